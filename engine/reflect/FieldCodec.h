@@ -1,0 +1,299 @@
+#pragma once
+// Converts field values to and from JSON for scene files and the registry, strictly: a value
+// of the wrong JSON kind is an error, not a silent default. Each supported field type has a
+// FieldCodec specialization with kind, write, read and remap.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Text.h"
+#include "engine/json/JSON.h"
+#include "engine/math/Color.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Rect.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+#include "engine/math/Vector4.h"
+#include "engine/reflect/References.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace engine {
+
+// Unsupported field types fail to compile here.
+template <class T, class Enable = void>
+struct FieldCodec;
+
+const char* jsonKindName(const JSONNode& v);
+
+namespace detail {
+inline bool wrongKind(const char* expected, const JSONNode& v, std::string& err) {
+  err = cat("expected ", expected, ", got ", jsonKindName(v));
+  return false;
+}
+// Reads an array or {"x", "y", ...} object of n numbers.
+bool readFloats(const JSONNode& v, float* out, int n, const char* const* names, std::string& err);
+JSONNode writeFloats(const float* in, int n);
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+  static constexpr FieldKind kind = FieldKind::Bool;
+  static JSONNode write(const bool& v) { return JSONNode(v); }
+  static bool read(const JSONNode& j, bool& v, LoadContext*, std::string& err) {
+    if (!j.isBool()) return detail::wrongKind("a boolean", j, err);
+    v = j.boolValue();
+    return true;
+  }
+  static void remap(bool&, const RemapTable&) {}
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static constexpr FieldKind kind = sizeof(T) > 4 ? FieldKind::Int64 : FieldKind::Int;
+  static JSONNode write(const T& v) { return JSONNode(int64_t(v)); }
+  static bool read(const JSONNode& j, T& v, LoadContext*, std::string& err) {
+    int64_t n;
+    if (j.isInteger()) {
+      n = j.intValue();
+    } else if (j.isFloat() && std::floor(j.floatValue()) == j.floatValue() && std::abs(j.floatValue()) < 9.0e15) {
+      n = int64_t(j.floatValue());
+    } else {
+      return detail::wrongKind("a whole number", j, err);
+    }
+    if (n < int64_t(std::numeric_limits<T>::min()) || (n > 0 && uint64_t(n) > uint64_t(std::numeric_limits<T>::max()))) {
+      err = cat("number ", n, " out of range");
+      return false;
+    }
+    v = T(n);
+    return true;
+  }
+  static void remap(T&, const RemapTable&) {}
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+  static constexpr FieldKind kind = FieldKind::Enum;
+  using U = std::underlying_type_t<T>;
+  static JSONNode write(const T& v) { return JSONNode(int64_t(v)); }
+  static bool read(const JSONNode& j, T& v, LoadContext* ctx, std::string& err) {
+    U u{};
+    if (!FieldCodec<U>::read(j, u, ctx, err)) return false;
+    v = T(u);
+    return true;
+  }
+  static void remap(T&, const RemapTable&) {}
+};
+
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static constexpr FieldKind kind = std::is_same_v<T, float> ? FieldKind::Float : FieldKind::Double;
+  static JSONNode write(const T& v) { return JSONNode(v); }
+  static bool read(const JSONNode& j, T& v, LoadContext*, std::string& err) {
+    if (!j.isNumber()) return detail::wrongKind("a number", j, err);
+    v = T(j.floatValue());
+    return true;
+  }
+  static void remap(T&, const RemapTable&) {}
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static constexpr FieldKind kind = FieldKind::String;
+  static JSONNode write(const std::string& v) { return JSONNode(v); }
+  static bool read(const JSONNode& j, std::string& v, LoadContext*, std::string& err) {
+    if (j.isNull()) {
+      v.clear();
+      return true;
+    }
+    if (!j.isString()) return detail::wrongKind("a text", j, err);
+    v = j.stringValue();
+    return true;
+  }
+  static void remap(std::string&, const RemapTable&) {}
+};
+
+#define TW_FLOATS_CODEC(Type, Kind, N, ...)                                                  \
+  template <>                                                                                \
+  struct FieldCodec<Type> {                                                                  \
+    static constexpr FieldKind kind = FieldKind::Kind;                                       \
+    static JSONNode write(const Type& v) { return detail::writeFloats(&v.x, N); }            \
+    static bool read(const JSONNode& j, Type& v, LoadContext*, std::string& err) {           \
+      static const char* const names[] = {__VA_ARGS__};                                      \
+      return detail::readFloats(j, &v.x, N, names, err);                                     \
+    }                                                                                        \
+    static void remap(Type&, const RemapTable&) {}                                           \
+  };
+TW_FLOATS_CODEC(Vector2, Vector2, 2, "x", "y")
+TW_FLOATS_CODEC(Vector3, Vector3, 3, "x", "y", "z")
+TW_FLOATS_CODEC(Vector4, Vector4, 4, "x", "y", "z", "w")
+TW_FLOATS_CODEC(Quaternion, Quaternion, 4, "x", "y", "z", "w")
+TW_FLOATS_CODEC(Rect, Rect, 4, "x", "y", "width", "height")
+#undef TW_FLOATS_CODEC
+
+// Colours: [r, g, b, a] (a optional), {"r", "g", "b", "a"} or "#RRGGBB[AA]".
+template <>
+struct FieldCodec<Color> {
+  static constexpr FieldKind kind = FieldKind::Color;
+  static JSONNode write(const Color& v) { return detail::writeFloats(&v.r, 4); }
+  static bool read(const JSONNode& j, Color& v, LoadContext*, std::string& err);
+  static void remap(Color&, const RemapTable&) {}
+};
+
+template <>
+struct FieldCodec<JSONNode> {
+  static constexpr FieldKind kind = FieldKind::Json;
+  static JSONNode write(const JSONNode& v) { return v ? v.deepCopy() : JSONNode::null(); }
+  static bool read(const JSONNode& j, JSONNode& v, LoadContext*, std::string&) {
+    v = j.deepCopy();
+    return true;
+  }
+  static void remap(JSONNode&, const RemapTable&) {}
+};
+
+// Handles to objects: a path in scene files ("A/B", "A/B:Type", "/A/B"), {"name", "type"}
+// in the JSON transfer, null for none. Written as {"name", "type"}.
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static constexpr FieldKind kind = FieldKind::Reference;
+  static JSONNode write(const Ref<T>& v);
+  static bool read(const JSONNode& j, Ref<T>& v, LoadContext* ctx, std::string& err);
+  static void remap(Ref<T>& v, const RemapTable& map) {
+    if (!v.get()) return;
+    if (Object* copy = map.find(v.lifeBlock()->object)) v = Ref<T>::cast(copy);
+  }
+  static const TypeInfo& (*valueType())() {
+    if constexpr (requires { T::staticType(); }) return &T::staticType;
+    return nullptr;
+  }
+};
+
+template <class T>
+struct FieldCodec<std::vector<T>> {
+  using E = FieldCodec<T>;
+  static constexpr FieldKind kind = FieldKind::Array;
+  static constexpr FieldKind elementKind = E::kind;
+  static JSONNode write(const std::vector<T>& v) {
+    JSONNode a = JSONNode::array();
+    for (const T& e : v) a.add(E::write(e));
+    return a;
+  }
+  static bool read(const JSONNode& j, std::vector<T>& v, LoadContext* ctx, std::string& err) {
+    if (j.isNull()) {
+      v.clear();
+      return true;
+    }
+    if (!j.isArray()) return detail::wrongKind("an array", j, err);
+    // Sized first so that deferred references keep pointing at stable elements.
+    v.clear();
+    v.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+      if (!E::read(j.at(i), v[i], ctx, err)) {
+        err = cat("[", i, "]: ", err);
+        return false;
+      }
+    }
+    return true;
+  }
+  static void remap(std::vector<T>& v, const RemapTable& map) {
+    for (T& e : v) E::remap(e, map);
+  }
+  static const TypeInfo& (*valueType())() {
+    if constexpr (requires { E::valueType(); }) return E::valueType();
+    return nullptr;
+  }
+};
+
+// A nested registered class held by value.
+template <class T>
+struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && requires { T::staticType(); } && !std::is_base_of_v<Object, T>>> {
+  static constexpr FieldKind kind = FieldKind::Struct;
+  static JSONNode write(const T& v);
+  static bool read(const JSONNode& j, T& v, LoadContext* ctx, std::string& err);
+  static void remap(T& v, const RemapTable& map);
+  static const TypeInfo& (*valueType())() { return &T::staticType; }
+};
+
+// Struct helpers shared by every registered class (defined in FieldCodec.cpp).
+JSONNode writeFields(const TypeInfo& type, const void* self);
+bool readFields(const TypeInfo& type, void* self, const JSONNode& j, LoadContext* ctx, std::string& err);
+void remapFields(const TypeInfo& type, void* self, const RemapTable& map);
+
+template <class T>
+JSONNode FieldCodec<T, std::enable_if_t<std::is_class_v<T> && requires { T::staticType(); } && !std::is_base_of_v<Object, T>>>::write(const T& v) {
+  return writeFields(T::staticType(), &v);
+}
+template <class T>
+bool FieldCodec<T, std::enable_if_t<std::is_class_v<T> && requires { T::staticType(); } && !std::is_base_of_v<Object, T>>>::read(
+    const JSONNode& j, T& v, LoadContext* ctx, std::string& err) {
+  if (!j.isObject()) return detail::wrongKind("an object", j, err);
+  return readFields(T::staticType(), &v, j, ctx, err);
+}
+template <class T>
+void FieldCodec<T, std::enable_if_t<std::is_class_v<T> && requires { T::staticType(); } && !std::is_base_of_v<Object, T>>>::remap(
+    T& v, const RemapTable& map) {
+  remapFields(T::staticType(), &v, map);
+}
+
+template <class T>
+JSONNode FieldCodec<Ref<T>>::write(const Ref<T>& v) {
+  T* p = v.get();
+  if (!p) return JSONNode::null();
+  Object* o = v.lifeBlock()->object;
+  JSONNode j = JSONNode::object();
+  j.set("name", JSONNode(objectNameForReference(o)));
+  j.set("type", JSONNode(o->type().name()));
+  return j;
+}
+
+template <class T>
+bool FieldCodec<Ref<T>>::read(const JSONNode& j, Ref<T>& v, LoadContext* ctx, std::string& err) {
+  auto accepts = [](Object* o) { return dynamic_cast<T*>(o) != nullptr; };
+  if (j.isNull()) {
+    v.reset();
+    return true;
+  }
+  if (j.isString()) {
+    std::string path = j.stringValue();
+    std::string typeName;
+    if (auto colon = path.rfind(':'); colon != std::string::npos) {
+      typeName = path.substr(colon + 1);
+      path.resize(colon);
+    }
+    auto assign = [&v, typeName, accepts](Object* found, std::string& e) {
+      Object* o = pickFromSceneObject(found, typeName, accepts);
+      if (!o) {
+        e = typeName.empty() ? std::string("the object has no component of the field's type")
+                             : cat("the object has no component ", typeName, " of the field's type");
+        return false;
+      }
+      v = Ref<T>::cast(o);
+      return true;
+    };
+    if (ctx) {
+      ctx->deferReference(path, assign);
+      return true;
+    }
+    Object* found = findSceneObjectByPath(path);
+    if (!found) {
+      err = cat("no object at ", path);
+      return false;
+    }
+    return assign(found, err);
+  }
+  if (j.isObject()) {
+    JSONNode name = j.get("name");
+    JSONNode type = j.get("type");
+    if (!name.isString()) return detail::wrongKind("a reference {\"name\", \"type\"}", j, err);
+    Object* found = findSceneObjectByName(name.stringValue());
+    Object* o = found ? pickFromSceneObject(found, type.isString() ? type.stringValue() : std::string(), accepts) : nullptr;
+    v = o ? Ref<T>::cast(o) : Ref<T>();
+    return true;  // a reference to something not in the scene reads as none
+  }
+  return detail::wrongKind("a reference path", j, err);
+}
+
+}  // namespace engine

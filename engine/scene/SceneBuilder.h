@@ -1,0 +1,57 @@
+#pragma once
+// Builds object trees from scene and template files (JSON under the content folder).
+//
+// A file:
+//   {"settings": {...}, "objects": [OBJECT, ...]}
+// An OBJECT:
+//   {"name": "Pet", "active": true, "layer": 0, "tag": "Player",
+//    "position": [x, y, z], "rotation": degreesAboutZ or [x, y, z] (Euler) , "scale": [x, y, z],
+//    "template": "templates/spring"   (optional: start from a template's root object)
+//    "override": {"Spring": {"power": 12}}  (with a template: fields of its components)
+//    "components": [{"type": "Spring", "power": 10, "target": "Level/Goal"}, ...],
+//    "children": [OBJECT, ...]}
+// Field values follow FieldCodec; references are paths of names from the file's top
+// ("Level/Goal", "Level/Goal:Rope") or, with a leading '/', among the loaded scenes.
+// Any error (unknown class or field, wrong type, unresolved reference, bad JSON) names the
+// file, the object path and the field, and nothing of the file is built.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/json/JSON.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+struct BuiltObjects {
+  std::vector<std::unique_ptr<GameObject>> roots;  // built, not yet in a scene, not awake
+  JSONNode settings;
+};
+
+class SceneBuilder {
+public:
+  // The folder that scene and template files are read from.
+  static void setContentRoot(std::string path);
+  static const std::string& contentRoot();
+  // The full path of a file inside the content folder; null for names that leave it
+  // (absolute, "..", backslashes, empty parts).
+  static std::optional<std::string> resolve(std::string_view relativePath);
+
+  // Reads (and caches) a content JSON file.
+  static std::optional<JSONNode> readJSON(std::string_view relativePath, std::string& error);
+  static void clearCache();
+
+  // Builds every object of a file; the errors, one per line, when it fails.
+  static std::optional<BuiltObjects> buildFile(std::string_view relativePath, std::string& error);
+  // Builds from a parsed document; `fileName` names it in errors.
+  static std::optional<BuiltObjects> build(const JSONNode& document, std::string_view fileName, std::string& error);
+
+  // Puts built objects at the top of a scene and wakes them (awake, onEnable) in file order.
+  static void attach(Scene* scene, BuiltObjects built);
+};
+
+}  // namespace engine

@@ -1,0 +1,220 @@
+#include "Fixture.h"
+
+#include "engine/core/Event.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routines.h"
+#include "engine/core/Scheduler.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+using enginetest::Recorder;
+using enginetest::journal;
+using Lines = std::vector<std::string>;
+
+namespace {
+Recorder* make(const std::string& name) { return GameObject::create(name)->addComponent<Recorder>(); }
+int count(const Lines& lines, const std::string& what) { return int(std::count(lines.begin(), lines.end(), what)); }
+}  // namespace
+
+TEST_F(EngineTest, MessagesByMethodName) {
+  Recorder* r = make("R");
+  GameObject* g = r->gameObject();
+  g->addComponent<Recorder>();  // two receivers on one object
+  LogCapture log;
+  journal().clear();
+  g->sendMessage("ping");
+  g->sendMessage("ping", 7);          // a parameterless receiver still gets it
+  g->sendMessage("pingWith", 7);
+  g->sendMessage("pingWith", 2.9);    // numbers convert
+  g->sendMessage("label", "hi");
+  g->sendMessage("noSuchMethod", 1);  // silent
+  EXPECT_EQ(journal(), (Lines{"R:ping", "R:ping", "R:ping", "R:ping", "R:pingWith 7", "R:pingWith 7", "R:pingWith 2",
+                              "R:pingWith 2", "R:label hi", "R:label hi"}));
+  EXPECT_EQ(log.count(LogLevel::Error), 0);
+  g->sendMessage("pingWith", "text");  // cannot convert: an error line per receiver
+  EXPECT_EQ(log.count(LogLevel::Error), 2);
+}
+
+TEST_F(EngineTest, BroadcastAndUpwardsMessagesReachTheTree) {
+  Recorder* p = make("P");
+  GameObject* c = GameObject::create("C", p->gameObject());
+  c->addComponent<Recorder>();
+  GameObject* hidden = GameObject::create("H", p->gameObject());
+  hidden->addComponent<Recorder>();
+  hidden->setActive(false);
+  journal().clear();
+  p->gameObject()->broadcastMessage("ping");
+  c->sendMessageUpwards("pingWith", 1);
+  EXPECT_EQ(journal(), (Lines{"P:ping", "C:ping", "C:pingWith 1", "P:pingWith 1"}));
+}
+
+TEST_F(EngineTest, DelayedCallsFollowTheTimeScale) {
+  struct Case {
+    float scale;
+    int framesFor1s;  // frames of 1/60 s until a call after 0.5 s of game time
+    int expected;     // calls of a 0.25 s repeating call over 60 frames (after 0.25 s first delay)
+  };
+  Case cases[] = {{1.0f, 30, 4}, {0.5f, 60, 2}, {0.0f, -1, 0}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    SceneManager::unloadAll();
+    frames(1);
+    scene = SceneManager::createScene("Case");
+    Time::setTimeScale(c.scale);
+    Recorder* once = make("Once");
+    Recorder* rep = make("Rep");
+    once->invoke("ping", 0.5f);
+    rep->invokeRepeating("ping", 0.25f, 0.25f);
+    journal().clear();
+    int firedAt = -1;
+    for (int f = 1; f <= 60; ++f) {
+      frames(1);
+      if (firedAt < 0 && count(journalOf("Once"), "ping") == 1) firedAt = f;
+    }
+    EXPECT_EQ(firedAt, c.framesFor1s);
+    EXPECT_EQ(count(journalOf("Rep"), "ping"), c.expected);
+    EXPECT_EQ(rep->isInvoking("ping"), true);
+    rep->cancelInvoke("ping");
+    EXPECT_FALSE(rep->isInvoking("ping"));
+  }
+  Time::setTimeScale(1);
+}
+
+TEST_F(EngineTest, DelayedCallsGoOnWhileInactiveAndEndWithTheObject) {
+  Recorder* r = make("R");
+  r->invoke("ping", 0.1f);
+  r->gameObject()->setActive(false);
+  journal().clear();
+  frames(10);
+  EXPECT_EQ(journalOf("R"), (Lines{"ping"}));
+  r->gameObject()->setActive(true);
+  r->invokeRepeating("ping", 0.0f, 0.05f);
+  Object::destroy(r->gameObject());
+  frames(1);
+  journal().clear();
+  frames(10);
+  EXPECT_TRUE(journal().empty());
+  EXPECT_EQ(engine_->scheduler().size(), 0u);
+}
+
+namespace {
+Routine counting(std::vector<std::string>* log) {
+  log->push_back("begin");
+  co_await WaitFrames{2};
+  log->push_back("after 2 frames");
+  co_await WaitSeconds{0.1f};
+  log->push_back("after 0.1 s");
+  co_await WaitRealtime{0.05f};
+  log->push_back("after real 0.05 s");
+}
+
+Routine inner(std::vector<std::string>* log) {
+  log->push_back("inner begin");
+  co_await WaitFrames{1};
+  log->push_back("inner end");
+}
+
+Routine outer(std::vector<std::string>* log) {
+  log->push_back("outer begin");
+  co_await inner(log);
+  log->push_back("outer end");
+}
+}  // namespace
+
+TEST_F(EngineTest, RoutinesWaitForFramesTimeAndChildren) {
+  Recorder* r = make("R");
+  std::vector<std::string> log;
+  r->startCoroutine(counting(&log));
+  EXPECT_EQ(log, (Lines{"begin"}));  // runs at once until its first wait
+  frames(1);
+  EXPECT_EQ(log.size(), 1u);
+  frames(1);
+  EXPECT_EQ(log.back(), "after 2 frames");
+  frames(5);  // 0.083 s
+  EXPECT_EQ(log.size(), 2u);
+  frames(1);  // 0.1 s
+  EXPECT_EQ(log.back(), "after 0.1 s");
+  Time::setTimeScale(0);  // real-time waits go on
+  frames(2);
+  EXPECT_EQ(log.back(), "after 0.1 s");
+  frames(2);
+  EXPECT_EQ(log.back(), "after real 0.05 s");
+  Time::setTimeScale(1);
+
+  std::vector<std::string> nested;
+  r->startCoroutine(outer(&nested));
+  EXPECT_EQ(nested, (Lines{"outer begin", "inner begin"}));
+  frames(1);
+  EXPECT_EQ(nested, (Lines{"outer begin", "inner begin", "inner end", "outer end"}));
+  frames(1);
+  EXPECT_EQ(engine_->routines().size(), 0u);
+}
+
+TEST_F(EngineTest, RoutinesWaitForAsyncOperationsAndStopWithTheirOwner) {
+  Recorder* r = make("R");
+  auto op = std::make_shared<AsyncOperation>();
+  std::vector<std::string> log;
+  auto waiting = [](AsyncOperationPtr o, std::vector<std::string>* l) -> Routine {
+    co_await o;
+    l->push_back("done");
+  };
+  r->startCoroutine(waiting(op, &log));
+  frames(3);
+  EXPECT_TRUE(log.empty());
+  op->finish();
+  frames(1);
+  EXPECT_EQ(log, (Lines{"done"}));
+
+  std::vector<std::string> never;
+  auto forever = [](std::vector<std::string>* l) -> Routine {
+    for (;;) {
+      co_await WaitFrames{1};
+      l->push_back("tick");
+    }
+  };
+  r->startCoroutine(forever(&never));
+  frames(2);
+  EXPECT_EQ(never.size(), 2u);
+  r->gameObject()->setActive(false);  // deactivation stops routines
+  frames(2);
+  EXPECT_EQ(never.size(), 2u);
+  EXPECT_EQ(engine_->routines().size(), 0u);
+}
+
+TEST_F(EngineTest, EventListenersMutatedWhileRaised) {
+  Event<int> ev;
+  std::vector<std::string> log;
+  ListenerId second = 0, late = 0;
+  ListenerId first = ev.addListener([&](int v) {
+    log.push_back("first " + std::to_string(v));
+    ev.removeListener(second);  // not yet called: skipped this time
+    if (!late) late = ev.addListener([&](int x) { log.push_back("late " + std::to_string(x)); });
+  });
+  second = ev.addListener([&](int v) { log.push_back("second " + std::to_string(v)); });
+  ev.addListener([&](int v) {
+    log.push_back("third " + std::to_string(v));
+    ev.removeListener(first);  // itself already called: fine
+    if (v == 1) ev.invoke(2);  // nested raise sees the current list
+  });
+  ev.invoke(1);
+  EXPECT_EQ(log, (Lines{"first 1", "third 1", "third 2", "late 2"}));
+  log.clear();
+  ev.invoke(3);
+  EXPECT_EQ(log, (Lines{"third 3", "late 3"}));
+  EXPECT_EQ(ev.listenerCount(), 2u);
+  ev.removeAllListeners();
+  ev.invoke(4);
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST_F(EngineTest, PersistentListenersCallByNameWithFixedOrEventArgument) {
+  Recorder* r = make("R");
+  Event<int> ev;
+  ev.persistent.push_back({Ref<Object>(r), "pingWith", Arg(5), true});
+  ev.persistent.push_back({Ref<Object>(r), "pingWith", Arg(), false});
+  ev.persistent.push_back({Ref<Object>(r->gameObject()), "setActive", Arg(false), true});
+  journal().clear();
+  ev.invoke(9);
+  EXPECT_EQ(journal(), (Lines{"R:pingWith 5", "R:pingWith 9", "R:onDisable"}));
+  EXPECT_FALSE(r->gameObject()->activeSelf());
+}

@@ -1,0 +1,194 @@
+#include "Fixture.h"
+
+#include "engine/core/Ref.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+using enginetest::Recorder;
+using enginetest::journal;
+using Lines = std::vector<std::string>;
+
+namespace {
+Recorder* make(const std::string& name, GameObject* parent = nullptr) {
+  return GameObject::create(name, parent)->addComponent<Recorder>();
+}
+}  // namespace
+
+TEST_F(EngineTest, OneBehaviourThroughItsLife) {
+  Recorder* a = make("A");
+  EXPECT_EQ(journalOf("A"), (Lines{"awake", "onEnable"}));
+  journal().clear();
+  frames(2);  // frame 1 has no physics step (1/60 < 0.02), frame 2 has one
+  EXPECT_EQ(journalOf("A"), (Lines{"start", "update", "lateUpdate", "fixedUpdate", "update", "lateUpdate"}));
+  journal().clear();
+  a->setEnabled(false);
+  frames(1);
+  a->setEnabled(true);
+  Object::destroy(a->gameObject());
+  frames(1);
+  EXPECT_EQ(journalOf("A"),
+            (Lines{"onDisable", "onEnable", "fixedUpdate", "update", "lateUpdate", "onDisable", "onDestroy"}));
+}
+
+TEST_F(EngineTest, CallbackOrderTable) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;  // runs before one frame
+    Lines expected;             // the whole journal of that frame
+  };
+  Case cases[] = {
+      {"inactive object wakes only when activated",
+       [] {
+         GameObject* g = GameObject::create("I");
+         g->setActive(false);
+         g->addComponent<Recorder>();
+         g->setActive(true);
+       },
+       {"I:awake", "I:onEnable", "I:start", "I:update", "I:lateUpdate"}},
+      {"disabled behaviour wakes but neither enables nor starts",
+       [] {
+         GameObject* g = GameObject::create("D");
+         g->setActive(false);
+         g->addComponent<Recorder>()->setEnabled(false);
+         g->setActive(true);
+       },
+       {"D:awake"}},
+      {"parents before children, file order of siblings",
+       [] {
+         GameObject* p = GameObject::create("P");
+         p->setActive(false);
+         p->addComponent<Recorder>();
+         make("C1", p);
+         make("C2", p);
+         p->setActive(true);
+       },
+       {"P:awake", "P:onEnable", "C1:awake", "C1:onEnable", "C2:awake", "C2:onEnable", "P:start", "C1:start",
+        "C2:start", "P:update", "C1:update", "C2:update", "P:lateUpdate", "C1:lateUpdate", "C2:lateUpdate"}},
+      {"object made in an update starts before lateUpdate and updates next frame",
+       [] {
+         make("M")->onUpdate = [](Recorder* r) {
+           if (r->counter++ == 0) make("N");
+         };
+       },
+       {"M:awake", "M:onEnable", "M:start", "M:update", "N:awake", "N:onEnable", "N:start", "M:lateUpdate",
+        "N:lateUpdate"}},
+      {"destroyImmediate in an update skips the victim's update",
+       [] {
+         Recorder* killer = make("K");
+         Recorder* victim = make("V");
+         Ref<Recorder> v(victim);
+         killer->onUpdate = [v](Recorder*) { Object::destroyImmediate(v.get() ? v->gameObject() : nullptr); };
+       },
+       {"K:awake", "K:onEnable", "V:awake", "V:onEnable", "K:start", "V:start", "K:update", "V:onDisable",
+        "V:onDestroy", "K:lateUpdate"}},
+      {"deferred destroy in an update still lets the victim finish the frame",
+       [] {
+         Recorder* killer = make("K");
+         Ref<Recorder> v(make("V"));
+         killer->onUpdate = [v](Recorder*) { Object::destroy(v.get() ? v->gameObject() : nullptr); };
+       },
+       {"K:awake", "K:onEnable", "V:awake", "V:onEnable", "K:start", "V:start", "K:update", "V:update",
+        "K:lateUpdate", "V:lateUpdate", "V:onDisable", "V:onDestroy"}},
+  };
+  Time::setFixedDeltaTime(100);  // no physics steps: this table is about the frame callbacks
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneManager::unloadAll();
+    frames(1);
+    scene = SceneManager::createScene("Case");
+    journal().clear();
+    c.act();
+    frames(1);
+    EXPECT_EQ(journal(), c.expected);
+  }
+}
+
+TEST_F(EngineTest, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {
+  Time::setFixedDeltaTime(100);
+  Recorder* p = make("P");
+  make("C", p->gameObject());
+  frames(1);
+  journal().clear();
+  p->gameObject()->setActive(false);
+  EXPECT_EQ(journal(), (Lines{"P:onDisable", "C:onDisable"}));
+  EXPECT_FALSE(p->gameObject()->child(0)->activeInHierarchy());
+  journal().clear();
+  frames(2);
+  EXPECT_TRUE(journal().empty());
+  p->gameObject()->setActive(true);
+  frames(1);
+  EXPECT_EQ(journal(), (Lines{"P:onEnable", "C:onEnable", "P:update", "C:update", "P:lateUpdate", "C:lateUpdate"}));
+}
+
+TEST_F(EngineTest, DestroyedObjectsTestAbsentThroughHandles) {
+  Recorder* p = make("P");
+  Recorder* c = make("C", p->gameObject());
+  Ref<GameObject> parent(p->gameObject());
+  Ref<Recorder> child(c);
+  Object::destroy(p->gameObject());
+  EXPECT_TRUE(parent);  // deferred: still there until the end of the frame
+  frames(1);
+  EXPECT_FALSE(parent);
+  EXPECT_FALSE(child);
+  EXPECT_EQ(child.get(), nullptr);
+  EXPECT_EQ(scene->rootCount(), 0u);
+  EXPECT_EQ(journalOf("C").back(), "onDestroy");
+}
+
+TEST_F(EngineTest, RemovingAComponentKeepsTheObject) {
+  Recorder* r = make("R");
+  GameObject* g = r->gameObject();
+  Ref<Recorder> ref(r);
+  Object::destroy(r);
+  frames(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(g->getComponent<Recorder>(), nullptr);
+  EXPECT_EQ(g->components().size(), 1u);  // the transform stays
+  Object::destroy(g->transform());
+  frames(1);
+  EXPECT_NE(g->transform(), nullptr);
+}
+
+TEST_F(EngineTest, PhysicsStepsFollowScaledTime) {
+  struct Case {
+    float timeScale;
+    int frames;
+    int steps;
+  };
+  // 60 frames of 1/60 s: 1 s of game time at scale 1 is 50 steps of 0.02 s.
+  Case cases[] = {{1.0f, 60, 50}, {0.5f, 60, 25}, {0.0f, 60, 0}, {2.0f, 3, 5}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.timeScale);
+    SceneManager::unloadAll();
+    frames(1);
+    scene = SceneManager::createScene("Case");
+    Time::setTimeScale(c.timeScale);
+    make("F");
+    journal().clear();
+    frames(c.frames);
+    int steps = 0;
+    for (auto& e : journalOf("F")) steps += e == "fixedUpdate";
+    EXPECT_EQ(steps, c.steps);
+  }
+  Time::setTimeScale(1);
+}
+
+TEST_F(EngineTest, ReparentingKeepsWorldPoseOrLocalValues) {
+  GameObject* a = GameObject::create("A");
+  a->transform()->setPosition({10, 0, 0});
+  a->transform()->setLocalScale({2, 2, 2});
+  GameObject* b = GameObject::create("B");
+  b->transform()->setPosition({3, 4, 0});
+  b->setParent(a, true);
+  EXPECT_TRUE(Vector3::approximately(b->transform()->position(), {3, 4, 0}, 1e-4f));
+  EXPECT_TRUE(Vector3::approximately(b->transform()->localPosition(), {-3.5f, 2, 0}, 1e-4f));
+  GameObject* c = GameObject::create("C");
+  c->transform()->setLocalPosition({1, 0, 0});
+  c->setParent(a, false);
+  EXPECT_TRUE(Vector3::approximately(c->transform()->position(), {12, 0, 0}, 1e-4f));
+  EXPECT_EQ(a->childCount(), 2u);
+  c->setSiblingIndex(0);
+  EXPECT_EQ(a->child(0), c);
+  a->setParent(c);  // a cycle is refused
+  EXPECT_EQ(a->parent(), nullptr);
+}

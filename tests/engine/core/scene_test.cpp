@@ -1,0 +1,208 @@
+#include "Fixture.h"
+
+#include "engine/core/Find.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Registry.h"
+#include "engine/scene/Instantiate.h"
+
+using namespace engine;
+using enginetest::EngineTest;
+using enginetest::Recorder;
+using enginetest::journal;
+using Lines = std::vector<std::string>;
+
+namespace {
+const char* levelScene = R"({
+  "settings": {"gravity": [0, -9.81]},
+  "objects": [
+    {"name": "Level", "position": [1, 2, 0], "rotation": 90, "children": [
+      {"name": "Goal", "components": [{"type": "Recorder", "title": "goal", "counter": 3}]},
+      {"name": "Pet", "active": false, "components": [
+        {"type": "Recorder", "title": "pet", "target": "Level/Goal", "buddy": "Level/Goal:Recorder",
+         "numbers": [1, 2, 3], "speed": 2}]}
+    ]}
+  ]})";
+}  // namespace
+
+TEST_F(EngineTest, SceneFileBuildsObjectsFieldsAndReferences) {
+  writeContent("scenes/level.json", levelScene);
+  ASSERT_TRUE(SceneManager::loadScene("level", LoadSceneMode::Additive));
+  Scene* level = SceneManager::getSceneByName("level");
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->settings().get("gravity").size(), 2u);
+  GameObject* goal = findObject("/Level/Goal");
+  GameObject* pet = level->find("Level/Pet");
+  ASSERT_TRUE(goal && pet);
+  EXPECT_EQ(findObject("Pet"), nullptr);  // by name: active objects only
+  auto* p = pet->getComponent<Recorder>();
+  EXPECT_EQ(p->target.get(), goal);
+  EXPECT_EQ(p->buddy.get(), goal->getComponent<Recorder>());
+  EXPECT_EQ(p->numbers, (std::vector<int>{1, 2, 3}));
+  EXPECT_FLOAT_EQ(p->speed, 2.0f);
+  EXPECT_EQ(goal->getComponent<Recorder>()->counter, 3);
+  EXPECT_TRUE(Vector3::approximately(goal->transform()->position(), {1, 2, 0}, 1e-5f));
+  // The inactive pet did not wake; the goal did.
+  EXPECT_EQ(journalOf("Goal"), (Lines{"awake", "onEnable"}));
+  EXPECT_TRUE(journalOf("Pet").empty());
+}
+
+TEST_F(EngineTest, AdditiveLoadAndUnload) {
+  writeContent("scenes/main.json", R"({"objects": [{"name": "Managers", "components": [{"type": "Recorder"}]}]})");
+  writeContent("scenes/level.json", levelScene);
+  SceneManager::setBuildScenes({"boot", "main", "level"});
+  ASSERT_TRUE(SceneManager::loadScene(1, LoadSceneMode::Single));  // replaces the test scene
+  EXPECT_EQ(SceneManager::sceneCount(), 1u);
+  auto op = SceneManager::loadSceneAsync("level", LoadSceneMode::Additive);
+  EXPECT_FALSE(op->isDone());
+  frames(1);
+  EXPECT_FALSE(op->isDone());
+  EXPECT_EQ(findObject("Goal"), nullptr);
+  frames(1);
+  ASSERT_TRUE(op->isDone());
+  EXPECT_FALSE(op->failed);
+  EXPECT_EQ(SceneManager::sceneCount(), 2u);
+  EXPECT_EQ(SceneManager::activeScene()->name(), "main");
+  EXPECT_NE(findObject("Goal"), nullptr);
+  EXPECT_EQ(op->scene->buildIndex(), 2);
+  ASSERT_TRUE(SceneManager::setActiveScene(op->scene));
+  GameObject* made = GameObject::create("Made");  // goes to the active scene
+  EXPECT_EQ(made->scene(), op->scene);
+
+  Ref<GameObject> goal(findObject("Goal"));
+  journal().clear();
+  auto unload = SceneManager::unloadSceneAsync("level");
+  frames(1);
+  EXPECT_TRUE(unload->isDone());
+  EXPECT_FALSE(goal);
+  EXPECT_EQ(journalOf("Goal"), (Lines{"onDisable", "onDestroy"}));
+  EXPECT_EQ(SceneManager::sceneCount(), 1u);
+  EXPECT_EQ(SceneManager::activeScene()->name(), "main");
+
+  auto missing = SceneManager::loadSceneAsync("nowhere");
+  frames(1);
+  EXPECT_TRUE(missing->isDone());
+  EXPECT_TRUE(missing->failed);
+}
+
+TEST_F(EngineTest, BadSceneFilesNameTheProblemAndLoadNothing) {
+  struct Case {
+    const char* text;
+    const char* error;  // part of the error text
+  };
+  Case cases[] = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "bad.json: /A: unknown class Nope"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "speeed": 1}]}]})",
+       "/A (Recorder.speeed): unknown field speeed"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "counter": "x"}]}]})",
+       "/A (Recorder.counter): expected a whole number, got a text"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "counter": 1.5}]}]})",
+       "(Recorder.counter): expected a whole number"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "target": "A/Missing"}]}]})",
+       "(Recorder.target): reference \"A/Missing\" does not resolve"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B"}], "components": [{"type": "Recorder", "buddy": "A/B"}]}]})",
+       "reference \"A/B\": the object has no component"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Transform", "localScale": [1, 2]}]}]})",
+       "expected an array of 3 numbers"},
+      {R"({"objects": [{"name": "A", "colour": 1}]})", "/A: unknown key \"colour\""},
+      {R"({"objects": [{"components": []}]})", "needs a \"name\""},
+      {R"({"objects": [{"name": "A", "template": "templates/none"}]})", "template templates/none failed"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "GameObject"}]}]})", "is not a component"},
+      {R"({"objects": [{"name": "A"}], "extra": 1})", "unknown key \"extra\""},
+      {R"({"objects": [{"name": "A",)", "malformed JSON"},
+      {R"([1, 2])", "must hold a JSON object"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    writeContent("scenes/bad.json", c.text);
+    journal().clear();
+    LogCapture log;
+    size_t before = SceneManager::sceneCount();
+    EXPECT_FALSE(SceneManager::loadScene("bad", LoadSceneMode::Additive));
+    EXPECT_EQ(SceneManager::sceneCount(), before);
+    EXPECT_TRUE(journal().empty());  // nothing half-built woke
+    EXPECT_TRUE(log.contains(LogLevel::Error, c.error)) << (log.lines().empty() ? "" : log.lines().back().text);
+  }
+}
+
+TEST_F(EngineTest, ContentPathsStayInsideTheContentFolder) {
+  for (const char* bad : {"../x.json", "/etc/passwd", "a/../../b", "a//b", "a\\b", "", "./a"})
+    EXPECT_FALSE(SceneBuilder::resolve(bad).has_value()) << bad;
+  EXPECT_TRUE(SceneBuilder::resolve("scenes/level_1.json").has_value());
+}
+
+TEST_F(EngineTest, CopiesPointIntoThemselves) {
+  writeContent("scenes/level.json", levelScene);
+  ASSERT_TRUE(SceneManager::loadScene("level", LoadSceneMode::Additive));
+  GameObject* level = findObject("/Level");
+  GameObject* outside = GameObject::create("Outside");
+  level->findChild("Goal")->getComponent<Recorder>()->target = Ref<GameObject>(outside);
+  journal().clear();
+  GameObject* copy = instantiate(level, Vector3(5, 0, 0), Quaternion::identity());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, level);
+  auto* pet = copy->findChild("Pet")->getComponent<Recorder>();
+  GameObject* copyGoal = copy->findChild("Goal");
+  EXPECT_EQ(pet->target.get(), copyGoal);                                     // inside: remapped
+  EXPECT_EQ(pet->buddy.get(), copyGoal->getComponent<Recorder>());
+  EXPECT_EQ(copyGoal->getComponent<Recorder>()->target.get(), outside);       // outside: kept
+  EXPECT_EQ(pet->numbers, (std::vector<int>{1, 2, 3}));
+  EXPECT_FALSE(copy->findChild("Pet")->activeSelf());
+  EXPECT_TRUE(Vector3::approximately(copy->transform()->position(), {5, 0, 0}, 1e-5f));
+  EXPECT_EQ(journal(), (Lines{"Goal:awake", "Goal:onEnable"}));  // the copy woke inside the call
+
+  writeContent("templates/spring.json",
+               R"({"objects": [{"name": "Spring", "components": [{"type": "Recorder", "counter": 7, "target": "Spring/Top"}],
+                   "children": [{"name": "Top"}]}]})");
+  writeContent("scenes/springs.json",
+               R"({"objects": [{"name": "S1", "template": "templates/spring", "position": [3, 0, 0],
+                                "override": {"Recorder": {"counter": 9}}}]})");
+  GameObject* t1 = instantiateTemplate("spring", outside);
+  GameObject* t2 = instantiateTemplate("spring", outside);
+  ASSERT_TRUE(t1 && t2);
+  EXPECT_EQ(t1->getComponent<Recorder>()->target.get(), t1->findChild("Top"));
+  EXPECT_EQ(t2->getComponent<Recorder>()->target.get(), t2->findChild("Top"));
+  EXPECT_EQ(outside->childCount(), 2u);
+  ASSERT_TRUE(SceneManager::loadScene("springs", LoadSceneMode::Additive));
+  GameObject* s1 = findObject("S1");
+  ASSERT_NE(s1, nullptr);
+  EXPECT_EQ(s1->getComponent<Recorder>()->counter, 9);
+  EXPECT_EQ(s1->getComponent<Recorder>()->target.get(), s1->findChild("Top"));
+  EXPECT_EQ(instantiateTemplate("missing"), nullptr);
+}
+
+TEST_F(EngineTest, RegistryRoundTripsFieldsAndFindsClasses) {
+  const TypeInfo* t = Registry::find("Recorder");
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->isA(Behaviour::staticType()));
+  EXPECT_TRUE(t->callbacks() & CallUpdate);
+  EXPECT_FALSE(Behaviour::staticType().callbacks() & CallUpdate);
+  // Own fields first, then the bases' ("enabled" of Behaviour).
+  std::vector<std::string> names;
+  for (auto* f : t->allFields()) names.push_back(f->name);
+  EXPECT_EQ(names, (Lines{"counter", "speed", "title", "target", "buddy", "numbers", "enabled"}));
+  EXPECT_TRUE(Registry::problems().empty());
+
+  Recorder* r = GameObject::create("R")->addComponent<Recorder>();
+  r->counter = 4;
+  r->speed = 0.25f;
+  r->title = "t";
+  r->numbers = {5};
+  JSONNode j = writeFields(*t, t->fromObject(r));
+  Recorder* s = GameObject::create("S")->addComponent<Recorder>();
+  std::string err;
+  ASSERT_TRUE(readFields(*t, t->fromObject(s), j, nullptr, err)) << err;
+  EXPECT_EQ(s->counter, 4);
+  EXPECT_FLOAT_EQ(s->speed, 0.25f);
+  EXPECT_EQ(s->title, "t");
+  EXPECT_EQ(s->numbers, (std::vector<int>{5}));
+  EXPECT_EQ(writeFields(*t, t->fromObject(s)).toJSON(), j.toJSON());
+
+  auto made = t->createObject();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(&made->type(), t);
+  bool found = false;
+  EXPECT_TRUE(Registry::call(r, "pingWith", Arg(3), &found));
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(Registry::call(r, "nothing", Arg(), &found));
+  EXPECT_FALSE(found);
+}
