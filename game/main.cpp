@@ -2,7 +2,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 
 #include "Options.h"
 #include "engine/core/Engine.h"
@@ -10,6 +9,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/PrefsStore.h"
+#include "engine/platform/WebRequest.h"
 #include "engine/scene/SceneBuilder.h"
 
 using namespace engine;
@@ -17,12 +20,6 @@ using namespace engine;
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
-
-std::string defaultDataDir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/tumblewisp";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/tumblewisp";
-  return "tumblewisp-data";
-}
 
 // Quits the loop when a signal asked for it.
 class SignalWatch final : public EngineModule {
@@ -58,14 +55,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tumblewisp: %s\n%s\n", error.c_str(), Options::usage());
     return 2;
   }
-  std::string dataDir = options->dataDir.empty() ? defaultDataDir() : options->dataDir;
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec) {
-    std::fprintf(stderr, "tumblewisp: cannot create the data folder %s: %s\n", dataDir.c_str(), ec.message().c_str());
+  std::string dataDir = options->dataDir.empty() ? DataFolder::defaultRoot() : options->dataDir;
+  if (!DataFolder::setRoot(dataDir)) {
+    std::fprintf(stderr, "tumblewisp: cannot use the data folder %s\n", dataDir.c_str());
     return 1;
   }
   Log::setFile(dataDir + "/tumblewisp.log");
+  PrefsStore prefs;
+  if (!prefs.open(dataDir + "/prefs.db")) return 1;
+  Prefs::install(&prefs);
   SceneBuilder::setContentRoot(options->contentDir.empty() ? TW_CONTENT_DIR : options->contentDir);
   if (options->seed) Random::global().seed(*options->seed);
 
@@ -76,11 +74,14 @@ int main(int argc, char** argv) {
   Engine engine(options->headless ? nullptr : &systemClock);
   SignalWatch signals(engine);
   engine.addModule(&signals);
+  engine.addModule(&WebRequests::shared());
   Log::info(cat("Tumblewisp: starting", options->headless ? " headless" : "",
                 options->seed ? cat(", seed ", *options->seed) : std::string()));
   if (!loadBuildScenes() || !SceneManager::loadScene(0)) return 1;
   engine.run(options->frames);
   Log::info(cat("Tumblewisp: stopped after ", Time::frameCount(), " frames"));
   engine.shutdown();
+  WebRequests::shared().abortAll();
+  Prefs::save();
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include "engine/core/Find.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Instantiate.h"
@@ -205,4 +206,20 @@ TEST_F(EngineTest, RegistryRoundTripsFieldsAndFindsClasses) {
   EXPECT_TRUE(found);
   EXPECT_FALSE(Registry::call(r, "nothing", Arg(), &found));
   EXPECT_FALSE(found);
+}
+
+TEST(Layers, NamesAndMasks) {
+  Layers::reset();
+  Layers::setName(8, "Player");
+  Layers::setName(9, "Obstacles");
+  EXPECT_EQ(Layers::nameToLayer("Player"), 8);
+  EXPECT_EQ(Layers::nameToLayer("Nope"), -1);
+  EXPECT_EQ(Layers::nameToLayer("Default"), 0);
+  uint32_t m = Layers::mask({"Player", "Obstacles", "Nope"});
+  EXPECT_EQ(m, (1u << 8) | (1u << 9));
+  EXPECT_TRUE(Layers::inMask(9, m));
+  EXPECT_FALSE(Layers::inMask(0, m));
+  EXPECT_FALSE(Layers::inMask(40, Layers::everything));
+  Layers::reset();
+  EXPECT_EQ(Layers::name(8), "");
 }

@@ -1,0 +1,351 @@
+#include "engine/platform/PrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <bit>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/platform/Prefs.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+enum Kind : int { IntKind = 0, FloatKind = 1, StringKind = 2 };
+
+// Rows are (key, kind, value). Floats are kept as their bit pattern: SQLite turns a NaN REAL
+// into NULL, and the bits round-trip every float exactly.
+constexpr const char* createSql =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr const char* selectSql = "SELECT key, kind, value FROM prefs";
+constexpr const char* upsertSql = "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)";
+constexpr const char* deleteSql = "DELETE FROM prefs WHERE key = ?1";
+
+class Statement {
+public:
+  Statement(sqlite3* db, const char* sql) : _rc(sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr)) {}
+  ~Statement() { sqlite3_finalize(_stmt); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  int prepareResult() const { return _rc; }
+  sqlite3_stmt* get() const { return _stmt; }
+
+private:
+  sqlite3_stmt* _stmt = nullptr;
+  int _rc;
+};
+
+// Codes that say the file's content is unusable, as opposed to the file being unreachable.
+bool isDamage(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+std::string describe(sqlite3* db, int rc) {
+  std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return cat(text, " (code ", rc, ")");
+}
+
+bool exec(sqlite3* db, const char* sql, int& rc) {
+  rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  return rc == SQLITE_OK;
+}
+
+// The first lines of a multi-line report, joined, so that it stays one log line.
+std::string oneLine(std::string_view text) {
+  std::string out;
+  for (char c : text.substr(0, 300)) out += c == '\n' ? std::string("; ") : std::string(1, c);
+  if (text.size() > 300) out += "...";
+  return out;
+}
+
+bool bindKey(sqlite3_stmt* stmt, const std::string& key) {
+  return sqlite3_bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC) == SQLITE_OK;
+}
+
+}  // namespace
+
+PrefsStore::~PrefsStore() {
+  Prefs::forget(this);
+  close();
+}
+
+void PrefsStore::close() {
+  if (_db) sqlite3_close_v2(_db);
+  _db = nullptr;
+  _opened = false;
+  _path.clear();
+  _values.clear();
+  _dirty.clear();
+  _clearAll = false;
+}
+
+bool PrefsStore::open(const std::string& path) {
+  close();
+  _path = path;
+  _opened = true;
+
+  std::error_code ec;
+  fs::path folder = fs::path(path).parent_path();
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  if (ec) {
+    Log::error(cat("PrefsStore: cannot create folder ", folder.string(), ": ", ec.message()));
+    return false;
+  }
+
+  bool damaged = false;
+  std::string problem;
+  if (openFile(damaged, problem) && load(damaged, problem)) return true;
+  if (_db) sqlite3_close_v2(_db);
+  _db = nullptr;
+  _values.clear();
+  if (!damaged) {
+    Log::error(cat("PrefsStore: cannot open ", path, ": ", problem));
+    return false;
+  }
+
+  // Keep the damaged file for inspection; never delete what might be the player's data.
+  int n = 1;
+  while (fs::exists(cat(path, ".corrupt-", n), ec)) ++n;
+  std::string aside = cat(path, ".corrupt-", n);
+  fs::rename(path, aside, ec);
+  if (ec) {
+    Log::error(cat("PrefsStore: damaged database ", path, " (", problem, ") could not be moved aside: ", ec.message()));
+    return false;
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::string side = path + suffix;
+    if (fs::exists(side, ec)) fs::rename(side, aside + suffix, ec);
+  }
+  Log::error(cat("PrefsStore: damaged database ", path, " (", problem, "); moved to ", aside, ", starting empty"));
+
+  damaged = false;
+  if (openFile(damaged, problem) && load(damaged, problem)) return true;
+  if (_db) sqlite3_close_v2(_db);
+  _db = nullptr;
+  _values.clear();
+  Log::error(cat("PrefsStore: cannot open ", path, " after moving the damaged one aside: ", problem));
+  return false;
+}
+
+bool PrefsStore::openFile(bool& damaged, std::string& problem) {
+  int rc = sqlite3_open_v2(_path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    problem = describe(_db, rc);
+    damaged = isDamage(rc);
+    return false;
+  }
+  sqlite3_extended_result_codes(_db, 1);
+  sqlite3_busy_timeout(_db, 5000);
+  // Until the file has proved readable, closing must neither checkpoint nor delete the WAL:
+  // a damaged file is set aside as it was found.
+  setProbing(true);
+
+  // WAL with synchronous=FULL: every committed save is on disk when save() returns, and a
+  // crash rolls back to the last commit.
+  {
+    Statement mode(_db, "PRAGMA journal_mode=WAL");
+    rc = mode.prepareResult();
+    if (rc == SQLITE_OK) rc = sqlite3_step(mode.get());
+    if (rc != SQLITE_ROW) {
+      problem = describe(_db, rc);
+      damaged = isDamage(rc);
+      return false;
+    }
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
+    if (!text || std::string_view(text) != "wal")
+      Log::warning(cat("PrefsStore: ", _path, " is not in WAL mode (", text ? text : "none", "); rollback journal used"));
+  }
+  if (!exec(_db, "PRAGMA synchronous=FULL", rc) || !exec(_db, createSql, rc)) {
+    problem = describe(_db, rc);
+    damaged = isDamage(rc);
+    return false;
+  }
+  return true;
+}
+
+bool PrefsStore::load(bool& damaged, std::string& problem) {
+  {
+    Statement check(_db, "PRAGMA quick_check");
+    int rc = check.prepareResult();
+    if (rc == SQLITE_OK) rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) {
+      problem = describe(_db, rc);
+      damaged = isDamage(rc);
+      return false;
+    }
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+    if (!text || std::string_view(text) != "ok") {
+      problem = cat("integrity check: ", text ? oneLine(text) : "no answer");
+      damaged = true;
+      return false;
+    }
+  }
+
+  Statement select(_db, selectSql);
+  int rc = select.prepareResult();
+  if (rc != SQLITE_OK) {
+    // Our own table without our columns: not a preferences file we can read.
+    problem = describe(_db, rc);
+    damaged = isDamage(rc) || (rc & 0xff) == SQLITE_ERROR;
+    return false;
+  }
+  int unknown = 0;
+  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+    sqlite3_stmt* s = select.get();
+    auto keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    std::string key(keyText ? keyText : "", size_t(sqlite3_column_bytes(s, 0)));
+    switch (sqlite3_column_int(s, 1)) {
+      case IntKind: _values[key] = int32_t(sqlite3_column_int64(s, 2)); break;
+      case FloatKind: _values[key] = std::bit_cast<float>(uint32_t(sqlite3_column_int64(s, 2))); break;
+      case StringKind: {
+        auto blob = static_cast<const char*>(sqlite3_column_blob(s, 2));
+        _values[key] = std::string(blob ? blob : "", size_t(sqlite3_column_bytes(s, 2)));
+        break;
+      }
+      default: ++unknown;
+    }
+  }
+  if (rc != SQLITE_DONE) {
+    problem = describe(_db, rc);
+    damaged = isDamage(rc);
+    return false;
+  }
+  setProbing(false);
+  if (unknown > 0) Log::warning(cat("PrefsStore: ", _path, ": skipped ", unknown, " rows of unknown kind"));
+  return true;
+}
+
+void PrefsStore::setProbing(bool on) {
+  int flag = on ? 1 : 0;
+  sqlite3_file_control(_db, "main", SQLITE_FCNTL_PERSIST_WAL, &flag);
+  sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, flag, nullptr);
+}
+
+void PrefsStore::markDirty(std::string_view key) { _dirty.emplace(key); }
+
+void PrefsStore::setInt(std::string_view key, int32_t value) {
+  _values[std::string(key)] = value;
+  markDirty(key);
+}
+
+void PrefsStore::setFloat(std::string_view key, float value) {
+  _values[std::string(key)] = value;
+  markDirty(key);
+}
+
+void PrefsStore::setString(std::string_view key, std::string_view value) {
+  _values[std::string(key)] = std::string(value);
+  markDirty(key);
+}
+
+int32_t PrefsStore::getInt(std::string_view key, int32_t def) const {
+  auto it = _values.find(std::string(key));
+  if (it == _values.end()) return def;
+  auto v = std::get_if<int32_t>(&it->second);
+  return v ? *v : def;
+}
+
+float PrefsStore::getFloat(std::string_view key, float def) const {
+  auto it = _values.find(std::string(key));
+  if (it == _values.end()) return def;
+  auto v = std::get_if<float>(&it->second);
+  return v ? *v : def;
+}
+
+std::string PrefsStore::getString(std::string_view key, std::string_view def) const {
+  auto it = _values.find(std::string(key));
+  if (it == _values.end()) return std::string(def);
+  auto v = std::get_if<std::string>(&it->second);
+  return v ? *v : std::string(def);
+}
+
+bool PrefsStore::hasKey(std::string_view key) const { return _values.count(std::string(key)) > 0; }
+
+void PrefsStore::deleteKey(std::string_view key) {
+  if (_values.erase(std::string(key)) > 0 || !_clearAll) markDirty(key);
+}
+
+void PrefsStore::deleteAll() {
+  _values.clear();
+  _dirty.clear();
+  _clearAll = true;
+}
+
+bool PrefsStore::save() {
+  if (!_opened) return true;
+  if (!_db) {
+    Log::error(cat("PrefsStore: cannot save ", _path, ": the file is not open"));
+    return false;
+  }
+  if (_dirty.empty() && !_clearAll) return true;
+
+  int rc = SQLITE_OK;
+  const char* step = "begin";
+  bool ok = exec(_db, "BEGIN IMMEDIATE", rc);
+  if (ok && _clearAll) {
+    step = "delete all";
+    ok = exec(_db, "DELETE FROM prefs", rc);
+  }
+  if (ok) {
+    Statement upsert(_db, upsertSql);
+    Statement remove(_db, deleteSql);
+    step = "prepare";
+    rc = upsert.prepareResult() != SQLITE_OK ? upsert.prepareResult() : remove.prepareResult();
+    ok = rc == SQLITE_OK;
+    for (auto it = _dirty.begin(); ok && it != _dirty.end(); ++it) {
+      const std::string& key = *it;
+      auto found = _values.find(key);
+      sqlite3_stmt* s;
+      if (found == _values.end()) {
+        if (_clearAll) continue;  // already gone with the rest
+        step = "delete";
+        s = remove.get();
+        ok = bindKey(s, key);
+      } else {
+        step = "write";
+        s = upsert.get();
+        ok = bindKey(s, key);
+        const Value& value = found->second;
+        if (auto i = std::get_if<int32_t>(&value)) {
+          ok = ok && sqlite3_bind_int(s, 2, IntKind) == SQLITE_OK && sqlite3_bind_int64(s, 3, *i) == SQLITE_OK;
+        } else if (auto f = std::get_if<float>(&value)) {
+          ok = ok && sqlite3_bind_int(s, 2, FloatKind) == SQLITE_OK &&
+               sqlite3_bind_int64(s, 3, std::bit_cast<uint32_t>(*f)) == SQLITE_OK;
+        } else {
+          const std::string& text = std::get<std::string>(value);
+          ok = ok && sqlite3_bind_int(s, 2, StringKind) == SQLITE_OK &&
+               sqlite3_bind_blob(s, 3, text.data(), int(text.size()), SQLITE_STATIC) == SQLITE_OK;
+        }
+      }
+      if (ok) {
+        rc = sqlite3_step(s);
+        ok = rc == SQLITE_DONE;
+      } else {
+        rc = sqlite3_errcode(_db);
+      }
+      sqlite3_reset(s);
+      sqlite3_clear_bindings(s);
+    }
+  }
+  if (ok) {
+    step = "commit";
+    ok = exec(_db, "COMMIT", rc);
+  }
+  if (!ok) {
+    std::string problem = describe(_db, rc);
+    if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    Log::error(cat("PrefsStore: cannot save ", _path, " (", step, "): ", problem));
+    return false;
+  }
+  _dirty.clear();
+  _clearAll = false;
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+// Key-value preferences (int, float or text per key) kept in memory and made durable by save()
+// in an SQLite file: one transaction per save, so a crash leaves the previous or the new saved
+// state. Unsaved changes are not written by the destructor (phone semantics). Main thread only.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+
+struct sqlite3;
+
+namespace engine {
+
+class PrefsStore {
+public:
+  PrefsStore() = default;
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // Opens (creating it and its folder) the database and loads it. A damaged file is moved aside
+  // to <path>.corrupt-<n> and the store starts empty. False (logged) when the file cannot be used;
+  // the store then still works in memory but save() fails.
+  bool open(const std::string& path);
+  // Closes the file; unsaved changes are dropped from disk's point of view, kept in memory.
+  void close();
+  // The path given to open, empty for a memory-only store.
+  const std::string& path() const { return _path; }
+
+  void setInt(std::string_view key, int32_t value);
+  void setFloat(std::string_view key, float value);
+  void setString(std::string_view key, std::string_view value);
+  // The value, or the default when the key is missing or holds another kind.
+  int32_t getInt(std::string_view key, int32_t def = 0) const;
+  float getFloat(std::string_view key, float def = 0.0f) const;
+  std::string getString(std::string_view key, std::string_view def = {}) const;
+  bool hasKey(std::string_view key) const;
+  void deleteKey(std::string_view key);
+  void deleteAll();
+
+  // Writes the changes since the last save in one durable transaction. A memory-only store
+  // (never opened) returns true; a failure is logged, returns false and keeps the changes
+  // for the next save.
+  bool save();
+
+private:
+  using Value = std::variant<int32_t, float, std::string>;
+
+  bool openFile(bool& damaged, std::string& problem);
+  bool load(bool& damaged, std::string& problem);
+  void setProbing(bool on);
+  void markDirty(std::string_view key);
+
+  std::string _path;
+  sqlite3* _db = nullptr;
+  bool _opened = false;  // open() was called: saves need the file
+  std::unordered_map<std::string, Value> _values;
+  std::unordered_set<std::string> _dirty;  // keys set or deleted since the last save
+  bool _clearAll = false;                  // deleteAll since the last save
+};
+
+}  // namespace engine

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <random>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/platform/FileUtil.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/PrefsStore.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrefsStoreTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tw-prefs-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    _dir = pattern;
+    _path = (_dir / "prefs.db").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(_dir, ec);
+  }
+
+  static std::vector<char> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path _dir;
+  std::string _path;
+};
+
+}  // namespace
+
+TEST_F(PrefsStoreTest, SavedValuesSurviveAReopenWithTheirKinds) {
+  const std::string withNul("a\0b", 3);
+  const std::string unicode = "Zo\xc3\xab \xf0\x9f\x8e\x88";
+  {
+    PrefsStore s;
+    ASSERT_TRUE(s.open(_path));
+    s.setInt("max", std::numeric_limits<int32_t>::max());
+    s.setInt("min", std::numeric_limits<int32_t>::min());
+    s.setFloat("pi", 3.14159274f);
+    s.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    s.setFloat("negZero", -0.0f);
+    s.setString("text", unicode);
+    s.setString("nul", withNul);
+    s.setString("key with 'quotes'; DROP TABLE prefs;--", "v");
+    s.setString("gone", "x");
+    s.setInt("kind", 1);
+    s.setString("kind", "now text");
+    ASSERT_TRUE(s.save());
+    s.deleteKey("gone");
+    ASSERT_TRUE(s.save());
+  }
+  PrefsStore s;
+  ASSERT_TRUE(s.open(_path));
+  EXPECT_EQ(s.getInt("max", 0), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(s.getInt("min", 0), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(s.getFloat("pi", 0), 3.14159274f);
+  EXPECT_TRUE(std::isnan(s.getFloat("nan", 0)));
+  EXPECT_TRUE(std::signbit(s.getFloat("negZero", 1)));
+  EXPECT_EQ(s.getString("text"), unicode);
+  EXPECT_EQ(s.getString("nul"), withNul);
+  EXPECT_EQ(s.getString("key with 'quotes'; DROP TABLE prefs;--"), "v");
+  EXPECT_FALSE(s.hasKey("gone"));
+  EXPECT_EQ(s.getString("kind"), "now text");
+  EXPECT_EQ(s.getInt("kind", -5), -5);
+
+  // deleteAll and a later set land in one save.
+  s.deleteAll();
+  s.setInt("fresh", 7);
+  ASSERT_TRUE(s.save());
+  s.close();
+  ASSERT_TRUE(s.open(_path));
+  EXPECT_EQ(s.getInt("fresh", 0), 7);
+  EXPECT_FALSE(s.hasKey("max"));
+  EXPECT_FALSE(s.hasKey("text"));
+}
+
+TEST_F(PrefsStoreTest, UnsavedChangesAreLostAtReopen) {
+  {
+    PrefsStore s;
+    ASSERT_TRUE(s.open(_path));
+    s.setInt("coins", 10);
+    s.setString("name", "first");
+    ASSERT_TRUE(s.save());
+    s.setInt("coins", 99);
+    s.setInt("extra", 1);
+    s.deleteKey("name");
+    EXPECT_EQ(s.getInt("coins", 0), 99);  // visible at once
+  }
+  PrefsStore s;
+  ASSERT_TRUE(s.open(_path));
+  EXPECT_EQ(s.getInt("coins", 0), 10);
+  EXPECT_EQ(s.getString("name"), "first");
+  EXPECT_FALSE(s.hasKey("extra"));
+}
+
+TEST_F(PrefsStoreTest, ReadingAnotherKindGivesTheDefault) {
+  PrefsStore s;
+  s.setInt("i", 5);
+  s.setFloat("f", 2.5f);
+  s.setString("s", "7");
+  struct Case {
+    const char* key;
+    int32_t asInt;
+    float asFloat;
+    std::string asString;
+  };
+  const Case cases[] = {{"i", 5, -1.0f, "def"}, {"f", -1, 2.5f, "def"}, {"s", -1, -1.0f, "7"}, {"none", -1, -1.0f, "def"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(s.getInt(c.key, -1), c.asInt);
+    EXPECT_EQ(s.getFloat(c.key, -1.0f), c.asFloat);
+    EXPECT_EQ(s.getString(c.key, "def"), c.asString);
+  }
+}
+
+TEST_F(PrefsStoreTest, FacadeUsesTheInstalledStoreOrMemory) {
+  Prefs::install(nullptr);
+  Prefs::deleteAll();
+  Prefs::setInt("mem", 3);
+  EXPECT_EQ(Prefs::getInt("mem", 0), 3);
+  EXPECT_TRUE(Prefs::save());
+  {
+    PrefsStore s;
+    ASSERT_TRUE(s.open(_path));
+    Prefs::install(&s);
+    EXPECT_FALSE(Prefs::hasKey("mem"));
+    Prefs::setFloat("vol", 0.5f);
+    EXPECT_TRUE(Prefs::save());
+    EXPECT_EQ(s.getFloat("vol", 0), 0.5f);
+  }
+  // The destroyed store uninstalled itself.
+  EXPECT_EQ(Prefs::getInt("mem", 0), 3);
+  PrefsStore reopened;
+  ASSERT_TRUE(reopened.open(_path));
+  EXPECT_EQ(reopened.getFloat("vol", 0), 0.5f);
+  Prefs::deleteAll();
+}
+
+// A writer killed at a random moment leaves one whole saved round, never a mix, and never
+// loses a round whose save() had returned.
+TEST_F(PrefsStoreTest, KilledWriterLeavesOneConsistentSavedState) {
+  std::mt19937 random(12345);
+  for (int trial = 0; trial < 5; ++trial) {
+    SCOPED_TRACE(cat("trial ", trial));
+    std::string path = (_dir / cat("kill-", trial, ".db")).string();
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeFds[0]);
+      PrefsStore s;
+      if (!s.open(path)) ::_exit(2);
+      for (int32_t round = 1;; ++round) {
+        if (round % 7 == 0) s.deleteAll();
+        s.setInt("round", round);
+        s.setFloat("roundF", float(round));
+        s.setString("roundS", cat("r", round));
+        if (round % 2)
+          s.setInt("odd", round);
+        else
+          s.deleteKey("odd");
+        s.setString("payload", std::string(size_t(200 + round % 50), char('a' + round % 26)));
+        if (!s.save()) ::_exit(3);
+        if (::write(pipeFds[1], &round, sizeof round) != sizeof round) ::_exit(4);
+      }
+    }
+    ::close(pipeFds[1]);
+    int32_t reported = 0;
+    ssize_t got = ::read(pipeFds[0], &reported, sizeof reported);  // the first round is saved
+    ::usleep(useconds_t(std::uniform_int_distribution<int>(1000, 60000)(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    for (int32_t value; ::read(pipeFds[0], &value, sizeof value) == sizeof value;) reported = value;
+    ::close(pipeFds[0]);
+    ASSERT_EQ(got, ssize_t(sizeof reported)) << "the writer never saved";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer exited with " << WEXITSTATUS(status);
+
+    PrefsStore s;
+    ASSERT_TRUE(s.open(path));
+    int32_t round = s.getInt("round", -1);
+    EXPECT_GE(round, reported);
+    EXPECT_LE(round, reported + 1);  // the save in flight may have committed
+    EXPECT_EQ(s.getFloat("roundF", -1), float(round));
+    EXPECT_EQ(s.getString("roundS"), cat("r", round));
+    EXPECT_EQ(s.hasKey("odd"), round % 2 == 1);
+    if (round % 2) {
+      EXPECT_EQ(s.getInt("odd", -1), round);
+    }
+    EXPECT_EQ(s.getString("payload"), std::string(size_t(200 + round % 50), char('a' + round % 26)));
+  }
+}
+
+TEST_F(PrefsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
+  std::string garbage;
+  for (int i = 0; i < 8192; ++i) garbage += char((i * 7919) % 251);
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"garbage bytes", [&](const std::string& p) { ASSERT_TRUE(FileUtil::writeFileAtomic(p, garbage)); }},
+      {"database header then garbage",
+       [&](const std::string& p) { ASSERT_TRUE(FileUtil::writeFileAtomic(p, std::string("SQLite format 3\0", 16) + garbage)); }},
+      {"overwritten page",
+       [&](const std::string& p) {
+         {
+           PrefsStore s;
+           ASSERT_TRUE(s.open(p));
+           for (int i = 0; i < 300; ++i) s.setString(cat("key", i), std::string(100, 'v'));
+           ASSERT_TRUE(s.save());
+         }
+         auto bytes = FileUtil::readFile(p);
+         ASSERT_TRUE(bytes && bytes->size() > 12288);
+         for (size_t i = 4096; i < 12288; ++i) (*bytes)[i] = 0xAA;
+         ASSERT_TRUE(FileUtil::writeFileAtomic(p, *bytes));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = (_dir / cat(c.what[0], "-store.db")).string();
+    c.damage(path);
+    const std::vector<char> damaged = fileBytes(path);
+    ASSERT_TRUE(FileUtil::writeFileAtomic(path + "-wal", garbage.substr(0, 100)));
+
+    LogCapture log;
+    PrefsStore s;
+    EXPECT_TRUE(s.open(path));
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "PrefsStore: damaged database"));
+    EXPECT_FALSE(s.hasKey("key0"));
+    EXPECT_EQ(fileBytes(path + ".corrupt-1"), damaged);
+    EXPECT_TRUE(fs::exists(path + ".corrupt-1-wal"));
+
+    // The fresh store works and a second damage gets the next number.
+    s.setInt("after", 1);
+    ASSERT_TRUE(s.save());
+    s.close();
+    ASSERT_TRUE(FileUtil::writeFileAtomic(path, garbage));
+    ASSERT_TRUE(s.open(path));
+    EXPECT_TRUE(fs::exists(path + ".corrupt-2"));
+    EXPECT_FALSE(s.hasKey("after"));
+    EXPECT_EQ(log.count(LogLevel::Error), 2);
+  }
+}
