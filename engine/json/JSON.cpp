@@ -276,16 +276,16 @@ namespace {
 JSONObject* objectForChange(const std::shared_ptr<JSONNodeData>& node, const char* operation, std::string_view key) {
   JSONObject* o = objectOf(node);
   if (!o)
-    Log::warning(cat("JSONNode: ", operation, "(\"", key, "\") on ", node ? jsonKindName(node->kind()) : "an empty handle",
-                     ", not an object"));
+    Log::warning(cat("JSONNode: ", operation, "(\"", key, "\") on a non-object (",
+                     node ? jsonKindName(node->kind()) : "empty handle", ")"));
   return o;
 }
 
 JSONElements* elementsForChange(const std::shared_ptr<JSONNodeData>& node, const char* operation) {
   JSONElements* a = elementsOf(node);
   if (!a)
-    Log::warning(cat("JSONNode: ", operation, " on ", node ? jsonKindName(node->kind()) : "an empty handle",
-                     ", not an array"));
+    Log::warning(cat("JSONNode: ", operation, " on a non-array (", node ? jsonKindName(node->kind()) : "empty handle",
+                     ")"));
   return a;
 }
 
