@@ -1,0 +1,131 @@
+#include "engine/audio/AudioDecoding.h"
+
+#include <SDL.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Text.h"
+
+namespace engine {
+
+std::optional<DecodedAudio> decodeWav(const std::vector<uint8_t>& bytes, std::string& error) {
+  if (bytes.empty()) {
+    error = "empty file";
+    return std::nullopt;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  if (!rw) {
+    error = SDL_GetError();
+    return std::nullopt;
+  }
+  SDL_AudioSpec spec{};
+  Uint8* buffer = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    error = cat("not a readable WAV file (", SDL_GetError(), ")");
+    return std::nullopt;
+  }
+  DecodedAudio out;
+  out.frequency = spec.freq;
+  out.channels = spec.channels;
+  // Only the sample format changes here; rate and channels stay, the voices resample.
+  SDL_AudioCVT cvt;
+  int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq);
+  if (built < 0 || spec.channels < 1 || spec.freq < 1) {
+    error = cat("unsupported WAV format (", SDL_GetError(), ")");
+    SDL_FreeWAV(buffer);
+    return std::nullopt;
+  }
+  std::vector<uint8_t> work(size_t(length) * size_t(std::max(cvt.len_mult, 1)));
+  if (length) std::memcpy(work.data(), buffer, length);
+  SDL_FreeWAV(buffer);
+  size_t converted = length;
+  if (built == 1) {
+    cvt.buf = work.data();
+    cvt.len = int(length);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+      error = cat("WAV conversion failed (", SDL_GetError(), ")");
+      return std::nullopt;
+    }
+    converted = size_t(cvt.len_cvt);
+  }
+  size_t frames = converted / sizeof(float) / size_t(out.channels);
+  out.samples.resize(frames * size_t(out.channels));
+  std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(float));
+  return out;
+}
+
+namespace {
+// vorbisfile reads through these from a byte buffer.
+struct MemoryFile {
+  const std::vector<uint8_t>* bytes;
+  size_t pos = 0;
+};
+
+size_t memRead(void* dst, size_t size, size_t count, void* src) {
+  auto* f = static_cast<MemoryFile*>(src);
+  size_t want = size * count;
+  size_t n = std::min(want, f->bytes->size() - f->pos);
+  std::memcpy(dst, f->bytes->data() + f->pos, n);
+  f->pos += n;
+  return size ? n / size : 0;
+}
+
+int memSeek(void* src, ogg_int64_t offset, int whence) {
+  auto* f = static_cast<MemoryFile*>(src);
+  int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(f->pos) : int64_t(f->bytes->size());
+  int64_t to = base + offset;
+  if (to < 0 || to > int64_t(f->bytes->size())) return -1;
+  f->pos = size_t(to);
+  return 0;
+}
+
+long memTell(void* src) { return long(static_cast<MemoryFile*>(src)->pos); }
+}  // namespace
+
+std::optional<DecodedAudio> decodeOgg(const std::vector<uint8_t>& bytes, std::string& error) {
+  MemoryFile file{&bytes};
+  ov_callbacks callbacks{memRead, memSeek, nullptr, memTell};
+  OggVorbis_File vf;
+  if (int rc = ov_open_callbacks(&file, &vf, nullptr, 0, callbacks); rc != 0) {
+    error = cat("not a readable OGG Vorbis file (code ", rc, ")");
+    return std::nullopt;
+  }
+  vorbis_info* info = ov_info(&vf, -1);
+  DecodedAudio out;
+  out.frequency = info ? int(info->rate) : 0;
+  out.channels = info ? info->channels : 0;
+  if (out.frequency < 1 || out.channels < 1) {
+    ov_clear(&vf);
+    error = "OGG file without audio";
+    return std::nullopt;
+  }
+  if (ogg_int64_t total = ov_pcm_total(&vf, -1); total > 0) out.samples.reserve(size_t(total) * size_t(out.channels));
+  int section = 0;
+  for (;;) {
+    float** pcm = nullptr;
+    long frames = ov_read_float(&vf, &pcm, 4096, &section);
+    if (frames == 0) break;
+    if (frames == OV_HOLE) continue;  // a gap in the data; decoding goes on after it
+    if (frames < 0) {
+      ov_clear(&vf);
+      error = cat("corrupt OGG data (code ", frames, ")");
+      return std::nullopt;
+    }
+    // A chained stream may change its layout; such files are not supported.
+    vorbis_info* now = ov_info(&vf, -1);
+    if (!now || now->channels != out.channels || int(now->rate) != out.frequency) {
+      ov_clear(&vf);
+      error = "OGG streams of different formats in one file";
+      return std::nullopt;
+    }
+    for (long i = 0; i < frames; ++i)
+      for (int c = 0; c < out.channels; ++c) out.samples.push_back(pcm[c][i]);
+  }
+  ov_clear(&vf);
+  return out;
+}
+
+}  // namespace engine

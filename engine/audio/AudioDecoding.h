@@ -1,0 +1,22 @@
+#pragma once
+// Turns the bytes of a sound file into float samples: WAV through SDL, OGG Vorbis through
+// vorbisfile. Used by AudioClip::load; nothing here keeps state.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Decoded sound: interleaved float samples at the file's own rate and channel count.
+struct DecodedAudio {
+  int frequency = 0;           // sample rate in Hz
+  int channels = 0;            // samples per frame
+  std::vector<float> samples;  // frames × channels, -1..1
+};
+
+// Null with `error` set when the bytes are not a readable file of that format.
+std::optional<DecodedAudio> decodeWav(const std::vector<uint8_t>& bytes, std::string& error);
+std::optional<DecodedAudio> decodeOgg(const std::vector<uint8_t>& bytes, std::string& error);
+
+}  // namespace engine

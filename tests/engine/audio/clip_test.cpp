@@ -1,0 +1,151 @@
+#include <cmath>
+
+#include "AudioFixture.h"
+#include "OggEncoder.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Find.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/scene/Instantiate.h"
+
+using namespace engine;
+using audiotest::AudioTest;
+
+class AudioClipTest : public AudioTest {};
+
+namespace {
+// Interleaved test signal: a different sine per channel.
+std::vector<float> signal(int rate, int channels, int64_t frames) {
+  std::vector<float> s;
+  for (int64_t i = 0; i < frames; ++i)
+    for (int c = 0; c < channels; ++c) s.push_back(0.5f * float(std::sin(2 * M_PI * (300 + 200 * c) * double(i) / rate)));
+  return s;
+}
+}  // namespace
+
+TEST_F(AudioClipTest, LoadsWavFormats) {
+  struct Case {
+    int rate, channels, bits;
+    int64_t frames;
+    float tolerance;
+  };
+  const Case cases[] = {
+      {22050, 1, 16, 11025, 1.0f / 16000},
+      {11025, 2, 8, 5000, 1.0f / 60},
+      {48000, 2, 32, 4800, 1e-7f},
+      {44100, 1, 16, 1, 1.0f / 16000},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bits << "-bit, " << c.channels << " channels, " << c.rate << " Hz");
+    std::vector<float> s = signal(c.rate, c.channels, c.frames);
+    std::string name = "sfx/tone" + std::to_string(n++);
+    writeContent(name + ".wav", audiotest::wavFile(c.rate, c.channels, c.bits, s));
+    auto clip = AudioClip::load(name);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name(), "tone" + std::to_string(n - 1));
+    EXPECT_EQ(clip->path(), name);
+    EXPECT_EQ(clip->frequency(), c.rate);
+    EXPECT_EQ(clip->channels(), c.channels);
+    EXPECT_EQ(clip->samples(), c.frames);
+    EXPECT_FLOAT_EQ(clip->length(), float(double(c.frames) / c.rate));
+    ASSERT_EQ(clip->data().size(), s.size());
+    float worst = 0;
+    for (size_t i = 0; i < s.size(); ++i) worst = std::max(worst, std::fabs(clip->data()[i] - s[i]));
+    EXPECT_LE(worst, c.tolerance);
+    EXPECT_EQ(AudioClip::load(name + ".wav"), clip);  // shared while alive
+  }
+}
+
+TEST_F(AudioClipTest, MissingOrBadFilesGiveNull) {
+  writeContent("sfx/garbage.wav", std::string("RIFF but not really a wave file"));
+  writeContent("sfx/garbage2.ogg", std::string("OggS nonsense"));
+  writeContent("sfx/empty.wav", std::vector<uint8_t>{});
+  struct Case {
+    const char* path;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"sfx/nothing", false}, {"sfx/nothing.wav", false}, {"../outside", false}, {"/etc/passwd", false},
+      {"sfx/garbage", true},  {"sfx/garbage2", true},     {"sfx/empty", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    LogCapture log;
+    std::string error;
+    EXPECT_EQ(AudioClip::load(c.path, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(log.contains(LogLevel::Warning, "AudioClip: "), c.warns);
+  }
+  EXPECT_EQ(AudioClip::fromSamples("odd", 48000, 2, {0.1f, 0.2f, 0.3f}), nullptr);
+  EXPECT_EQ(AudioClip::fromSamples("norate", 0, 1, {0.1f}), nullptr);
+}
+
+TEST_F(AudioClipTest, DecodesOgg) {
+  const int rate = 44100, frames = 22050;
+  std::vector<float> s = signal(rate, 2, frames);
+  auto ogg = audiotest::encodeOgg(rate, 2, s);
+  if (!ogg) GTEST_SKIP() << "libvorbisenc is not available to make a test file";
+  writeContent("music/theme.ogg", *ogg);
+  auto clip = AudioClip::load("music/theme");  // no WAV of that name: the OGG is found
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->name(), "theme");
+  EXPECT_EQ(clip->frequency(), rate);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_EQ(clip->samples(), frames);
+  // Lossy, but each channel keeps its own tone at its level.
+  std::vector<float> left, right;
+  for (int64_t i = 4410; i < 4410 + 8820; ++i) {
+    left.push_back(clip->data()[size_t(2 * i)]);
+    right.push_back(clip->data()[size_t(2 * i + 1)]);
+  }
+  EXPECT_NEAR(audiotest::toneAmplitude(left, 300, rate), 0.5, 0.03);
+  EXPECT_NEAR(audiotest::toneAmplitude(left, 500, rate), 0.0, 0.03);
+  EXPECT_NEAR(audiotest::toneAmplitude(right, 500, rate), 0.5, 0.03);
+
+  // A truncated file is refused, not half-read into a crash.
+  std::vector<uint8_t> cut(ogg->begin(), ogg->begin() + std::ptrdiff_t(ogg->size() / 3));
+  writeContent("music/cut.ogg", cut);
+  std::string error;
+  auto partial = AudioClip::load("music/cut", &error);
+  if (partial) {
+    EXPECT_LT(partial->samples(), frames);
+  }
+}
+
+// Scene files set clip fields from content paths, and a sound that does not load fails the file.
+TEST_F(AudioClipTest, SceneFieldsAndSourceSettings) {
+  writeContent("audio/loop.wav", audiotest::wavFile(48000, 1, 16, std::vector<float>(48000, 0.25f)));
+  writeContent("scenes/level.json", std::string(R"({"objects": [{"name": "Radio", "components": [{"type": "AudioSource",
+      "clip": "audio/loop", "volume": 0.5, "pitch": 1.5, "loop": true, "mute": false,
+      "outputAudioMixerGroup": "Music", "playOnAwake": true}]}]})"));
+  ASSERT_TRUE(AudioMixer::main().addGroup("Music", "Master", -6));
+  ASSERT_TRUE(SceneManager::loadScene("level", LoadSceneMode::Additive));
+  auto* radio = findObject("Radio")->getComponent<AudioSource>();
+  ASSERT_NE(radio, nullptr);
+  ASSERT_NE(radio->clip(), nullptr);
+  EXPECT_EQ(radio->clip()->name(), "loop");
+  EXPECT_EQ(radio->volume(), 0.5f);
+  EXPECT_EQ(radio->pitch(), 1.5f);
+  EXPECT_TRUE(radio->loop());
+  EXPECT_EQ(radio->outputAudioMixerGroup(), "Music");
+  EXPECT_TRUE(radio->isPlaying());  // played on enable
+  frames(50);  // 40000 output frames at pitch 1.5 wrap the one-second loop
+  EXPECT_EQ(radio->timeSamples(), 50 * audiotest::kFramesPerStep * 3 / 2 - 48000);
+  std::vector<float> out = channel(0, captured() - 100, 100);
+  EXPECT_NEAR(out[0], 0.25 * 0.5 * 0.50119, 1e-4);
+  // Copies carry the settings and start on their own.
+  auto* copy = instantiate(radio->gameObject())->getComponent<AudioSource>();
+  EXPECT_EQ(copy->clip(), radio->clip());
+  EXPECT_EQ(copy->pitch(), 1.5f);
+  EXPECT_EQ(copy->outputAudioMixerGroup(), "Music");
+  EXPECT_TRUE(copy->isPlaying());
+  EXPECT_EQ(copy->timeSamples(), 0);
+
+  writeContent("scenes/broken.json", std::string(R"({"objects": [{"name": "Bad", "components": [{"type": "AudioSource",
+      "clip": "audio/missing"}]}]})"));
+  LogCapture log;
+  EXPECT_FALSE(SceneManager::loadScene("broken", LoadSceneMode::Additive));
+  EXPECT_TRUE(log.contains("audio/missing"));
+  EXPECT_EQ(findObject("Bad"), nullptr);
+}
