@@ -1,0 +1,36 @@
+#pragma once
+// Where game code finds the platform services. The program (through ServicesModule) installs
+// one backend of each; a slot nobody filled is null and callers then skip the service.
+namespace engine {
+
+class AnalyticsService;
+class CloudSave;
+class CrashReports;
+class LocalNotificationService;
+class RemoteSettingsService;
+class SystemInfo;
+
+struct ServiceSet {
+  AnalyticsService* analytics = nullptr;            // analytics events
+  RemoteSettingsService* remoteSettings = nullptr;  // server-delivered settings
+  LocalNotificationService* notifications = nullptr;  // device notifications
+  CrashReports* crashReports = nullptr;             // reports of earlier crashes
+  CloudSave* cloudSave = nullptr;                   // cloud save provider
+  SystemInfo* systemInfo = nullptr;                 // device facts and tools
+};
+
+class Services {
+public:
+  // Routes the accessors to these services (not owned); an empty set uninstalls.
+  static void install(const ServiceSet& services);
+  static const ServiceSet& installed();
+
+  static AnalyticsService* analytics() { return installed().analytics; }
+  static RemoteSettingsService* remoteSettings() { return installed().remoteSettings; }
+  static LocalNotificationService* notifications() { return installed().notifications; }
+  static CrashReports* crashReports() { return installed().crashReports; }
+  static CloudSave* cloudSave() { return installed().cloudSave; }
+  static SystemInfo* systemInfo() { return installed().systemInfo; }
+};
+
+}  // namespace engine

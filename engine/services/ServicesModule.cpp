@@ -1,0 +1,67 @@
+#include "engine/services/ServicesModule.h"
+
+#include "engine/services/Services.h"
+
+namespace engine {
+
+namespace {
+
+LocalRemoteSettings::Options remoteOptions(const PlatformSettings& s) {
+  LocalRemoteSettings::Options o;
+  o.url = s.remoteSettingsUrl;
+  return o;
+}
+
+LocalNotifications::Options notificationOptions(const PlatformSettings& s) {
+  LocalNotifications::Options o;
+  o.permission = s.notificationPermission;
+  return o;
+}
+
+LocalCloudSave::Options cloudOptions(const PlatformSettings& s) {
+  LocalCloudSave::Options o;
+  o.signInSucceeds = s.cloudSignIn;
+  return o;
+}
+
+LocalSystemInfo::Options systemOptions(const PlatformSettings& s) {
+  LocalSystemInfo::Options o;
+  o.androidSdkLevel = s.androidSdkLevel;
+  o.internetReachable = s.internetReachable;
+  return o;
+}
+
+}  // namespace
+
+ServicesModule::ServicesModule() : ServicesModule(PlatformSettings::load()) {}
+
+ServicesModule::ServicesModule(const PlatformSettings& settings)
+    : _remoteSettings(remoteOptions(settings)),
+      _notifications(notificationOptions(settings)),
+      _cloudSave(cloudOptions(settings)),
+      _systemInfo(systemOptions(settings)) {
+  Services::install({&_analytics, &_remoteSettings, &_notifications, &_crashReports, &_cloudSave, &_systemInfo});
+}
+
+ServicesModule::~ServicesModule() {
+  if (Services::analytics() == &_analytics) Services::install({});
+}
+
+void ServicesModule::beginFrame() {
+  if (_resumeNextFrame) {
+    _resumeNextFrame = false;
+    if (Engine::exists()) Engine::current().setApplicationPaused(false);
+  }
+  _systemInfo.update();
+  _remoteSettings.update();
+  _notifications.update();
+  _cloudSave.update();
+}
+
+void ServicesModule::endFrame() {
+  if (!_systemInfo.takeMoveToBackRequest() || !Engine::exists()) return;
+  Engine::current().setApplicationPaused(true);
+  _resumeNextFrame = true;
+}
+
+}  // namespace engine

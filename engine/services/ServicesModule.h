@@ -1,0 +1,53 @@
+#pragma once
+// The local service backends, made from the platform settings, installed in Services and
+// driven by the frame loop. Add it after WebRequests::shared(), so a settings download that
+// finished in this frame's poll completes the update in the same frame:
+//   ServicesModule services;            // reads config/platform.json
+//   engine.addModule(&WebRequests::shared());
+//   engine.addModule(&services);
+// beginFrame: resume after a moveTaskToBack, then the backends' updates (remote settings,
+// notifications and permission answers, cloud answers, finished browser launches).
+// endFrame: a moveTaskToBack of this frame becomes Engine::setApplicationPaused(true); the
+// next beginFrame calls setApplicationPaused(false).
+#include "engine/core/Engine.h"
+#include "engine/services/LocalAnalytics.h"
+#include "engine/services/LocalCloudSave.h"
+#include "engine/services/LocalCrashReports.h"
+#include "engine/services/LocalNotifications.h"
+#include "engine/services/LocalRemoteSettings.h"
+#include "engine/services/LocalSystemInfo.h"
+#include "engine/services/PlatformSettings.h"
+
+namespace engine {
+
+class ServicesModule final : public EngineModule {
+public:
+  // With the settings of config/platform.json (the content root must be set before).
+  ServicesModule();
+  explicit ServicesModule(const PlatformSettings& settings);
+  // Uninstalls the services when they are still the installed ones.
+  ~ServicesModule() override;
+  ServicesModule(const ServicesModule&) = delete;
+  ServicesModule& operator=(const ServicesModule&) = delete;
+
+  void beginFrame() override;
+  void endFrame() override;
+
+  LocalAnalytics& analytics() { return _analytics; }
+  LocalRemoteSettings& remoteSettings() { return _remoteSettings; }
+  LocalNotifications& notifications() { return _notifications; }
+  LocalCrashReports& crashReports() { return _crashReports; }
+  LocalCloudSave& cloudSave() { return _cloudSave; }
+  LocalSystemInfo& systemInfo() { return _systemInfo; }
+
+private:
+  LocalAnalytics _analytics;
+  LocalRemoteSettings _remoteSettings;
+  LocalNotifications _notifications;
+  LocalCrashReports _crashReports;
+  LocalCloudSave _cloudSave;
+  LocalSystemInfo _systemInfo;
+  bool _resumeNextFrame = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,160 @@
+#include <filesystem>
+
+#include "ServicesFixture.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/json/JSON.h"
+#include "engine/services/LocalNotifications.h"
+
+using namespace engine;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Notifications on the engine's virtual clock, whose wall time moves with the frames.
+class ServicesNotifications : public servicestest::ServicesTest {
+protected:
+  Notification note(std::string title, int64_t delay, int id = 0) {
+    Notification n;
+    n.id = id;
+    n.delaySeconds = delay;
+    n.title = std::move(title);
+    n.message = "message of " + n.title;
+    return n;
+  }
+  std::vector<int> pendingIds(const LocalNotifications& n) {
+    std::vector<int> ids;
+    for (const auto& p : n.pending()) ids.push_back(p.notification.id);
+    return ids;
+  }
+  Engine engine;
+};
+
+TEST_F(ServicesNotifications, ScheduleGivesFreshIdsAndPersistsAcrossAReopen) {
+  auto start = Time::now();
+  {
+    LocalNotifications notifications({});
+    EXPECT_EQ(notifications.schedule(note("explicit", 90, 2)), 2);
+    EXPECT_EQ(notifications.schedule(note("first fresh", 60)), 1);
+    EXPECT_EQ(notifications.schedule(note("second fresh", 30)), 3);  // 2 is taken
+    Notification styled = note("styled", 45);
+    styled.multiLine = false;
+    styled.smallIcon = "icon_small";
+    styled.largeIcon = "big";
+    styled.colour = Color(0.25f, 0.5f, 0.75f, 1.0f);
+    EXPECT_EQ(notifications.schedule(styled), 4);
+    EXPECT_EQ(pendingIds(notifications), (std::vector<int>{3, 4, 1, 2}));  // soonest first
+  }
+  LocalNotifications reopened({});
+  auto pending = reopened.pending();
+  ASSERT_EQ(pending.size(), 4u);
+  EXPECT_EQ(pendingIds(reopened), (std::vector<int>{3, 4, 1, 2}));
+  const Notification& styled = pending[1].notification;
+  EXPECT_EQ(styled.title, "styled");
+  EXPECT_EQ(styled.message, "message of styled");
+  EXPECT_FALSE(styled.multiLine);
+  EXPECT_EQ(styled.smallIcon, "icon_small");
+  EXPECT_EQ(styled.largeIcon, "big");
+  EXPECT_EQ(styled.colour, Color(0.25f, 0.5f, 0.75f, 1.0f));
+  EXPECT_EQ(styled.delaySeconds, 45);
+  EXPECT_EQ(pending[0].notification.largeIcon, "app_icon");
+  EXPECT_TRUE(pending[0].notification.multiLine);
+  auto offset = std::chrono::duration_cast<std::chrono::milliseconds>(pending[1].due - start);
+  EXPECT_NEAR(double(offset.count()), 45000.0, 1.0);
+  EXPECT_EQ(reopened.schedule(note("after reopen", 10)), 5);  // the id counter survived too
+
+  reopened.cancelAll();
+  EXPECT_TRUE(reopened.pending().empty());
+  EXPECT_TRUE(LocalNotifications({}).pending().empty());
+}
+
+TEST_F(ServicesNotifications, SameIdReplacesAndBadInputIsHandled) {
+  LocalNotifications notifications({});
+  notifications.schedule(note("old", 100, 7));
+  notifications.schedule(note("new", 50, 7));
+  ASSERT_EQ(notifications.pending().size(), 1u);
+  EXPECT_EQ(notifications.pending()[0].notification.title, "new");
+
+  LogCapture log;
+  EXPECT_EQ(notifications.schedule(note("negative id", 10, -3)), 0);
+  EXPECT_TRUE(log.contains(LogLevel::Error, "LocalNotifications: refused notification id -3"));
+  int soon = notifications.schedule(note("already late", -20));
+  EXPECT_EQ(notifications.pending()[0].notification.id, soon);
+  EXPECT_EQ(notifications.pending()[0].notification.delaySeconds, 0);
+}
+
+TEST_F(ServicesNotifications, WouldShowOnceItsTimeHasPassed) {
+  LocalNotifications notifications({});
+  notifications.schedule(note("Energy full", 2));
+  notifications.schedule(note("Come back", 3600));
+  LogCapture log;
+  auto frame = [&] {
+    engine.step();
+    notifications.update();
+  };
+  for (int i = 0; i < 110; ++i) frame();  // 1.83 s
+  EXPECT_FALSE(log.contains("would show"));
+  for (int i = 0; i < 20; ++i) frame();  // past 2 s
+  EXPECT_TRUE(log.contains(LogLevel::Info, "LocalNotifications: would show Energy full"));
+  ASSERT_EQ(notifications.pending().size(), 1u);
+  EXPECT_EQ(notifications.pending()[0].notification.title, "Come back");
+  for (int i = 0; i < 10; ++i) frame();
+  int shown = 0;
+  for (const auto& line : log.lines()) shown += line.text.find("would show") != std::string::npos;
+  EXPECT_EQ(shown, 1);
+  EXPECT_EQ(LocalNotifications({}).pending().size(), 1u);  // the shown one left the file too
+}
+
+TEST_F(ServicesNotifications, ThoseDueWhileNotRunningAreDroppedAtOpen) {
+  {
+    LocalNotifications notifications({});
+    notifications.schedule(note("Missed", 5));
+    notifications.schedule(note("Later", 500));
+  }
+  engine.virtualClock()->advance(10);
+  engine.step();
+  LogCapture log;
+  LocalNotifications reopened({});
+  ASSERT_EQ(reopened.pending().size(), 1u);
+  EXPECT_EQ(reopened.pending()[0].notification.title, "Later");
+  EXPECT_TRUE(log.contains("not running: Missed"));
+  reopened.update();
+  EXPECT_FALSE(log.contains("would show"));
+}
+
+TEST_F(ServicesNotifications, MalformedScheduleFileStartsEmpty) {
+  const char* files[] = {"{not json", "[]", R"({"pending": 3})",
+                         R"({"nextId": 1, "pending": [{"id": "x", "due": "2024-01-01T00:00:00Z"}]})"};
+  for (const char* text : files) {
+    SCOPED_TRACE(text);
+    writeData("notifications.json", text);
+    LogCapture log;
+    LocalNotifications notifications({});
+    EXPECT_TRUE(notifications.pending().empty());
+    EXPECT_GE(log.count(LogLevel::Warning), 1);
+    EXPECT_EQ(notifications.schedule(note("fresh start", 60)), 1);
+    EXPECT_EQ(LocalNotifications({}).pending().size(), 1u);
+    std::filesystem::remove(dataPath("notifications.json"));
+  }
+}
+
+TEST_F(ServicesNotifications, PermissionIsAnsweredOnTheNextUpdate) {
+  for (bool answer : {true, false}) {
+    LocalNotifications::Options options;
+    options.permission = answer;
+    LocalNotifications notifications(options);
+    std::vector<bool> answers;
+    notifications.requestPermission([&](bool accepted) {
+      answers.push_back(accepted);
+      // Asking again from inside the answer waits for the next update.
+      if (answers.size() == 1) notifications.requestPermission([&](bool again) { answers.push_back(again); });
+    });
+    EXPECT_TRUE(answers.empty());
+    notifications.update();
+    EXPECT_EQ(answers, std::vector<bool>{answer});
+    notifications.update();
+    EXPECT_EQ(answers, (std::vector<bool>{answer, answer}));
+  }
+}
+
+}  // namespace
