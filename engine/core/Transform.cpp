@@ -5,10 +5,17 @@
 
 namespace engine {
 
+void Transform::setHasChanged(bool changed) {
+  if (!changed) updateWorld();
+  _hasChanged = changed;
+}
+
 void Transform::markDirty() {
-  if (_dirty) return;  // descendants of a dirty transform are dirty already
+  // Descendants of a dirty transform are dirty and marked changed already: clearing the mark
+  // cleans the transform first.
+  if (_dirty) return;
   _dirty = true;
-  hasChanged = true;
+  _hasChanged = true;
   if (GameObject* go = gameObject())
     for (size_t i = 0; i < go->childCount(); ++i) go->child(i)->transform()->markDirty();
 }

@@ -66,8 +66,10 @@ public:
   Transform* root() const;
   bool isChildOf(const Transform* parent) const;
 
-  // Set whenever the world pose changes; users clear it.
-  bool hasChanged = true;
+  // Set whenever the world pose changes; users clear it. Clearing brings the cached world pose
+  // up to date, so that the next change of this transform or an ancestor sets it again.
+  bool hasChanged() const { return _hasChanged; }
+  void setHasChanged(bool changed);
 
 private:
   friend class GameObject;
@@ -82,6 +84,7 @@ private:
   mutable Quaternion _worldRotation;
   mutable Vector3 _worldScale;
   mutable bool _dirty = true;
+  bool _hasChanged = true;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/services/LocalCrashReports.h"
 
+#include <cstdio>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -209,7 +210,10 @@ bool LocalCrashReports::record(std::string_view text) {
   static std::atomic<unsigned> counter{0};
   auto now = Time::now();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-  std::string name = cat(_folder, "/crash-", ms, "-", ::getpid(), "-", counter.fetch_add(1), ".txt");
+  // The counter is zero-padded so that reports of one millisecond sort in recording order.
+  char seq[16];
+  std::snprintf(seq, sizeof seq, "%08u", counter.fetch_add(1));
+  std::string name = cat(_folder, "/crash-", ms, "-", ::getpid(), "-", seq, ".txt");
   std::string content = cat(timeHeader, IsoTime::format(now), "\n", text);
   if (!DataFolder::writeText(name, content)) {
     Log::error(cat("LocalCrashReports: cannot store a report in ", _folder));

@@ -192,3 +192,17 @@ TEST_F(EngineTest, ReparentingKeepsWorldPoseOrLocalValues) {
   a->setParent(c);  // a cycle is refused
   EXPECT_EQ(a->parent(), nullptr);
 }
+
+TEST_F(EngineTest, HasChangedFollowsEveryAncestorMove) {
+  GameObject* p = GameObject::create("P");
+  GameObject* c = GameObject::create("C", p);
+  p->transform()->setHasChanged(false);
+  c->transform()->setHasChanged(false);
+  p->transform()->setPosition({1, 0, 0});
+  EXPECT_TRUE(c->transform()->hasChanged());
+  // Cleared without reading the pose in between: the next move must still mark it.
+  c->transform()->setHasChanged(false);
+  p->transform()->setPosition({2, 0, 0});
+  EXPECT_TRUE(c->transform()->hasChanged());
+  EXPECT_TRUE(Vector3::approximately(c->transform()->position(), {2, 0, 0}, 1e-5f));
+}

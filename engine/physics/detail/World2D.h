@@ -1,0 +1,173 @@
+#pragma once
+// Internal to engine/physics (includes Box2D): the 2D world of a Physics2DModule and the links
+// between components and their Box2D objects. Components reach it through current().
+#include <box2d/box2d.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Vector2.h"
+#include "engine/physics/DebugShapes2D.h"
+#include "engine/physics/RaycastHit2D.h"
+#include "engine/physics/detail/ContactTracker2D.h"
+#include "engine/physics/detail/Geometry2D.h"
+
+namespace engine {
+class Collider2D;
+class Joint2D;
+class Rigidbody2D;
+}  // namespace engine
+
+namespace engine::detail {
+
+struct BodyLink {
+  Rigidbody2D* owner = nullptr;
+  b2Body* body = nullptr;
+  size_t index = 0;                     // place in World2D's body list
+  std::vector<Collider2D*> colliders;   // colliders built on this body
+  b2Vec2 syncedPos{0, 0};               // pose last exchanged with the transform
+  float syncedAngle = 0;                // radians
+  bool bodyLeads = false;               // the pose was set on the body: the transform follows
+  Vector2 syncedScale{1, 1};            // transform's lossy scale when last checked
+  bool massDirty = true;
+  bool massApplied = false;
+  bool movePos = false, moveRot = false;  // physics moves due in the next step
+  b2Vec2 moveTarget{0, 0};
+  float moveAngle = 0;
+  // Saved around a step with physics moves.
+  b2Vec2 savedVel{0, 0};
+  float savedAngVel = 0, savedGravity = 1, savedLinDamp = 0, savedAngDamp = 0;
+  bool moving = false;
+  b2Vec2 preStepPos{0, 0};
+  int depth = 0;
+};
+
+struct ColliderLink {
+  Collider2D* owner = nullptr;
+  size_t index = 0;
+  bool built = false;                // fixtures exist (possibly none for a degenerate shape)
+  BodyLink* body = nullptr;          // null: static, on the ground body
+  std::vector<b2Fixture*> fixtures;
+  Affine2 relative;                  // collider local space -> body frame, when built
+  float friction = 0, bounciness = 0;
+  int layer = 0;
+};
+
+struct JointLink {
+  Joint2D* owner = nullptr;
+  size_t index = 0;
+  b2Joint* joint = nullptr;
+  bool rebuild = true;
+  bool retune = false;
+  Ref<Rigidbody2D> builtConnected;   // connected body the solver joint was made with
+  bool builtWithConnected = false;
+  bool warned = false;
+};
+
+struct WorldSettings2D {
+  Vector2 gravity{0.0f, -9.81f};
+  int velocityIterations = 32;
+  int positionIterations = 16;
+  bool queriesHitTriggers = true;
+  bool queriesStartInColliders = true;
+  uint32_t layerMasks[32];  // layer i collides with the layers whose bits are set
+  WorldSettings2D() {
+    for (uint32_t& m : layerMasks) m = 0xffffffffu;
+  }
+};
+
+class World2D : public b2ContactFilter, public b2DestructionListener {
+public:
+  World2D();
+  ~World2D() override;
+  World2D(const World2D&) = delete;
+  World2D& operator=(const World2D&) = delete;
+
+  // The world of the current module, or null.
+  static World2D* current();
+
+  WorldSettings2D& settings() { return _settings; }
+  void setGravity(Vector2 g);
+  b2World& world() { return *_world; }
+  ContactTracker2D& contacts() { return _contacts; }
+
+  // Components joining and leaving.
+  void attachBody(Rigidbody2D* rb);
+  void detachBody(Rigidbody2D* rb);
+  void attachCollider(Collider2D* c);
+  void detachCollider(Collider2D* c);
+  void forgetCollider(uint64_t id);
+  void attachJoint(Joint2D* j);
+  void detachJoint(Joint2D* j);
+  // Scans the loaded scenes for components that were enabled while no world existed.
+  void adoptExisting();
+
+  // Marks for the next flush.
+  void colliderChanged(Collider2D* c);
+  // Sets a body's type, keeping its mass and contacts.
+  void changeBodyType(BodyLink* b, b2BodyType type);
+  // The body's mass data from its settings and shapes.
+  void applyMass(BodyLink* b);
+  // Auto mass data (density-weighted area) of the body's current shapes.
+  b2MassData shapeMass(const BodyLink* b) const;
+
+  // Builds what changed and syncs moved transforms; queries and steps call it first.
+  void flush();
+  void step(float dt);
+  void afterStep();
+
+  // Collision rules.
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+  void SayGoodbye(b2Joint* joint) override;
+  void SayGoodbye(b2Fixture* fixture) override;
+  void refilterLayers(int layer1, int layer2);
+  void refilterCollider(Collider2D* c);
+  void setIgnorePair(Collider2D* a, Collider2D* b, bool ignore);
+  bool ignoresPair(uint64_t a, uint64_t b) const;
+
+  // Queries (the flush has run). Each collider is reported once.
+  bool acceptsFixture(b2Fixture* f, uint32_t layerMask) const;
+  std::vector<RaycastHit2D> raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask);
+  std::vector<Collider2D*> overlapShape(const b2Shape& shape, const b2Transform& xf, uint32_t layerMask);
+  std::vector<Collider2D*> overlapPoint(Vector2 p, uint32_t layerMask);
+  DebugShapes2D debugShapes();
+
+  // The collider last pressed by the pointer.
+  Ref<Collider2D> pressed;
+
+  static b2Vec2 toB2(Vector2 v) { return {v.x, v.y}; }
+  static Vector2 fromB2(b2Vec2 v) { return {v.x, v.y}; }
+  static Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+private:
+  void buildCollider(ColliderLink* l);
+  void destroyFixtures(ColliderLink* l);
+  BodyLink* resolveBody(Collider2D* c) const;
+  void syncTransforms();
+  void buildJoints();
+  void preStep(float dt);
+  void postStep();
+  void writePoses();
+
+  WorldSettings2D _settings;
+  std::unique_ptr<b2World> _world;
+  b2Body* _ground = nullptr;   // static geometry
+  b2Body* _anchor = nullptr;   // world end of joints without a connected body; no shapes, so
+                               // that a joint's collision rule never hides the static geometry
+  ContactTracker2D _contacts;
+  std::vector<BodyLink*> _bodies;
+  std::vector<BodyLink*> _ordered;  // the bodies, parents before children
+  bool _orderDirty = false;
+  std::vector<ColliderLink*> _colliders;
+  std::vector<ColliderLink*> _pending;  // colliders to (re)build at the next flush
+  std::vector<JointLink*> _joints;
+  std::unordered_map<uint64_t, std::unordered_set<uint64_t>> _ignored;
+  bool _flushing = false;
+};
+
+}  // namespace engine::detail

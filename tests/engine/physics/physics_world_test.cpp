@@ -1,0 +1,298 @@
+// Stepping, time, gravity, the module's lifecycle, transform sync, scale, physics moves,
+// constraints and mass.
+#include <cmath>
+
+#include "PhysicsFixture.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PolygonCollider2D.h"
+
+namespace physicstest {
+namespace {
+
+using namespace engine;
+
+constexpr float g = 9.81f;
+constexpr float h = 0.02f;
+
+using Physics2DWorld = PhysicsTest;
+
+TEST_F(Physics2DWorld, BodyFallsHalfGTSquaredOverTheSteps) {
+  Rigidbody2D* ball = ballBody("Ball", {0, 100}, 0.5f);
+  const int n = 50;
+  steps(n);
+  float t = n * h;
+  float drop = 100.0f - ball->position().y;
+  // Box2D integrates velocity first (semi-implicit Euler): g h^2 n (n + 1) / 2, which is
+  // 0.5 g t^2 plus g h t / 2.
+  EXPECT_NEAR(drop, g * h * h * n * (n + 1) / 2, 1e-3f);
+  EXPECT_NEAR(drop, 0.5f * g * t * t, 0.5f * g * h * t + 1e-3f);
+  EXPECT_NEAR(ball->velocity().y, -g * t, 1e-3f);
+  // The transform follows the body after every step.
+  EXPECT_NEAR(ball->transform()->position().y, ball->position().y, 1e-5f);
+}
+
+TEST(Physics2DTime, TimeScaleSetsTheNumberOfSteps) {
+  struct Case {
+    float scale;
+    int expectedSteps;  // over 120 frames of 1/60 s with 0.02 s steps
+  } cases[] = {{1.0f, 100}, {0.5f, 50}, {0.0f, 0}, {2.0f, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    Engine engine;
+    Physics2DModule physics;
+    engine.addModule(&physics);
+    SceneManager::createScene("Time");
+    GameObject* o = GameObject::create("Ball");
+    o->transform()->setPosition(Vector3(0, 10, 0));
+    auto* rb = o->addComponent<Rigidbody2D>();
+    o->addComponent<CircleCollider2D>();
+    Time::setTimeScale(c.scale);
+    for (int i = 0; i < 120; ++i) engine.step();
+    EXPECT_NEAR(double(physics.stepCount()), c.expectedSteps, 1.0);
+    if (c.expectedSteps == 0) EXPECT_EQ(rb->position().y, 10.0f);
+    else EXPECT_NEAR(rb->velocity().y, -g * h * float(physics.stepCount()), 1e-3f);
+  }
+}
+
+TEST_F(Physics2DWorld, GravityChangeWakesSleepingBodies) {
+  EXPECT_EQ(Physics2D::gravity(), Vector2(0, -9.81f));
+  EXPECT_EQ(Physics2D::velocityIterations(), 32);
+  EXPECT_EQ(Physics2D::positionIterations(), 16);
+  wall("Ground", {0, 0}, {20, 1});
+  Rigidbody2D* box = boxBody("Box", {0, 1.2f}, {1, 1});
+  steps(150);
+  ASSERT_FALSE(box->isAwake());
+  float rest = box->position().y;
+  Physics2D::setGravity({0, 9.81f});
+  EXPECT_TRUE(box->isAwake());
+  steps(10);
+  EXPECT_GT(box->position().y, rest + 0.1f);
+}
+
+TEST(Physics2DLifecycle, ComponentsWithoutModuleAreInertAndJoinALaterModule) {
+  Engine engine;
+  SceneManager::createScene("Inert");
+  GameObject* o = GameObject::create("Ball");
+  o->transform()->setPosition(Vector3(0, 5, 0));
+  auto* rb = o->addComponent<Rigidbody2D>();
+  auto* c = o->addComponent<CircleCollider2D>();
+  rb->setVelocity({1, 0});
+  rb->addForce({100, 0});
+  EXPECT_FALSE(rb->isAttached());
+  EXPECT_EQ(c->shapeCount(), 0);
+  EXPECT_EQ(Physics2D::raycast({0, 0}, {0, 1}).collider, nullptr);
+  {
+    LogCapture log;
+    Physics2D::setGravity({0, 0});
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "Physics2D:"));
+  }
+  for (int i = 0; i < 10; ++i) engine.step();
+  EXPECT_EQ(rb->position(), Vector2(0, 5));
+  // Bounds come from the shape even without a world.
+  EXPECT_NEAR(c->bounds().size().x, 1.0f, 1e-5f);
+
+  {
+    Physics2DModule physics;
+    engine.addModule(&physics);
+    EXPECT_TRUE(rb->isAttached());
+    EXPECT_EQ(c->shapeCount(), 1);
+    for (int i = 0; i < 30; ++i) engine.step();
+    EXPECT_LT(rb->position().y, 5.0f);
+    EXPECT_GT(rb->position().x, 0.0f);  // the velocity set while inert was kept
+  }
+  // The module is gone: inert again, and nothing dangles.
+  EXPECT_FALSE(rb->isAttached());
+  Vector2 left = rb->position();
+  for (int i = 0; i < 10; ++i) engine.step();
+  EXPECT_EQ(rb->position(), left);
+
+  Physics2DModule again;
+  engine.addModule(&again);
+  EXPECT_TRUE(rb->isAttached());
+  EXPECT_EQ(Physics2D::gravity(), Vector2(0, -9.81f));  // settings did not outlive their module
+  Ref<Rigidbody2D> ref(rb);
+  Object::destroy(o);
+  for (int i = 0; i < 3; ++i) engine.step();
+  EXPECT_FALSE(ref);
+}
+
+TEST_F(Physics2DWorld, WritingATransformTeleportsItsBodyAndCarriesChildBodies) {
+  Rigidbody2D* parent = boxBody("Parent", {0, 0}, {1, 1});
+  parent->setGravityScale(0);
+  GameObject* childObject = GameObject::create("Child", parent->gameObject());
+  childObject->transform()->setLocalPosition(Vector3(2, 0, 0));
+  auto* child = childObject->addComponent<Rigidbody2D>();
+  child->setGravityScale(0);
+  childObject->addComponent<CircleCollider2D>()->setRadius(0.25f);
+  steps(1);
+
+  parent->transform()->setPosition(Vector3(10, 5, 0));
+  steps(1);
+  EXPECT_TRUE(Vector2::approximately(parent->position(), {10, 5}, 1e-4f));
+  EXPECT_TRUE(Vector2::approximately(child->position(), {12, 5}, 1e-4f));
+
+  // The parent's own motion does not drag the child body along.
+  parent->setVelocity({1, 0});
+  steps(10);
+  EXPECT_NEAR(parent->position().x, 10.2f, 1e-3f);
+  EXPECT_NEAR(child->position().x, 12.0f, 1e-4f);
+  EXPECT_NEAR(childObject->transform()->position().x, 12.0f, 1e-4f);
+
+  // Rotating the parent's transform swings the child about it.
+  parent->setVelocity({0, 0});
+  parent->transform()->setRotation(Quaternion::euler(0, 0, 90));
+  steps(1);
+  EXPECT_NEAR(parent->rotation(), 90.0f, 1e-3f);
+  EXPECT_TRUE(Vector2::approximately(child->position(), {10.2f, 6.8f}, 1e-3f));
+}
+
+TEST_F(Physics2DWorld, ScaleChangesRebuildTheShapes) {
+  struct Case {
+    Vector3 scale;
+    int shapes;     // solver shapes of the box
+    Vector2 size;   // its world bounds
+    int warnings;   // a degenerate collider warns once in its life, not at every rebuild
+  } cases[] = {
+      {{1, 1, 1}, 1, {1, 2}, 0}, {{2, 3, 1}, 1, {2, 6}, 0}, {{-2, 1, 1}, 1, {2, 2}, 0},
+      {{0, 1, 1}, 0, {0, 0}, 2}, {{0, 0, 0}, 0, {0, 0}, 0}, {{-1, -1, 1}, 1, {1, 2}, 0},
+  };
+  Rigidbody2D* body = boxBody("Body", {0, 0}, {1, 2});
+  body->setGravityScale(0);
+  auto* box = body->getComponent<BoxCollider2D>();
+  // A concave outline on a child, mirrored along with its parent.
+  GameObject* part = GameObject::create("Part", body->gameObject());
+  part->transform()->setLocalPosition(Vector3(3, 0, 0));
+  auto* poly = part->addComponent<PolygonCollider2D>();
+  poly->setPoints({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scale.x << "," << c.scale.y);
+    LogCapture log;
+    body->transform()->setLocalScale(c.scale);
+    steps(3);
+    EXPECT_EQ(box->shapeCount(), c.shapes);
+    if (c.shapes > 0) {
+      Bounds b = box->bounds();
+      // Box2D rounds polygons by a skin of 0.01.
+      EXPECT_NEAR(b.size().x, c.size.x, 0.03f);
+      EXPECT_NEAR(b.size().y, c.size.y, 0.03f);
+      EXPECT_GE(poly->shapeCount(), 2);
+      // The notch of the L stays empty, mirrored or not.
+      Vector2 notch(body->transform()->transformPoint(Vector3(4.5f, 1.5f, 0)));
+      Vector2 arm(body->transform()->transformPoint(Vector3(3.5f, 1.5f, 0)));
+      EXPECT_FALSE(poly->overlapPoint(notch));
+      EXPECT_TRUE(poly->overlapPoint(arm));
+    } else {
+      EXPECT_EQ(poly->shapeCount(), 0);
+    }
+    EXPECT_EQ(log.count(LogLevel::Warning), c.warnings);
+    if (c.warnings) {
+      EXPECT_TRUE(log.contains(LogLevel::Warning, "Collider2D: Body"));
+    }
+  }
+}
+
+TEST_F(Physics2DWorld, MovePositionReachesTheTargetInOneStepAndPushes) {
+  Rigidbody2D* mover = boxBody("Mover", {0, 0}, {1, 1}, RigidbodyType2D::Kinematic);
+  Rigidbody2D* pushed = boxBody("Pushed", {1.6f, 0}, {0.5f, 0.5f});
+  pushed->setGravityScale(0);
+  steps(1);
+  mover->movePosition({0.5f, 0});
+  steps(1);
+  EXPECT_NEAR(mover->position().x, 0.5f, 1e-4f);
+  EXPECT_EQ(mover->velocity(), Vector2(0, 0));  // the velocity before the move is back
+  for (int i = 1; i <= 20; ++i) {
+    mover->movePosition({0.5f + 0.05f * i, 0});
+    steps(1);
+  }
+  EXPECT_NEAR(mover->position().x, 1.5f, 1e-3f);
+  EXPECT_GT(pushed->position().x, 1.95f);  // shoved out of the way
+
+  // A dynamic body is moved the same way, gravity notwithstanding, and keeps its velocity.
+  Rigidbody2D* free = ballBody("Free", {-5, 0}, 0.25f);
+  free->setVelocity({0, 3});
+  steps(1);
+  Vector2 v = free->velocity();
+  free->movePosition({-4, 1});
+  free->moveRotation(60);
+  steps(1);
+  EXPECT_TRUE(Vector2::approximately(free->position(), {-4, 1}, 1e-3f));
+  EXPECT_NEAR(free->rotation(), 60.0f, 1e-2f);
+  EXPECT_TRUE(Vector2::approximately(free->velocity(), v, 1e-4f));
+}
+
+TEST_F(Physics2DWorld, FrozenAxesAndRotationStayPut) {
+  struct Case {
+    RigidbodyConstraints2D constraints;
+    bool xMoves, yMoves, turns;
+  } cases[] = {
+      {RigidbodyConstraints2D::None, true, true, true},
+      {RigidbodyConstraints2D::FreezePositionX, false, true, true},
+      {RigidbodyConstraints2D::FreezePositionY, true, false, true},
+      {RigidbodyConstraints2D::FreezeRotation, true, true, false},
+      {RigidbodyConstraints2D::FreezeAll, false, false, false},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.constraints));
+    Rigidbody2D* rb = ballBody("B" + std::to_string(i), {float(i) * 5, 0}, 0.5f);
+    ++i;
+    rb->setConstraints(c.constraints);
+    Vector2 start = rb->position();
+    rb->setVelocity({3, 0});
+    rb->addTorque(5);
+    steps(10);
+    EXPECT_EQ(std::abs(rb->position().x - start.x) > 0.1f, c.xMoves);
+    EXPECT_EQ(std::abs(rb->position().y - start.y) > 0.1f, c.yMoves);
+    EXPECT_EQ(std::abs(rb->rotation()) > 1.0f, c.turns);
+  }
+}
+
+TEST_F(Physics2DWorld, MassIsKeptAcrossTypeChangesAndInertiaScalesWithIt) {
+  Rigidbody2D* rb = boxBody("Box", {0, 0}, {1, 1});
+  rb->setGravityScale(0);
+  steps(1);
+  EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
+  EXPECT_NEAR(rb->inertia(), 1.0f / 6.0f, 1e-3f);  // m (w^2 + h^2) / 12
+  rb->setMass(4);
+  EXPECT_NEAR(rb->inertia(), 4.0f / 6.0f, 1e-3f);
+  rb->setBodyType(RigidbodyType2D::Kinematic);
+  rb->setBodyType(RigidbodyType2D::Static);
+  rb->setBodyType(RigidbodyType2D::Dynamic);
+  steps(1);
+  EXPECT_FLOAT_EQ(rb->mass(), 4.0f);
+  rb->addForce({4, 0}, ForceMode2D::Impulse);
+  EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-5f);  // the solver uses the kept mass
+  rb->setVelocity({0, 0});
+  rb->addTorque(4.0f / 6.0f, ForceMode2D::Impulse);
+  EXPECT_NEAR(rb->angularVelocity(), Mathf::Rad2Deg, 1e-2f);
+
+  rb->getComponent<BoxCollider2D>()->setDensity(2);
+  rb->setUseAutoMass(true);
+  EXPECT_NEAR(rb->mass(), 2.0f, 1e-4f);
+
+  // Centre of mass of an offset shape, in body and world space.
+  rb->getComponent<BoxCollider2D>()->setOffset({0.5f, 0});
+  rb->setRotation(90);
+  EXPECT_TRUE(Vector2::approximately(rb->centerOfMass(), {0.5f, 0}, 1e-4f));
+  EXPECT_TRUE(Vector2::approximately(rb->worldCenterOfMass(), {0, 0.5f}, 1e-4f));
+}
+
+TEST_F(Physics2DWorld, LocalAndWorldConversionsMatchWithAndWithoutSimulation) {
+  Rigidbody2D* rb = boxBody("Box", {1, 2}, {1, 1}, RigidbodyType2D::Static);
+  rb->setRotation(90);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "simulated" : "inert");
+    EXPECT_TRUE(Vector2::approximately(rb->getRelativePoint({1, 0}), {1, 3}, 1e-4f));
+    EXPECT_TRUE(Vector2::approximately(rb->getPoint({1, 3}), {1, 0}, 1e-4f));
+    EXPECT_TRUE(Vector2::approximately(rb->getRelativeVector({1, 0}), {0, 1}, 1e-4f));
+    EXPECT_TRUE(Vector2::approximately(rb->getVector({0, 1}), {1, 0}, 1e-4f));
+    if (pass == 0) {
+      steps(1);
+      physics.reset();  // second pass: the same numbers from the transform alone
+    }
+  }
+}
+
+}  // namespace
+}  // namespace physicstest
