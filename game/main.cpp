@@ -13,6 +13,10 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/platform/WebRequest.h"
+#include "engine/render/OffscreenBackend.h"
+#include "engine/render/RenderModule.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/WindowModule.h"
 #include "engine/scene/SceneBuilder.h"
 
 using namespace engine;
@@ -44,6 +48,13 @@ bool loadBuildScenes() {
   for (auto& s : build->get("scenes").elements())
     if (s.isString()) names.push_back(s.stringValue());
   SceneManager::setBuildScenes(std::move(names));
+  // The sorting layers in draw order, when the build names them.
+  if (JSONNode layers = build->get("sortingLayers"); layers.isArray()) {
+    std::vector<std::string> sorting;
+    for (auto& l : layers.elements())
+      if (l.isString()) sorting.push_back(l.stringValue());
+    SortingLayers::setNames(std::move(sorting));
+  }
   return !SceneManager::buildScenes().empty();
 }
 }  // namespace
@@ -74,14 +85,25 @@ int main(int argc, char** argv) {
   Engine engine(options->headless ? nullptr : &systemClock);
   SignalWatch signals(engine);
   engine.addModule(&signals);
+  // Without --headless the frames go to a window. Headless ones are drawn offscreen, and only
+  // when read (the screenshot), so that long replays spend no time rasterizing.
+  WindowModule window(engine);
+  if (!options->headless) {
+    if (!window.open("Tumblewisp")) return 1;
+    engine.addModule(&window);
+  }
+  OffscreenBackend offscreen(false);
+  RenderModule render(options->headless ? static_cast<RenderBackend*>(&offscreen) : window.backend());
+  engine.addModule(&render);
   engine.addModule(&WebRequests::shared());
   Log::info(cat("Tumblewisp: starting", options->headless ? " headless" : "",
                 options->seed ? cat(", seed ", *options->seed) : std::string()));
   if (!loadBuildScenes() || !SceneManager::loadScene(0)) return 1;
   engine.run(options->frames);
   Log::info(cat("Tumblewisp: stopped after ", Time::frameCount(), " frames"));
+  bool shot = options->screenshot.empty() || render.saveScreenshot(options->screenshot);
   engine.shutdown();
   WebRequests::shared().abortAll();
   Prefs::save();
-  return 0;
+  return shot ? 0 : 1;
 }

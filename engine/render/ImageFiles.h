@@ -1,0 +1,21 @@
+#pragma once
+// PNG and JPEG bytes to and from RGBA8 pixels (rows top first), through SDL_image; needs no
+// window.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ImageFiles {
+public:
+  enum class Format { PNG, JPEG };
+  // False with the reason in `error`.
+  static bool decode(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba,
+                     std::string& error);
+  // Empty with the reason in `error`; `quality` 1..100 for JPEG.
+  static std::vector<uint8_t> encode(int width, int height, const std::vector<uint8_t>& rgba, Format format,
+                                     int quality, std::string& error);
+};
+
+}  // namespace engine
