@@ -1,0 +1,44 @@
+#include "engine/ui/CanvasScaler.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/reflect/Registry.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+TW_REGISTER(CanvasScaler) {
+  r.field("uiScaleMode", &CanvasScaler::uiScaleMode);
+  r.field("scaleFactor", &CanvasScaler::scaleFactor);
+  r.field("referenceResolution", &CanvasScaler::referenceResolution);
+  r.field("screenMatchMode", &CanvasScaler::screenMatchMode);
+  r.field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+  r.field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
+}
+
+float CanvasScaler::computeScaleFactor(Vector2 screen) const {
+  if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor;
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
+  float kx = screen.x / referenceResolution.x;
+  float ky = screen.y / referenceResolution.y;
+  switch (screenMatchMode) {
+    case ScreenMatchMode::Expand: return std::min(kx, ky);
+    case ScreenMatchMode::Shrink: return std::max(kx, ky);
+    case ScreenMatchMode::MatchWidthOrHeight: break;
+  }
+  // Blending the logarithms treats doubling and halving alike.
+  float m = Mathf::clamp01(matchWidthOrHeight);
+  float logScale = Mathf::lerpUnclamped(std::log2(kx), std::log2(ky), m);
+  return std::exp2(logScale);
+}
+
+void CanvasScaler::handle() {
+  Canvas* c = getComponent<Canvas>();
+  if (!c || !c->isRootCanvas() || c->renderMode == RenderMode::WorldSpace) return;
+  c->setScaleFactor(computeScaleFactor(Canvas::screenSize()));
+  c->referencePixelsPerUnit = referencePixelsPerUnit;
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+// Visits the graphics a canvas draws, in draw order (hierarchy order, parents before
+// children), with what applies to each: the canvas-group alpha and raycast blocking, and
+// the clip rectangle of the masks above it. Nested canvases that sort on their own, and the
+// trees of disabled canvases, are left out. Drawing and the UI raycast share it.
+#include <functional>
+#include <optional>
+
+#include "engine/math/Rect.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class RectTransform;
+
+struct GraphicVisit {
+  Graphic* graphic = nullptr;         // the graphic
+  const Canvas* canvas = nullptr;     // the canvas that sorts it (the one walked)
+  float alpha = 1.0f;                 // product of the canvas groups above
+  bool blocksRaycasts = true;         // the canvas groups let raycasts through
+  std::optional<Rect> clip;           // screen-pixel clip of the masks above
+  bool visible = true;                // false for a mask's own graphic when hidden
+  int depth = 0;                      // place in the draw order
+};
+
+class CanvasWalk {
+public:
+  static void visit(Canvas* canvas, const std::function<void(const GraphicVisit&)>& fn);
+  // The screen-pixel bounding box of the rectangle.
+  static Rect screenRect(const RectTransform* rt);
+};
+
+}  // namespace engine

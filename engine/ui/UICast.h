@@ -1,0 +1,38 @@
+#pragma once
+// Downcasts for the UI's per-frame tree walks. dynamic_cast across the shared library
+// compares type names; these go through the registry's type chain, and remember per class
+// where an interface sits in it.
+#include <cstddef>
+#include <optional>
+#include <unordered_map>
+
+#include "engine/core/Component.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace engine {
+
+// The component as a registered class T, or null.
+template <class T>
+T* uiCast(Component* c) {
+  return c && c->type().isA(T::staticType()) ? static_cast<T*>(c) : nullptr;
+}
+
+// The component as an interface I (a non-virtual base), or null. The answer per most-derived
+// class is found once with dynamic_cast.
+template <class I>
+I* uiInterface(Component* c) {
+  if (!c) return nullptr;
+  static std::unordered_map<const TypeInfo*, std::optional<std::ptrdiff_t>> offsets;
+  const TypeInfo* t = &c->type();
+  auto it = offsets.find(t);
+  if (it == offsets.end()) {
+    I* i = dynamic_cast<I*>(c);
+    std::optional<std::ptrdiff_t> off;
+    if (i) off = reinterpret_cast<char*>(i) - reinterpret_cast<char*>(c);
+    it = offsets.emplace(t, off).first;
+  }
+  if (!it->second) return nullptr;
+  return reinterpret_cast<I*>(reinterpret_cast<char*>(c) + *it->second);
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "UIFixture.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/CanvasScaler.h"
+
+namespace uitest {
+
+using namespace engine;
+
+class UICanvasScaler : public UITest {};
+
+TEST_F(UICanvasScaler, MatchBlendsWidthAndHeightLogarithmically) {
+  struct Case {
+    int w, h;
+    float match;
+    float scale;
+  };
+  // Reference 1080 x 1920. A 540 x 960 screen halves both axes; 1080 x 2400 keeps the width
+  // (1) and stretches the height (1.25): the half match is their geometric mean.
+  const Case cases[] = {
+      {540, 960, 0.0f, 0.5f},   {540, 960, 0.5f, 0.5f},    {540, 960, 1.0f, 0.5f},
+      {1080, 2400, 0.0f, 1.0f}, {1080, 2400, 0.5f, std::sqrt(1.25f)}, {1080, 2400, 1.0f, 1.25f},
+  };
+  Canvas* canvas = makeCanvas("Canvas");
+  auto* scaler = canvas->gameObject()->addComponent<CanvasScaler>();
+  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1080, 1920};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " match " << c.match);
+    Screen::setSize(c.w, c.h);
+    scaler->matchWidthOrHeight = c.match;  // changed at run time, taken by the next frame
+    frames(1);
+    EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
+    Rect r = canvas->rectTransform()->rect();
+    EXPECT_NEAR(r.width, float(c.w) / c.scale, 1e-2f);
+    EXPECT_NEAR(r.height, float(c.h) / c.scale, 1e-2f);
+  }
+}
+
+TEST_F(UICanvasScaler, ConstantPixelSizeUsesItsFactorAndExpandShrinkPickAnAxis) {
+  CanvasScaler s;
+  s.scaleFactor = 1.5f;
+  EXPECT_FLOAT_EQ(s.computeScaleFactor({100, 100}), 1.5f);
+  s.uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  s.referenceResolution = {100, 200};
+  s.screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+  EXPECT_FLOAT_EQ(s.computeScaleFactor({200, 200}), 1.0f);
+  s.screenMatchMode = CanvasScaler::ScreenMatchMode::Shrink;
+  EXPECT_FLOAT_EQ(s.computeScaleFactor({200, 200}), 2.0f);
+}
+
+TEST_F(UICanvasScaler, ChildrenAnchoredToTheEdgesFollowTheScaledScreen) {
+  Canvas* canvas = makeCanvas("Canvas");
+  auto* scaler = canvas->gameObject()->addComponent<CanvasScaler>();
+  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {270, 480};
+  RectTransform* corner = makeRect("Corner", canvas->gameObject(), {10, 10}, {-5, -5}, {1, 1});
+  frames(1);
+  Vector3 w[4];
+  corner->getWorldCorners(w);
+  // Factor 2: a 10-unit square centred 5 units in from the top-right corner fills the
+  // corner's last 20 pixels.
+  EXPECT_NEAR(w[2].x, 540, 1e-3f);
+  EXPECT_NEAR(w[2].y, 960, 1e-3f);
+  EXPECT_NEAR(w[0].x, 520, 1e-3f);
+  EXPECT_NEAR(w[0].y, 940, 1e-3f);
+}
+
+}  // namespace uitest
