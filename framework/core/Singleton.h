@@ -1,0 +1,180 @@
+#pragma once
+// Per-scene singletons. Every manager keeps its instance in a static slot of its own class and
+// is reached through T::i(); optional managers are guarded with T::hasInstance().
+//
+// The rule every singleton form shares (SingletonBehaviour here, the data-component, bundle,
+// currency, gameplay-component, game-manager and level-details forms elsewhere):
+//  - the form's constructor registers the object in the slot of its T; the last constructed
+//    object wins, without a warning and without touching the older one;
+//  - the object must be a T; one that is not (a class naming the wrong T) is refused with an
+//    error line the first time the slot is read, and the previous registration stays;
+//  - the slot keeps a checked handle, so i() never hands out a destroyed object: it answers
+//    null, and the first read that meets a destroyed registration logs it once;
+//  - the clearing forms (plain behaviours, gameplay components) empty the slot when the
+//    registered object is destroyed, so their absence is ordinary and not logged; a newer
+//    registration is never cleared by the destruction of an older object.
+//
+// A form is written as
+//   template <class T> class SingletonX : public Base, public SingletonForm<T> {
+//     SingletonX() { this->registerSingleton(this); }     // clearing forms also call
+//     ~SingletonX() { this->clearSingleton(this); }       // clearSingleton on destruction
+//   };
+//
+// Registration note: the forms are templates and so are not registered themselves; a manager
+// names its nearest registered base in TW_CLASS, e.g. TW_CLASS(ObjectPooler, engine::Behaviour).
+#include <string>
+#include <typeinfo>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Text.h"
+#include "engine/reflect/TypeInfo.h"
+
+namespace engine {
+class Scene;
+}
+
+// Hooks of the singleton forms; they hold no data.
+class SingletonTools {
+public:
+  // The forms read their slot through here: the one place for a later lookup policy.
+  template <class T>
+  static T* getInstance(T* instance) {
+    return instance;
+  }
+  // A search hook that no form calls yet; finds nothing.
+  template <class T>
+  static T* SearchInstanceInScene(engine::Scene* scene) {
+    return nullptr;
+  }
+};
+
+// The static slot of one manager class.
+template <class T>
+class SingletonSlot {
+public:
+  static SingletonSlot& get() {
+    static SingletonSlot slot;
+    return slot;
+  }
+
+  // Called from a form's constructor: the object is not fully built yet, so its class is
+  // checked when the slot is next read. It replaces the current registration at once.
+  void registerObject(engine::Object* object) {
+    resolve();
+    _fallback = _current;
+    _fallbackRaw = _currentRaw;
+    _fallbackDied = _diedUnread;
+    set({}, nullptr);
+    _pending = engine::Ref<engine::Object>(object);
+    _pendingRaw = object;
+  }
+
+  // Empties the slot when it holds this very object.
+  void clearIf(const engine::Object* object) {
+    if (!object) return;
+    if (_pendingRaw == object) {
+      _pending.reset();
+      _pendingRaw = nullptr;
+      dropFallback();
+    }
+    if (_currentRaw == object) set({}, nullptr);
+    if (_fallbackRaw == object) dropFallback();
+  }
+
+  // The registered live object, or null.
+  T* instance() {
+    resolve();
+    if (T* t = _current.get()) return t;
+    if ((_current.wasSet() || _diedUnread) && !_reportedDead) {
+      _reportedDead = true;
+      engine::Log::warning(engine::cat(className(), ": the registered instance was destroyed; ", className(),
+                                       "::i answers none until a new one is constructed"));
+    }
+    return nullptr;
+  }
+
+  // Whether a live object is registered (never logs).
+  bool alive() {
+    resolve();
+    return _current.get() != nullptr;
+  }
+
+  static std::string className() {
+    if constexpr (requires { T::staticType(); }) return T::staticType().name();
+    else return typeid(T).name();
+  }
+
+private:
+  void set(engine::Ref<T> current, const engine::Object* raw, bool diedUnread = false) {
+    _current = std::move(current);
+    _currentRaw = raw;
+    _diedUnread = diedUnread;
+    _reportedDead = false;
+  }
+  void dropFallback() {
+    _fallback.reset();
+    _fallbackRaw = nullptr;
+    _fallbackDied = false;
+  }
+
+  void resolve() {
+    if (!_pending.wasSet()) return;
+    engine::Object* o = _pending.get();
+    _pending.reset();
+    _pendingRaw = nullptr;
+    if (!o) {
+      // Destroyed before anyone read the slot: it still replaced the earlier registration.
+      set({}, nullptr, true);
+      dropFallback();
+      return;
+    }
+    if (T* t = dynamic_cast<T*>(o)) {
+      set(engine::Ref<T>::fromParts(t, o), o);
+      dropFallback();
+      return;
+    }
+    engine::Log::error(engine::cat(className(), ": refused to register an object of class ", o->type().name(),
+                                   " that is not a ", className(), "; keeping the previous instance"));
+    set(_fallback, _fallbackRaw, _fallbackDied);
+    dropFallback();
+  }
+
+  engine::Ref<engine::Object> _pending;  // constructed, class not checked yet
+  const engine::Object* _pendingRaw = nullptr;
+  engine::Ref<T> _current;               // the registered instance
+  const engine::Object* _currentRaw = nullptr;
+  bool _diedUnread = false;              // the newest registration was destroyed before it was read
+  bool _reportedDead = false;
+  engine::Ref<T> _fallback;              // kept while the pending object's class is unchecked
+  const engine::Object* _fallbackRaw = nullptr;
+  bool _fallbackDied = false;
+};
+
+// The static interface that every singleton form has, over its slot.
+template <class T>
+class SingletonForm {
+public:
+  // The registered instance, or null when none is registered or it was destroyed.
+  static T* i() { return mInstance(); }
+  // Whether a live instance is registered.
+  static bool hasInstance() { return SingletonSlot<T>::get().alive(); }
+  // The slot's value passed through SingletonTools::getInstance.
+  static T* mInstance() { return SingletonTools::getInstance<T>(SingletonSlot<T>::get().instance()); }
+
+protected:
+  static void registerSingleton(engine::Object* self) { SingletonSlot<T>::get().registerObject(self); }
+  static void clearSingleton(const engine::Object* self) { SingletonSlot<T>::get().clearIf(self); }
+};
+
+// The plain behaviour form: registers at construction, clears the slot at destruction.
+template <class T>
+class SingletonBehaviour : public engine::Behaviour, public SingletonForm<T> {
+public:
+  SingletonBehaviour() { this->registerSingleton(this); }
+  ~SingletonBehaviour() override { this->clearSingleton(this); }
+
+  // The destruction step; a manager that overrides it runs this first.
+  void onDestroy() override { this->clearSingleton(this); }
+};

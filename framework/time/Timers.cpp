@@ -1,0 +1,192 @@
+#include "framework/time/Timers.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Registry.h"
+#include "framework/data/JSONTransfer.h"
+#include "framework/time/TimeTools.h"
+#include "services/NotificationDelivery.h"
+#include "ui/InGameNotificator.h"
+
+using namespace engine;
+
+std::shared_ptr<Timer> Timers::add(std::shared_ptr<Timer> timer, JSONNode json, std::string_view key) {
+  if (!timer) return nullptr;
+  timer->start();
+  items.push_back(timer);
+  if (timer->persistent) writeToLocalStorage();
+  if (json.isObject() && !key.empty()) json.set(getFullIDFieldKey(key), JSONNode(timer->id));
+  return timer;
+}
+
+std::shared_ptr<Timer> Timers::addWithTemplate(const Timer* timerTemplate, const PrefsId& prefsId,
+                                               std::string_view timerIdKey, Callback callback) {
+  JSONNode json = prefsId.getOrCreateJSONObject();
+  auto timer = std::make_shared<Timer>();
+  if (timerTemplate) timer->copyValuesFrom(*timerTemplate);
+  add(timer, json, timerIdKey);
+  prefsId.setAsChanged();
+  timer->registerTimer();
+  if (callback) timer->completeCallback.addListener(std::move(callback));
+  return timer;
+}
+
+std::shared_ptr<Timer> Timers::getWithTemplate(const Timer* timerTemplate, const PrefsId& prefsId,
+                                               std::string_view timerIdKey, Callback callback) {
+  JSONNode json = prefsId.getOrCreateJSONObject();
+  auto timer = getWithJSONKey(json, timerIdKey, false);
+  if (!timer) return nullptr;
+  if (timerTemplate) timer->duration = float(timerTemplate->duration);
+  timer->registerTimer();
+  if (callback) timer->completeCallback.addListener(std::move(callback));
+  return timer;
+}
+
+std::shared_ptr<Timer> Timers::getOrAddWithTemplate(const Timer* timerTemplate, const PrefsId& prefsId,
+                                                    std::string_view timerIdKey, Callback callback) {
+  if (auto timer = getWithTemplate(timerTemplate, prefsId, timerIdKey, callback)) return timer;
+  return addWithTemplate(timerTemplate, prefsId, timerIdKey, std::move(callback));
+}
+
+std::shared_ptr<Timer> Timers::getWithPrefsId(const PrefsId& prefsId, std::string_view timerIdKey, Callback callback) {
+  return getWithTemplate(nullptr, prefsId, timerIdKey, std::move(callback));
+}
+
+JSONNode Timers::getTimerIDJSONField(JSONNode json, std::string_view key, bool mustFind, bool createIfNotFound) {
+  std::string full = getFullIDFieldKey(key);
+  if (json.isObject()) {
+    if (JSONNode field = json.get(full)) return field;
+    if (createIfNotFound) return json.set(full, JSONNode::null());
+  }
+  if (mustFind) Log::error(cat("Could not find time ID Field: ", full));
+  return {};
+}
+
+std::shared_ptr<Timer> Timers::getWithJSONKey(const JSONNode& json, std::string_view key, bool mustFind) {
+  JSONNode field = getTimerIDJSONField(json, key, mustFind, false);
+  if (!field || field.isNull()) return nullptr;
+  if (!field.isString()) {
+    Log::error(cat("Timers: the timer link ", getFullIDFieldKey(key), " holds ", jsonKindName(field.kind()),
+                   ", not an id text"));
+    return nullptr;
+  }
+  return getWithId(field.stringValue(), mustFind);
+}
+
+std::shared_ptr<Timer> Timers::getWithId(std::string_view id, bool mustFind) {
+  for (auto& t : items)
+    if (t->id == id) return t;
+  if (mustFind) Log::error(cat("Could not find Timer with ID: ", id));
+  return nullptr;
+}
+
+void Timers::removeTimerJSONKey(JSONNode json, std::string_view key) {
+  if (json.isObject()) json.remove(getFullIDFieldKey(key));
+}
+
+std::shared_ptr<Timer> Timers::remove(const Timer* timer) {
+  auto it = std::find_if(items.begin(), items.end(), [timer](const auto& t) { return t.get() == timer; });
+  if (it == items.end()) return nullptr;
+  std::shared_ptr<Timer> removed = *it;
+  items.erase(it);
+  if (removed->persistent) writeToLocalStorage();
+  return removed;
+}
+
+std::shared_ptr<Timer> Timers::updateTimer(const Timer* timer) {
+  auto it = std::find_if(items.begin(), items.end(), [timer](const auto& t) { return t.get() == timer; });
+  if (it == items.end()) return nullptr;
+  if ((*it)->persistent) writeToLocalStorage();
+  return *it;
+}
+
+void Timers::clearAll() { items.clear(); }
+
+void Timers::installAllExternalNotifications() {
+  if (!NotificationDelivery::hasInstance()) return;
+  NotificationDelivery* delivery = NotificationDelivery::i();
+  for (auto& t : items)
+    if (t->_hasCompleteNotification()) delivery->setUpExternalActivation(*t->completeNotification, t->_secsLeft());
+}
+
+void Timers::readFromLocalStorage() {
+  ListJSONComponent::readFromLocalStorage();
+  // The document holds the persistent timers: those read replace the ones in memory.
+  std::erase_if(items, [](const auto& t) { return t->persistent; });
+  if (!jsonItems.isArray()) return;
+  for (const JSONNode& item : jsonItems.elements()) {
+    if (!item.isObject()) {
+      Log::error(cat("Timers: skipped a stored timer that is ", jsonKindName(item.kind()), ", not an object"));
+      continue;
+    }
+    auto timer = std::make_shared<Timer>();
+    JSONTransfer::JSONToObject(item, timer.get());
+    timer->registered = false;
+    items.push_back(timer);
+  }
+}
+
+void Timers::writeToLocalStorage() {
+  if (!json.isObject()) json = JSONNode::object();
+  jsonItems = json.set(itemRootName.empty() ? std::string("items") : itemRootName, JSONNode::array());
+  for (auto& t : items)
+    if (t->persistent) jsonItems.add(JSONTransfer::objectToJSON(*t));
+  ListJSONComponent::writeToLocalStorage();
+}
+
+void Timers::clear(bool immediately) {
+  std::erase_if(items, [](const auto& t) { return t->persistent; });
+  ListJSONComponent::clear(immediately);
+}
+
+void Timers::removeUnregistered() {
+  bool removedPersistent = false;
+  std::erase_if(items, [&](const std::shared_ptr<Timer>& t) {
+    if (t->registered) return false;
+    Log::info(cat("Timer ", t->id, " has not been registered, removing..."));
+    removedPersistent = removedPersistent || t->persistent;
+    return true;
+  });
+  if (removedPersistent) writeToLocalStorage();
+}
+
+void Timers::update() {
+  const double now = TimeTools::getNowSecs(true);
+  const double nowUnbiased = TimeTools::getNowSecsUnbiased();
+  // Listeners may add or remove timers: the length is read afresh and each timer found again.
+  size_t i = 0;
+  while (i < items.size()) {
+    std::shared_ptr<Timer> t = items[i];
+    t->update(now, nowUnbiased);
+    auto it = std::find(items.begin(), items.end(), t);
+    if (it == items.end()) continue;  // a listener took it out; the next one moved into place
+    size_t at = size_t(it - items.begin());
+    if (t->ended) {
+      remove(t.get());
+      if (t->_hasCompleteNotification()) {
+        if (InGameNotificator::hasInstance()) InGameNotificator::i()->show(t->completeNotification);
+        else Log::warning(cat("Timers: no InGameNotificator to show the end of timer ", t->id));
+      }
+      i = at;
+      continue;
+    }
+    if (t->restarted && t->persistent) setAsChanged();
+    i = at + 1;
+  }
+  if (!_sweptUnregistered && Time::frameCount() == DELETE_UNREGISTERED_TIMERS_AT_FRAME) {
+    _sweptUnregistered = true;
+    removeUnregistered();
+  }
+  ListJSONComponent::update();
+}
+
+TW_REGISTER(Timers) {
+  r.field("timeLeftFormatter", &Timers::timeLeftFormatter);
+  r.field("timeStartedSound", &Timers::timeStartedSound);
+  r.field("confirmTimerSkipSoundFx", &Timers::confirmTimerSkipSoundFx);
+  r.field("timerSkipSoundFx", &Timers::timerSkipSoundFx);
+  r.field("skipTimerSinkPlacementId", &Timers::skipTimerSinkPlacementId);
+}

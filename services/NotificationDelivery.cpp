@@ -1,0 +1,142 @@
+#include "services/NotificationDelivery.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/platform/Prefs.h"
+#include "engine/reflect/Registry.h"
+#include "engine/services/LocalNotificationService.h"
+#include "engine/services/Services.h"
+#include "framework/time/Timers.h"
+#include "ui/InGameNotificator.h"
+
+using namespace engine;
+
+void NotificationDelivery::awake() {
+  hasAcceptedNotifications();
+  if (initAtAwake) initSystems();
+}
+
+bool NotificationDelivery::hasAcceptedNotifications() {
+  int stored = Prefs::getInt(ACCEPTED_KEY, 0);
+  if (nativeAcceptanceOverrides && askPermissionWithAndroid && stored != 1 && hasAcceptedNativeNotifications()) {
+    Prefs::setInt(ACCEPTED_KEY, 1);
+    return true;
+  }
+  return !askPermissionWithAndroid || stored == 1;
+}
+
+void NotificationDelivery::initSystems() {
+  if (ready) return;
+  if (initOnlyWithPermission && !hasAcceptedNotifications()) return;
+  ready = true;
+  clearExternalDeliveries();
+}
+
+void NotificationDelivery::setUpExternalActivation(const NotificationContent& content, float seconds) {
+  if (!enabled() || !ready) return;
+  if (debug) Log::info(cat("NotificationDelivery: Setting up notification after ", seconds, "s : ", content.text));
+  if (!activeWithAndroid) return;
+  LocalNotificationService* service = Services::notifications();
+  if (!service) {
+    Log::warning(cat("NotificationDelivery: no notification service to schedule \"", content.title, "\""));
+    return;
+  }
+  Notification n;
+  n.delaySeconds = int64_t(seconds);
+  n.title = content.title;
+  n.message = content.text;
+  n.multiLine = true;
+  n.smallIcon = "notify_icon_small";
+  n.largeIcon = "app_icon";
+  n.colour = Color::white();
+  if (service->schedule(n) == 0) Log::error(cat("NotificationDelivery: could not schedule \"", content.title, "\""));
+}
+
+void NotificationDelivery::installExternalDeliveries() {
+  if (!ready || !hasAcceptedNotifications()) return;
+  if (Timers::hasInstance()) Timers::i()->installAllExternalNotifications();
+}
+
+void NotificationDelivery::clearExternalDeliveries() {
+  if (!ready) return;
+  if (LocalNotificationService* service = Services::notifications()) service->cancelAll();
+  if (debug) Log::info("NotificationDelivery: Cleared notifications");
+}
+
+void NotificationDelivery::onApplicationPause(bool nowPaused) {
+  if (nowPaused) {
+    paused = true;
+    clearExternalDeliveries();
+    installExternalDeliveries();
+  } else {
+    clearExternalDeliveries();
+    paused = false;
+  }
+}
+
+void NotificationDelivery::onApplicationQuit() {
+  if (paused) return;
+  clearExternalDeliveries();
+  installExternalDeliveries();
+}
+
+bool NotificationDelivery::isGoingToAskForPermission() {
+  if (debug) return true;
+  if (!askPermissionWithAndroid || hasAcceptedNotifications()) return false;
+  return Prefs::getInt(DECLINED_KEY, 0) < askAgainTimes;
+}
+
+void NotificationDelivery::requestPermission() {
+  LocalNotificationService* service = Services::notifications();
+  if (!service) return;
+  Ref<NotificationDelivery> self(this);
+  service->requestPermission([self](bool accepted) {
+    if (NotificationDelivery* d = self.get()) d->userGavePermission(accepted ? 0 : 1);
+  });
+}
+
+void NotificationDelivery::askForPermission() {
+  if (isGoingToAskForPermission()) requestPermission();
+}
+
+void NotificationDelivery::askForPermissionIfNotAccepted() {
+  if (askPermissionWithAndroid && !hasAcceptedNotifications()) requestPermission();
+}
+
+void NotificationDelivery::userGavePermission(int result) {
+  if (result == 0) {
+    Prefs::setInt(ACCEPTED_KEY, 1);
+    initSystems();
+  } else {
+    Prefs::setInt(DECLINED_KEY, Prefs::getInt(DECLINED_KEY, 0) + 1);
+  }
+}
+
+void NotificationDelivery::dontAskAgainForPermission() {
+  Prefs::setInt(DECLINED_KEY, Prefs::getInt(DECLINED_KEY, 0) + askAgainTimes);
+}
+
+void NotificationDelivery::userToggleNotificationSetting(bool on) {
+  if (on) userGavePermission(0);
+}
+
+void NotificationDelivery::activateInGameNow(std::shared_ptr<NotificationContent> content) {
+  if (InGameNotificator::hasInstance()) InGameNotificator::i()->show(std::move(content));
+  else Log::warning("NotificationDelivery: no InGameNotificator to show a banner");
+}
+
+TW_REGISTER(NotificationDelivery) {
+  r.field("initAtAwake", &NotificationDelivery::initAtAwake);
+  r.field("initOnlyWithPermission", &NotificationDelivery::initOnlyWithPermission);
+  r.field("nativeAcceptanceOverrides", &NotificationDelivery::nativeAcceptanceOverrides);
+  r.field("activeWithAndroid", &NotificationDelivery::activeWithAndroid);
+  r.field("askPermissionWithAndroid", &NotificationDelivery::askPermissionWithAndroid);
+  r.field("askAgainTimes", &NotificationDelivery::askAgainTimes);
+  r.field("debug", &NotificationDelivery::debug);
+  r.method("installExternalDeliveries", &NotificationDelivery::installExternalDeliveries);
+  r.method("clearExternalDeliveries", &NotificationDelivery::clearExternalDeliveries);
+  r.method("askForPermission", &NotificationDelivery::askForPermission);
+  r.method("userGavePermission", &NotificationDelivery::userGavePermission);
+  r.method("dontAskAgainForPermission", &NotificationDelivery::dontAskAgainForPermission);
+  r.method("userToggleNotificationSetting", &NotificationDelivery::userToggleNotificationSetting);
+}

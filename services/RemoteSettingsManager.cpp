@@ -1,0 +1,70 @@
+#include "services/RemoteSettingsManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/reflect/Registry.h"
+#include "engine/services/RemoteSettingsService.h"
+#include "engine/services/Services.h"
+
+using namespace engine;
+
+TW_REGISTER(RemoteSettingsManager) {
+  r.field("actionsAfterRemoteSettingsRefresh", &RemoteSettingsManager::actionsAfterRemoteSettingsRefresh);
+  r.field("refreshOnAwakeIfNotUpdated", &RemoteSettingsManager::refreshOnAwakeIfNotUpdated);
+  r.field("debug", &RemoteSettingsManager::debug);
+  r.field("updated", &RemoteSettingsManager::updated).notScene();
+  r.method("refresh", &RemoteSettingsManager::refresh);
+  r.method("refreshIfNotUpdated", &RemoteSettingsManager::refreshIfNotUpdated);
+}
+
+std::optional<std::string> RemoteSettingsManager::getRemoteStringValue(std::string_view key) {
+  RemoteSettingsManager* manager = hasInstance() ? i() : nullptr;
+  bool debug = manager && manager->debug;
+  RemoteSettingsService* service = Services::remoteSettings();
+  // Without a manager the service's own readiness tells whether an update completed.
+  bool arrived = service && (service->isReady() || (manager && manager->updated));
+  if (!arrived) {
+    if (debug) Log::info("RemoteSettingsManager: Remote Settings not loaded yet...");
+    return std::nullopt;
+  }
+  std::optional<std::string> text = service->getString(key);
+  if (!text || text->empty()) {
+    if (debug) Log::info(cat("RemoteSettingsManager: RemoteSetting key not found: ", key));
+    return std::nullopt;
+  }
+  if (debug) Log::info(cat("RemoteSettingsManager: Remote Setting read: ", key, "/", *text));
+  return text;
+}
+
+void RemoteSettingsManager::refresh() {
+  if (debug) Log::info("RemoteSettingsManager: Forcing update");
+  if (RemoteSettingsService* service = Services::remoteSettings()) service->requestUpdate();
+}
+
+void RemoteSettingsManager::refreshIfNotUpdated() {
+  if (!updated) refresh();
+}
+
+void RemoteSettingsManager::RemoteSettingsUpdateCompleted() {
+  updated = true;
+  if (debug) Log::info("RemoteSettingsManager: Update completed");
+  actionsAfterRemoteSettingsRefresh.invoke();
+}
+
+void RemoteSettingsManager::start() {
+  if (RemoteSettingsService* service = Services::remoteSettings()) {
+    _listener = service->onUpdated().addListener([this] { RemoteSettingsUpdateCompleted(); });
+    _service = service;
+    if (service->isReady()) updated = true;
+  }
+  if (refreshOnAwakeIfNotUpdated && !updated) refresh();
+  if (debug) Log::info("RemoteSettingsManager: Started");
+}
+
+void RemoteSettingsManager::onDestroy() {
+  SingletonBehaviour<RemoteSettingsManager>::onDestroy();
+  // The service outlives scenes; a listener into a destroyed manager must go.
+  // Only while that service is still the installed one (an uninstalled one may be gone).
+  if (_service && Services::remoteSettings() == _service) _service->onUpdated().removeListener(_listener);
+  _service = nullptr;
+}

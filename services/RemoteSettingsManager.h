@@ -1,0 +1,47 @@
+#pragma once
+// The game's access point to the remote settings: text values by key from the engine's
+// installed RemoteSettingsService. What it does now: at start it listens to the service's
+// updates (each completed update sets `updated` and raises actionsAfterRemoteSettingsRefresh)
+// and refreshes when asked to; lookups by key answer once an update has completed.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Event.h"
+// The singleton slot names classes through the registry.
+#include "engine/reflect/TypeInfo.h"
+#include "framework/core/Singleton.h"
+
+namespace engine {
+class RemoteSettingsService;
+}
+
+class RemoteSettingsManager : public SingletonBehaviour<RemoteSettingsManager> {
+  TW_CLASS(RemoteSettingsManager, engine::Behaviour)
+public:
+  // Raised after every completed update.
+  engine::Event<> actionsAfterRemoteSettingsRefresh;
+  // Force an update at start unless one has completed.
+  bool refreshOnAwakeIfNotUpdated = false;
+  // Log lines.
+  bool debug = false;
+  // An update has completed since the app started.
+  bool updated = false;
+
+  // The remote text under the key once the settings have arrived; none before, when the key
+  // is absent or its text is empty, or when no service is installed.
+  static std::optional<std::string> getRemoteStringValue(std::string_view key);
+
+  // Asks the service to fetch the settings now.
+  void refresh();
+  void refreshIfNotUpdated();
+  // Listener of the service's completed updates.
+  void RemoteSettingsUpdateCompleted();
+
+  void start() override;
+  void onDestroy() override;
+
+private:
+  engine::RemoteSettingsService* _service = nullptr;  // the service listened to
+  engine::ListenerId _listener = 0;
+};

@@ -1,0 +1,10 @@
+#include "TestCommodity.h"
+
+#include "engine/reflect/Registry.h"
+
+namespace datatest {
+
+TW_REGISTER(TestCommodity) {}
+TW_REGISTER(TestCurrency) {}
+
+}  // namespace datatest
