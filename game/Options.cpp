@@ -12,7 +12,7 @@ bool number(std::string_view text, T& out) {
 }  // namespace
 
 const char* Options::usage() {
-  return "usage: tumblewisp [--headless] [--frames N] [--data-dir DIR] [--content DIR] [--seed N] [--screenshot FILE]";
+  return "usage: tumblewisp [--headless] [--frames N] [--data-dir DIR] [--content DIR] [--seed N] [--input FILE] [--screenshot FILE]";
 }
 
 std::optional<Options> Options::parse(int argc, char** argv, std::string& error) {
@@ -50,6 +50,9 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
     } else if (a == "--content") {
       if (!value(v)) return std::nullopt;
       o.contentDir = v;
+    } else if (a == "--input") {
+      if (!value(v)) return std::nullopt;
+      o.input = v;
     } else if (a == "--screenshot") {
       if (!value(v)) return std::nullopt;
       if (v.empty()) {

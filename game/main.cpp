@@ -13,11 +13,17 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/platform/WebRequest.h"
+#include "engine/anim/Tween.h"
+#include "engine/audio/AudioModule.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2DModule.h"
 #include "engine/render/OffscreenBackend.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/WindowModule.h"
 #include "engine/scene/SceneBuilder.h"
+#include "engine/services/LocalCrashReports.h"
+#include "engine/services/ServicesModule.h"
 
 using namespace engine;
 
@@ -81,10 +87,14 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
 
+  LocalCrashReports::installSignalHandler();
+
   SystemClock systemClock;
   Engine engine(options->headless ? nullptr : &systemClock);
   SignalWatch signals(engine);
   engine.addModule(&signals);
+  // Module order is frame order within each phase: the window's events reach the input
+  // queue before the input module applies it, and tweens read the frame's input state.
   // Without --headless the frames go to a window. Headless ones are drawn offscreen, and only
   // when read (the screenshot), so that long replays spend no time rasterizing.
   WindowModule window(engine);
@@ -92,10 +102,22 @@ int main(int argc, char** argv) {
     if (!window.open("Tumblewisp")) return 1;
     engine.addModule(&window);
   }
+  InputModule input;
+  if (!options->input.empty() && !input.playScript(options->input)) return 1;
+  engine.addModule(&input);
+  TweenModule tweens;
+  engine.addModule(&tweens);
+  engine.addModule(&WebRequests::shared());
+  ServicesModule services;
+  engine.addModule(&services);
+  Physics2DModule physics;
+  engine.addModule(&physics);
+  // Headless runs mix offline, frame by frame, so they sound (and replay) the same every time.
+  AudioModule audio(!options->headless);
+  engine.addModule(&audio);
   OffscreenBackend offscreen(false);
   RenderModule render(options->headless ? static_cast<RenderBackend*>(&offscreen) : window.backend());
   engine.addModule(&render);
-  engine.addModule(&WebRequests::shared());
   Log::info(cat("Tumblewisp: starting", options->headless ? " headless" : "",
                 options->seed ? cat(", seed ", *options->seed) : std::string()));
   if (!loadBuildScenes() || !SceneManager::loadScene(0)) return 1;
@@ -105,5 +127,6 @@ int main(int argc, char** argv) {
   engine.shutdown();
   WebRequests::shared().abortAll();
   Prefs::save();
+  LocalCrashReports::uninstallSignalHandler();
   return shot ? 0 : 1;
 }
