@@ -12,7 +12,7 @@ bool number(std::string_view text, T& out) {
 }  // namespace
 
 const char* Options::usage() {
-  return "usage: tumblewisp [--headless] [--frames N] [--data-dir DIR] [--content DIR] [--seed N] [--input FILE] [--screenshot FILE]";
+  return "usage: tumblewisp [--headless] [--frames N] [--data-dir DIR] [--content DIR] [--seed N] [--input FILE] [--screenshot FILE] [--physics-debug]";
 }
 
 std::optional<Options> Options::parse(int argc, char** argv, std::string& error) {
@@ -50,6 +50,8 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
     } else if (a == "--content") {
       if (!value(v)) return std::nullopt;
       o.contentDir = v;
+    } else if (a == "--physics-debug") {
+      o.physicsDebug = true;
     } else if (a == "--input") {
       if (!value(v)) return std::nullopt;
       o.input = v;

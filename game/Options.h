@@ -10,6 +10,7 @@ struct Options {
   std::string dataDir;              // persistent data folder (empty: the platform default)
   std::string contentDir;           // game content folder (empty: the one built in)
   std::optional<uint64_t> seed;     // fixes random numbers
+  bool physicsDebug = false;        // outline colliders, joints and contacts
   std::string input;                // scripted input (timed touches and keys) to play
   std::string screenshot;           // PNG file that gets the last frame (empty: none)
 

@@ -18,12 +18,15 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2DModule.h"
 #include "engine/render/OffscreenBackend.h"
+#include "engine/render/PhysicsDebugDraw.h"
 #include "engine/render/RenderModule.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/WindowModule.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/services/LocalCrashReports.h"
+#include "engine/services/Services.h"
 #include "engine/services/ServicesModule.h"
+#include "engine/services/SystemInfo.h"
 
 using namespace engine;
 
@@ -118,6 +121,20 @@ int main(int argc, char** argv) {
   OffscreenBackend offscreen(false);
   RenderModule render(options->headless ? static_cast<RenderBackend*>(&offscreen) : window.backend());
   engine.addModule(&render);
+  PhysicsDebugDraw physicsDebug;
+  physicsDebug.setEnabled(options->physicsDebug);
+  // The device tools read the screen back from the frame last shown.
+  if (SystemInfo* info = Services::systemInfo()) {
+    info->setScreenReader([&render]() -> std::shared_ptr<ScreenPixels> {
+      auto tex = render.backend().readScreen();
+      if (!tex) return nullptr;
+      auto px = std::make_shared<ScreenPixels>();
+      px->width = tex->width();
+      px->height = tex->height();
+      px->rgba = tex->pixels();
+      return px;
+    });
+  }
   Log::info(cat("Tumblewisp: starting", options->headless ? " headless" : "",
                 options->seed ? cat(", seed ", *options->seed) : std::string()));
   if (!loadBuildScenes() || !SceneManager::loadScene(0)) return 1;
