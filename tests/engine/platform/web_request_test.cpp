@@ -1,6 +1,5 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 
 #include "engine/core/Text.h"
 #include "engine/platform/WebRequest.h"
+#include "support/TestHttpServer.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -22,26 +22,25 @@ namespace {
 class WebRequestTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    _server.Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello, world", "text/plain"); });
-    _server.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
+    _http.server().Get("/hello", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello, world", "text/plain"); });
+    _http.server().Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string("\0\1\2\xff\0", 5), "application/octet-stream");
     });
-    _server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+    _http.server().Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
       res.set_content("no such page", "text/plain");
     });
-    _server.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+    _http.server().Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.get_header_value("X-Probe"), "text/plain");
     });
-    _server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-      std::unique_lock lock(_mutex);
-      _release.wait_for(lock, 10s, [this] { return _stopping; });
+    _http.server().Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+      _http.waitWhileRunning();
       res.set_content("late", "text/plain");
     });
-    _server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+    _http.server().Get("/big", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(200000, 'z'), "text/plain");
     });
-    _server.Get("/bigChunked", [](const httplib::Request&, httplib::Response& res) {
+    _http.server().Get("/bigChunked", [](const httplib::Request&, httplib::Response& res) {
       // No Content-Length: only the running count can catch it.
       res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
         if (offset >= 200000) {
@@ -52,31 +51,19 @@ protected:
         return sink.write(chunk.data(), chunk.size());
       });
     });
-    _server.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-    _server.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
-    _server.Get("/toFile", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+    _http.server().Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
+    _http.server().Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
+    _http.server().Get("/toFile", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
 
-    // One request per connection, so that stopping does not wait for idle keep-alive sockets.
-    _server.set_keep_alive_max_count(1);
-    _port = _server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(_port, 0);
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !_server.is_running(); ++i) std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(_server.is_running());
+    ASSERT_TRUE(_http.start());
   }
 
   void TearDown() override {
     WebRequests::shared().abortAll();
-    {
-      std::lock_guard lock(_mutex);
-      _stopping = true;
-    }
-    _release.notify_all();
-    _server.stop();
-    _thread.join();
+    _http.stop();
   }
 
-  std::string url(const char* path) const { return cat("http://127.0.0.1:", _port, path); }
+  std::string url(const char* path) const { return _http.url(path); }
 
   // Polls like the frame loop until the request finishes; false when it never does.
   static bool waitDone(const std::shared_ptr<WebRequest>& request, std::chrono::seconds bound = 20s) {
@@ -108,12 +95,7 @@ protected:
     EXPECT_EQ(request->progress(), 1.0f);
   }
 
-  httplib::Server _server;
-  std::thread _thread;
-  int _port = 0;
-  std::mutex _mutex;
-  std::condition_variable _release;
-  bool _stopping = false;
+  testsupport::TestHttpServer _http;
 };
 
 // A port nobody listens on: bound once and closed again.

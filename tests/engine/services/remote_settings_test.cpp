@@ -1,5 +1,3 @@
-#include <httplib.h>
-
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -9,6 +7,7 @@
 #include "engine/core/Text.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/services/LocalRemoteSettings.h"
+#include "support/TestHttpServer.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -105,22 +104,16 @@ class ServicesRemoteSettingsWeb : public ServicesTest {
 protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    _server.Get("/settings", [this](const httplib::Request&, httplib::Response& res) {
+    _http.server().Get("/settings", [this](const httplib::Request&, httplib::Response& res) {
       std::lock_guard lock(_mutex);
       res.status = _status;
       res.set_content(_body, "application/json");
     });
-    _server.set_keep_alive_max_count(1);
-    _port = _server.bind_to_any_port("127.0.0.1");
-    ASSERT_GT(_port, 0);
-    _thread = std::thread([this] { _server.listen_after_bind(); });
-    for (int i = 0; i < 5000 && !_server.is_running(); ++i) std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(_server.is_running());
+    ASSERT_TRUE(_http.start());
   }
   void TearDown() override {
     WebRequests::shared().abortAll();
-    _server.stop();
-    if (_thread.joinable()) _thread.join();
+    _http.stop();
     ServicesTest::TearDown();
   }
   void serve(int status, std::string body) {
@@ -130,13 +123,11 @@ protected:
   }
   LocalRemoteSettings::Options fromServer() const {
     LocalRemoteSettings::Options o;
-    o.url = cat("http://127.0.0.1:", _port, "/settings");
+    o.url = _http.url("/settings");
     return o;
   }
 
-  httplib::Server _server;
-  std::thread _thread;
-  int _port = 0;
+  testsupport::TestHttpServer _http;
   std::mutex _mutex;
   int _status = 200;
   std::string _body;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <thread>
 
@@ -11,6 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "framework/core/SpriteTools.h"
+#include "support/TestHttpServer.h"
 
 using namespace engine;
 
@@ -95,29 +95,27 @@ TEST_F(UtilsSprites, DownloadFailureIsReportedNotHandedOverAsASprite) {
 }
 
 TEST_F(UtilsSprites, DownloadedPictureBecomesASprite) {
-  httplib::Server server;
+  testsupport::TestHttpServer http;
+  httplib::Server& server = http.server();
   std::string body(png.begin(), png.end());
   server.Get("/pic.png", [&](const httplib::Request&, httplib::Response& res) { res.set_content(body, "image/png"); });
   server.Get("/missing.png", [](const httplib::Request&, httplib::Response& res) {
     res.status = 404;
     res.set_content("no", "text/plain");
   });
-  server.set_keep_alive_max_count(1);
-  int port = server.bind_to_any_port("127.0.0.1");
-  std::thread thread([&] { server.listen_after_bind(); });
+  ASSERT_TRUE(http.start());
 
   engine_->addModule(&WebRequests::shared());
   auto* ok = GameObject::create("Ok")->addComponent<UtilsSpriteLoader>();
   auto* missing = GameObject::create("Missing")->addComponent<UtilsSpriteLoader>();
-  ok->load("http://127.0.0.1:" + std::to_string(port) + "/pic.png");
-  missing->load("http://127.0.0.1:" + std::to_string(port) + "/missing.png");
+  ok->load(http.url("/pic.png"));
+  missing->load(http.url("/missing.png"));
   for (int i = 0; i < 2000 && (ok->calls == 0 || missing->calls == 0); ++i) {
     frames(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   engine_->removeModule(&WebRequests::shared());
-  server.stop();
-  thread.join();
+  http.stop();
 
   EXPECT_EQ(ok->calls, 1);
   ASSERT_NE(ok->sprite, nullptr);

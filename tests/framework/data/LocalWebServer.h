@@ -1,33 +1,21 @@
 #pragma once
-// A local HTTP server on a free port, run in a thread while the object lives. Pages are fixed
-// texts; "/slow" answers only when the server stops.
-#include <httplib.h>
-
-#include <condition_variable>
+// A local HTTP server serving fixed texts; a path not listed answers 404 and "/slow" answers
+// only when the server stops.
 #include <map>
-#include <mutex>
 #include <string>
-#include <thread>
+
+#include "support/TestHttpServer.h"
 
 namespace datatest {
 
 class LocalWebServer {
 public:
-  // Pages by path; a path not listed answers 404.
   explicit LocalWebServer(std::map<std::string, std::string> pages);
-  ~LocalWebServer();
-  LocalWebServer(const LocalWebServer&) = delete;
-  LocalWebServer& operator=(const LocalWebServer&) = delete;
 
-  std::string url(const std::string& path) const;
+  std::string url(const std::string& path) const { return _http.url(path); }
 
 private:
-  httplib::Server _server;
-  std::thread _thread;
-  int _port = 0;
-  std::mutex _mutex;
-  std::condition_variable _release;
-  bool _stopping = false;
+  testsupport::TestHttpServer _http;
 };
 
 }  // namespace datatest
