@@ -3,19 +3,13 @@
 // ratio are turned into Box2D stiffness and damping from the bodies' masses (b2LinearStiffness),
 // again whenever the frequency, the damping ratio or a mass changes. A frequency of 0 makes
 // the link rigid.
-#include "engine/physics/AnchoredJoint2D.h"
+#include "engine/physics/DistanceJointBase2D.h"
 
 namespace engine {
 
-class SpringJoint2D : public AnchoredJoint2D {
-  TW_CLASS(SpringJoint2D, AnchoredJoint2D)
+class SpringJoint2D : public DistanceJointBase2D {
+  TW_CLASS(SpringJoint2D, DistanceJointBase2D)
 public:
-  // Rest length; setting it turns autoConfigureDistance off.
-  float distance() const { return _distance; }
-  void setDistance(float d);
-  // Take the anchors' distance at the time the joint is made as the rest length.
-  bool autoConfigureDistance() const { return _autoDistance; }
-  void setAutoConfigureDistance(bool on);
   // Oscillations per second.
   float frequency() const { return _frequency; }
   void setFrequency(float hz);
@@ -24,14 +18,10 @@ public:
   void setDampingRatio(float r);
 
 protected:
-  bool buildSolverJoint(detail::JointBuild& b) override;
   void tuneSolverJoint(detail::JointBuild& b) override;
   bool massDependent() const override { return true; }
 
 private:
-  friend class detail::World2D;
-  float _distance = 1.0f;
-  bool _autoDistance = true;
   float _frequency = 1.0f;
   float _dampingRatio = 0.0f;
 };
