@@ -41,11 +41,7 @@ Bounds LineRenderer::bounds() const {
 
 void LineRenderer::submit(RenderQueue& queue) {
   if (positions.size() < 2) return;
-  DrawCommand cmd;
-  cmd.sortingLayer = sortingLayerValue();
-  cmd.order = sortingOrder;
-  cmd.texture = materialTexture();
-  cmd.blend = materialBlend();
+  DrawCommand cmd = materialCommand();
   Color tint = materialColor();
   LineBand::build(
       positions, loop, [this](float t) { return Mathf::lerp(startWidth, endWidth, t) * widthMultiplier; },

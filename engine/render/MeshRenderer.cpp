@@ -38,11 +38,7 @@ void MeshRenderer::submit(RenderQueue& queue) {
   _reported = nullptr;
   Color tint = materialColor();
   const Material* mat = sharedMaterial.get();
-  DrawCommand cmd;
-  cmd.sortingLayer = sortingLayerValue();
-  cmd.order = sortingOrder;
-  cmd.texture = materialTexture();
-  cmd.blend = materialBlend();
+  DrawCommand cmd = materialCommand();
   size_t n = mesh.vertices.size();
   cmd.vertices.resize(n);
   cmd.z.resize(n);

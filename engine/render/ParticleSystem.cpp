@@ -218,12 +218,8 @@ Bounds ParticleSystem::bounds() const {
 
 void ParticleSystem::submit(RenderQueue& queue) {
   if (_particles.empty()) return;
-  DrawCommand cmd;
-  cmd.sortingLayer = sortingLayerValue();
-  cmd.order = sortingOrder;
-  cmd.texture = materialTexture();
+  DrawCommand cmd = materialCommand();
   if (!cmd.texture) cmd.texture = defaultParticleTexture();
-  cmd.blend = materialBlend();
   Color tint = materialColor();
   cmd.vertices.reserve(_particles.size() * 4);
   cmd.indices.reserve(_particles.size() * 6);

@@ -73,4 +73,13 @@ std::shared_ptr<Texture> Renderer::materialTexture() const {
 
 BlendMode Renderer::materialBlend() const { return sharedMaterial ? sharedMaterial->blend : BlendMode::Alpha; }
 
+DrawCommand Renderer::materialCommand() const {
+  DrawCommand cmd;
+  cmd.sortingLayer = sortingLayerValue();
+  cmd.order = sortingOrder;
+  cmd.texture = materialTexture();
+  cmd.blend = materialBlend();
+  return cmd;
+}
+
 }  // namespace engine

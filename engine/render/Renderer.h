@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/math/Bounds.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderQueue.h"
 
 namespace engine {
 
@@ -42,6 +43,8 @@ protected:
   Color materialColor() const;
   std::shared_ptr<Texture> materialTexture() const;
   BlendMode materialBlend() const;
+  // A command with this renderer's sort keys and its material's texture and blending.
+  DrawCommand materialCommand() const;
 
 private:
   size_t _slot = SIZE_MAX;

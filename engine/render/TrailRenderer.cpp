@@ -71,11 +71,7 @@ void TrailRenderer::submit(RenderQueue& queue) {
   if (emitting) pts.push_back(transform()->position());
   for (auto it = _points.rbegin(); it != _points.rend(); ++it) pts.push_back(it->position);
   if (pts.size() < 2) return;
-  DrawCommand cmd;
-  cmd.sortingLayer = sortingLayerValue();
-  cmd.order = sortingOrder;
-  cmd.texture = materialTexture();
-  cmd.blend = materialBlend();
+  DrawCommand cmd = materialCommand();
   Color tint = materialColor();
   LineBand::build(
       pts, false, [this](float t) { return Mathf::lerp(startWidth, endWidth, t) * widthMultiplier; },
