@@ -1,5 +1,8 @@
 #include "engine/anim/AnimationClip.h"
 
+#include "engine/anim/ContentCache.h"
+#include "engine/anim/PropertyAccess.h"
+
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -14,32 +17,17 @@ namespace {
 
 const char* const wrapNames[] = {"once", "loop", "pingPong", "clampForever"};
 
-int channelCountOf(FieldKind k) {
-  switch (k) {
-    case FieldKind::Bool:
-    case FieldKind::Int:
-    case FieldKind::Int64:
-    case FieldKind::Float:
-    case FieldKind::Double: return 1;
-    case FieldKind::Vector2: return 2;
-    case FieldKind::Vector3:
-    case FieldKind::Quaternion: return 3;
-    case FieldKind::Vector4:
-    case FieldKind::Color: return 4;
-    default: return 0;
-  }
-}
 
 // The channel index of `name` for a property of kind `k`; -1 when it has no such channel.
 int channelIndexOf(FieldKind k, std::string_view name) {
   if (name.empty()) {
-    if (channelCountOf(k) == 1) return 0;
+    if (propertyChannelCount(k) == 1) return 0;
     return k == FieldKind::Quaternion ? 2 : -1;  // a rotation alone means its z angle
   }
   static const char* const xyzw[] = {"x", "y", "z", "w"};
   static const char* const rgba[] = {"r", "g", "b", "a"};
   const char* const* names = k == FieldKind::Color ? rgba : xyzw;
-  int n = channelCountOf(k);
+  int n = propertyChannelCount(k);
   if (n < 2) return -1;
   for (int i = 0; i < n; ++i)
     if (name == names[i]) return i;
@@ -159,7 +147,7 @@ bool readCurve(const JSONNode& c, CurveSpec& spec, std::string& err) {
       err = cat(spec.component, " has no field or property \"", p, "\"");
       return false;
     }
-    if (channelCountOf(f->kind) == 0) {
+    if (propertyChannelCount(f->kind) == 0) {
       err = cat(spec.component, ".", p, " is not a number, flag, vector, colour or rotation");
       return false;
     }
@@ -234,16 +222,6 @@ bool readEvent(const JSONNode& e, AnimationEvent& out, std::string& err) {
   return true;
 }
 
-struct CacheEntry {
-  JSONNode doc;
-  std::shared_ptr<const AnimationClip> clip;
-};
-
-std::unordered_map<std::string, CacheEntry>& cache() {
-  static std::unordered_map<std::string, CacheEntry> c;
-  return c;
-}
-
 }  // namespace
 
 const char* wrapModeName(WrapMode mode) { return wrapNames[static_cast<int>(mode)]; }
@@ -307,7 +285,7 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJSON(const JSONNode& doc, std:
       t.property = s.property;
       t.type = s.type;
       t.kind = s.kind;
-      t.channelCount = channelCountOf(s.kind);
+      t.channelCount = propertyChannelCount(s.kind);
       clip->tracks.push_back(std::move(t));
     }
     AnimationTrack& t = clip->tracks[it->second];
@@ -330,24 +308,16 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJSON(const JSONNode& doc, std:
   }
 
   if (!faults.empty()) {
-    error.clear();
-    for (auto& f : faults) error += (error.empty() ? "" : "\n") + f;
+    error = joinFaults(faults);
     return nullptr;
   }
   return clip;
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::load(std::string_view relativePath, std::string& error) {
-  auto doc = SceneBuilder::readJSON(relativePath, error);
-  if (!doc) return nullptr;
-  std::string key(relativePath);
-  auto& c = cache();
-  if (auto it = c.find(key); it != c.end() && it->second.doc.sameNode(*doc)) return it->second.clip;
-  auto clip = fromJSON(*doc, relativePath, error);
-  if (!clip) return nullptr;
-  clip->source = key;
-  c[key] = CacheEntry{*doc, clip};
-  return clip;
+  return loadCachedContent<AnimationClip>(relativePath, error, [](const JSONNode& doc, std::string_view path, std::string& err) {
+    return fromJSON(doc, path, err);
+  });
 }
 
 float AnimationClip::localTime(double time) const {

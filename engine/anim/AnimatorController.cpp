@@ -1,5 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
+#include "engine/anim/ContentCache.h"
+
 #include <unordered_map>
 
 #include "engine/core/Text.h"
@@ -45,16 +47,6 @@ std::string stemOf(std::string_view path) {
   std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
   size_t dot = base.find_last_of('.');
   return std::string(dot == std::string_view::npos ? base : base.substr(0, dot));
-}
-
-struct CacheEntry {
-  JSONNode doc;
-  std::shared_ptr<const AnimatorController> controller;
-};
-
-std::unordered_map<std::string, CacheEntry>& cache() {
-  static std::unordered_map<std::string, CacheEntry> c;
-  return c;
 }
 
 }  // namespace
@@ -233,24 +225,16 @@ std::shared_ptr<AnimatorController> AnimatorController::fromJSON(const JSONNode&
   ctl->transitions.insert(ctl->transitions.end(), fromState.begin(), fromState.end());
 
   if (!faults.empty()) {
-    error.clear();
-    for (auto& f : faults) error += (error.empty() ? "" : "\n") + f;
+    error = joinFaults(faults);
     return nullptr;
   }
   return ctl;
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::load(std::string_view relativePath, std::string& error) {
-  auto doc = SceneBuilder::readJSON(relativePath, error);
-  if (!doc) return nullptr;
-  std::string key(relativePath);
-  auto& c = cache();
-  if (auto it = c.find(key); it != c.end() && it->second.doc.sameNode(*doc)) return it->second.controller;
-  auto ctl = fromJSON(*doc, relativePath, error);
-  if (!ctl) return nullptr;
-  ctl->source = key;
-  c[key] = CacheEntry{*doc, ctl};
-  return ctl;
+  return loadCachedContent<AnimatorController>(relativePath, error, [](const JSONNode& doc, std::string_view path, std::string& err) {
+    return fromJSON(doc, path, err);
+  });
 }
 
 JSONNode FieldCodec<std::shared_ptr<const AnimatorController>>::write(const std::shared_ptr<const AnimatorController>& v) {

@@ -11,21 +11,6 @@ namespace engine {
 
 namespace {
 
-int channelsOf(FieldKind k) {
-  switch (k) {
-    case FieldKind::Bool:
-    case FieldKind::Int:
-    case FieldKind::Int64:
-    case FieldKind::Float:
-    case FieldKind::Double: return 1;
-    case FieldKind::Vector2: return 2;
-    case FieldKind::Vector3:
-    case FieldKind::Quaternion: return 3;
-    case FieldKind::Vector4:
-    case FieldKind::Color: return 4;
-    default: return 0;
-  }
-}
 
 }  // namespace
 
@@ -43,7 +28,7 @@ bool PropertyAccess::bind(Component* component, std::string_view property, std::
     error = cat(type.name(), " has no field or property \"", property, "\"");
     return false;
   }
-  int n = channelsOf(f->kind);
+  int n = propertyChannelCount(f->kind);
   if (n == 0) {
     error = cat(type.name(), ".", property, " is not a number, flag, vector, colour or rotation");
     return false;
@@ -84,7 +69,7 @@ bool PropertyAccess::bindFirst(GameObject* object, std::string_view property, bo
   }
   for (auto& c : object->components()) {
     const FieldInfo* f = c->type().findField(property);
-    if (!f || channelsOf(f->kind) == 0 || (accept && !accept(f->kind))) continue;
+    if (!f || propertyChannelCount(f->kind) == 0 || (accept && !accept(f->kind))) continue;
     return bind(c.get(), property, error);
   }
   error = cat(object->name(), " has no component with a \"", property, "\" property of a fitting kind");
@@ -172,6 +157,22 @@ bool PropertyAccess::write(const float* in) {
     return false;
   }
   return true;
+}
+
+int propertyChannelCount(FieldKind k) {
+  switch (k) {
+    case FieldKind::Bool:
+    case FieldKind::Int:
+    case FieldKind::Int64:
+    case FieldKind::Float:
+    case FieldKind::Double: return 1;
+    case FieldKind::Vector2: return 2;
+    case FieldKind::Vector3:
+    case FieldKind::Quaternion: return 3;
+    case FieldKind::Vector4:
+    case FieldKind::Color: return 4;
+    default: return 0;
+  }
 }
 
 }  // namespace engine

@@ -14,6 +14,9 @@
 
 namespace engine {
 
+// How many float channels an animated value of this kind has (0: not animatable).
+int propertyChannelCount(FieldKind kind);
+
 class Component;
 class GameObject;
 class Transform;

@@ -1,0 +1,41 @@
+#pragma once
+// Loaded animation content (clips, controllers) by content path. An entry is made again when
+// the file's cached document changed, so edits to content reach new loads.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/json/JSON.h"
+#include "engine/scene/SceneBuilder.h"
+
+namespace engine {
+
+// `make(document, path, error)` builds a T from the file's document, or null with the error.
+template <class T, class Make>
+std::shared_ptr<const T> loadCachedContent(std::string_view relativePath, std::string& error, Make&& make) {
+  struct Entry {
+    JSONNode doc;
+    std::shared_ptr<const T> value;
+  };
+  static std::unordered_map<std::string, Entry> cache;
+  auto doc = SceneBuilder::readJSON(relativePath, error);
+  if (!doc) return nullptr;
+  std::string key(relativePath);
+  if (auto it = cache.find(key); it != cache.end() && it->second.doc.sameNode(*doc)) return it->second.value;
+  std::shared_ptr<T> value = make(*doc, relativePath, error);
+  if (!value) return nullptr;
+  value->source = key;
+  cache[key] = Entry{*doc, value};
+  return value;
+}
+
+// The problems found in a content file, one per line.
+inline std::string joinFaults(const std::vector<std::string>& faults) {
+  std::string out;
+  for (auto& f : faults) out += (out.empty() ? "" : "\n") + f;
+  return out;
+}
+
+}  // namespace engine
