@@ -342,22 +342,5 @@ float AnimationClip::localTime(double time) const {
   return 0.0f;
 }
 
-JSONNode FieldCodec<std::shared_ptr<const AnimationClip>>::write(const std::shared_ptr<const AnimationClip>& v) {
-  if (!v || v->source.empty()) return JSONNode::null();
-  return JSONNode(v->source);
-}
-
-bool FieldCodec<std::shared_ptr<const AnimationClip>>::read(const JSONNode& j, std::shared_ptr<const AnimationClip>& v,
-                                                             LoadContext*, std::string& err) {
-  if (j.isNull()) {
-    v.reset();
-    return true;
-  }
-  if (!j.isString()) return detail::wrongKind("a clip path", j, err);
-  auto clip = AnimationClip::load(j.stringValue(), err);
-  if (!clip) return false;
-  v = std::move(clip);
-  return true;
-}
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/ContentCache.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/anim/AnimationEvent.h"
 #include "engine/reflect/FieldCodec.h"
@@ -49,6 +50,7 @@ struct AnimationTrack {
 
 class AnimationClip {
 public:
+  static constexpr const char* contentKind = "a clip path";  // for field errors
   std::string name;      // what Animation::play and the controllers call it
   std::string source;    // the content path it came from ("" when made in code)
   float length = 0;      // seconds of one pass
@@ -100,11 +102,6 @@ std::optional<WrapMode> wrapModeFromName(std::string_view name);
 
 // Clip fields hold a content path in files; the clip is loaded when the field is read.
 template <>
-struct FieldCodec<std::shared_ptr<const AnimationClip>> {
-  static constexpr FieldKind kind = FieldKind::Other;
-  static JSONNode write(const std::shared_ptr<const AnimationClip>& v);
-  static bool read(const JSONNode& j, std::shared_ptr<const AnimationClip>& v, LoadContext*, std::string& err);
-  static void remap(std::shared_ptr<const AnimationClip>&, const RemapTable&) {}
-};
+struct FieldCodec<std::shared_ptr<const AnimationClip>> : ContentPathCodec<AnimationClip> {};
 
 }  // namespace engine

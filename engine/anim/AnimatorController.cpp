@@ -237,23 +237,5 @@ std::shared_ptr<const AnimatorController> AnimatorController::load(std::string_v
   });
 }
 
-JSONNode FieldCodec<std::shared_ptr<const AnimatorController>>::write(const std::shared_ptr<const AnimatorController>& v) {
-  if (!v || v->source.empty()) return JSONNode::null();
-  return JSONNode(v->source);
-}
-
-bool FieldCodec<std::shared_ptr<const AnimatorController>>::read(const JSONNode& j,
-                                                                  std::shared_ptr<const AnimatorController>& v,
-                                                                  LoadContext*, std::string& err) {
-  if (j.isNull()) {
-    v.reset();
-    return true;
-  }
-  if (!j.isString()) return detail::wrongKind("a controller path", j, err);
-  auto ctl = AnimatorController::load(j.stringValue(), err);
-  if (!ctl) return false;
-  v = std::move(ctl);
-  return true;
-}
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/ContentCache.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/reflect/FieldCodec.h"
 
@@ -60,6 +61,7 @@ struct AnimatorState {
 
 class AnimatorController {
 public:
+  static constexpr const char* contentKind = "a controller path";  // for field errors
   std::string name;     // file stem or "name"
   std::string source;   // content path ("" when made in code)
   std::vector<AnimatorParameter> parameters;
@@ -77,11 +79,6 @@ public:
 
 // Controller fields hold a content path in files; the controller loads when the field is read.
 template <>
-struct FieldCodec<std::shared_ptr<const AnimatorController>> {
-  static constexpr FieldKind kind = FieldKind::Other;
-  static JSONNode write(const std::shared_ptr<const AnimatorController>& v);
-  static bool read(const JSONNode& j, std::shared_ptr<const AnimatorController>& v, LoadContext*, std::string& err);
-  static void remap(std::shared_ptr<const AnimatorController>&, const RemapTable&) {}
-};
+struct FieldCodec<std::shared_ptr<const AnimatorController>> : ContentPathCodec<AnimatorController> {};
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/json/JSON.h"
+#include "engine/reflect/FieldCodec.h"
 #include "engine/scene/SceneBuilder.h"
 
 namespace engine {
@@ -37,5 +38,28 @@ inline std::string joinFaults(const std::vector<std::string>& faults) {
   for (auto& f : faults) out += (out.empty() ? "" : "\n") + f;
   return out;
 }
+
+// Fields that hold content shared by path: written as the path, read by loading it; a path
+// that does not load fails the read with the loader's error. `what` names it in errors.
+template <class T>
+struct ContentPathCodec {
+  static constexpr FieldKind kind = FieldKind::Other;
+  static JSONNode write(const std::shared_ptr<const T>& v) {
+    if (!v || v->source.empty()) return JSONNode::null();
+    return JSONNode(v->source);
+  }
+  static bool read(const JSONNode& j, std::shared_ptr<const T>& v, LoadContext*, std::string& err) {
+    if (j.isNull()) {
+      v.reset();
+      return true;
+    }
+    if (!j.isString()) return detail::wrongKind(T::contentKind, j, err);
+    auto loaded = T::load(j.stringValue(), err);
+    if (!loaded) return false;
+    v = std::move(loaded);
+    return true;
+  }
+  static void remap(std::shared_ptr<const T>&, const RemapTable&) {}
+};
 
 }  // namespace engine

@@ -79,15 +79,7 @@ void ContactTracker2D::BeginContact(b2Contact* contact) {
     p.suspended = false;  // touching again after a rebuild: nothing to report
     return;
   }
-  Event e;
-  e.kind = Kind::Enter;
-  e.trigger = p.trigger;
-  e.a = p.a;
-  e.b = p.b;
-  capture(contact, flipped, e.points);
-  e.velA = p.velA;
-  e.velB = p.velB;
-  _queue.push_back(std::move(e));
+  capture(contact, flipped, queueEvent(Kind::Enter, p).points);
   p.enteredThisStep = true;
 }
 
@@ -105,14 +97,18 @@ void ContactTracker2D::EndContact(b2Contact* contact) {
     p.suspendedSteps = 2;
     return;
   }
-  Event e;
-  e.kind = Kind::Exit;
+  queueEvent(Kind::Exit, p);
+}
+
+ContactTracker2D::Event& ContactTracker2D::queueEvent(Kind kind, const Pair& p) {
+  Event& e = _queue.emplace_back();
+  e.kind = kind;
   e.trigger = p.trigger;
   e.a = p.a;
   e.b = p.b;
   e.velA = p.velA;
   e.velB = p.velB;
-  _queue.push_back(std::move(e));
+  return e;
 }
 
 void ContactTracker2D::PreSolve(b2Contact* contact, const b2Manifold*) {
@@ -133,14 +129,7 @@ void ContactTracker2D::afterStep() {
       }
       if (p.suspended) {
         // The rebuilt shapes no longer touch.
-        Event e;
-        e.kind = Kind::Exit;
-        e.trigger = p.trigger;
-        e.a = p.a;
-        e.b = p.b;
-        e.velA = p.velA;
-        e.velB = p.velB;
-        _queue.push_back(std::move(e));
+        queueEvent(Kind::Exit, p);
       }
       it = _pairs.erase(it);
       continue;
@@ -151,20 +140,13 @@ void ContactTracker2D::afterStep() {
       Collider2D* b = p.b.get();
       uint32_t bit = p.trigger ? CallTrigger2D : CallCollision2D;
       if (a && b && (wantsCallbacks(a, bit) || wantsCallbacks(b, bit))) {
-        Event e;
-        e.kind = Kind::Stay;
-        e.trigger = p.trigger;
-        e.a = p.a;
-        e.b = p.b;
+        Event& e = queueEvent(Kind::Stay, p);
         if (!p.trigger)
           for (b2Contact* c : p.contacts) {
             Collider2D *ca, *cb;
             bool flipped;
             if (sides(c, ca, cb, flipped)) capture(c, flipped, e.points);
           }
-        e.velA = p.velA;
-        e.velB = p.velB;
-        _queue.push_back(std::move(e));
       }
     }
     p.enteredThisStep = false;

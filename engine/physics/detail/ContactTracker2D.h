@@ -62,6 +62,8 @@ private:
     Vector2 velA, velB;
   };
 
+  // Queues an event of the pair with its colliders and velocities; the caller adds points.
+  Event& queueEvent(Kind kind, const Pair& p);
   static bool sides(b2Contact* c, Collider2D*& a, Collider2D*& b, bool& flipped);
   static void capture(b2Contact* c, bool flipped, std::vector<ContactPoint2D>& out);
   static void velocities(b2Contact* c, bool flipped, Pair& p);
