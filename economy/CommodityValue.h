@@ -1,16 +1,17 @@
 #pragma once
-// Prices and rewards: an amount of one commodity. What is here now: the CommonValue interface
-// with its reading and merging operations, Value (target and amount, with its operators),
-// CommodityValue and CurrencyValue, and their JSON form {"target": {"name", "type"}, "amount"}
-// through the reflection transfer. The target is held as the behaviour that is the commodity;
-// the paying and granting operations (addToTarget, decFromTarget, canBeAddToTarget,
-// canBeDecFromTarget), getAmountString, getMissingAmount and addToMaxAmount need the commodity
-// class and come with it.
+// Prices and rewards: an amount of one commodity, with its JSON form
+// {"target": {"name", "type"}, "amount"} through the reflection transfer. The target is held as
+// a behaviour so that values stay readable whatever the scene puts there; paying and granting
+// act only when it is a Commodity, and refuse (false, logged) otherwise.
+#include <functional>
 #include <optional>
+#include <string>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Class.h"
+
+class Commodity;
 
 // Anything that can be granted or paid.
 class CommonValue {
@@ -24,7 +25,17 @@ public:
   // Adds (subtracts) the other's amount when both have the same target; false otherwise.
   virtual bool add(const CommonValue& other) = 0;
   virtual bool dec(const CommonValue& other) = 0;
+  // Grants / pays the amount through the commodity; a value without a commodity refuses.
+  virtual bool addToTarget(bool /*triggerDialogs*/, bool /*cropAmountToMax*/) { return false; }
+  virtual bool decFromTarget(bool /*triggerDialogs*/, const std::string& /*placement*/ = {},
+                             std::function<void()> /*callAfterPurchase*/ = {}) {
+    return false;
+  }
+  virtual bool canBeAddToTarget(bool /*triggerDialogs*/, bool /*cropAmountToMax*/) { return false; }
+  virtual bool canBeDecFromTarget(bool /*triggerDialogs*/) { return false; }
   virtual bool hasSameTarget(const CommonValue& other) const = 0;
+  // The amount through the target's unit; empty without a target.
+  virtual std::string getAmountString(bool includeUnit) const = 0;
 };
 
 // A target commodity and an amount.
@@ -52,6 +63,7 @@ public:
   bool add(const CommonValue& other) override;
   bool dec(const CommonValue& other) override;
   bool hasSameTarget(const CommonValue& other) const override;
+  std::string getAmountString(bool includeUnit) const override;
 
   // Sum and difference of values of one target; none when the targets differ.
   friend std::optional<Value> operator+(const Value& a, const Value& b);
@@ -70,6 +82,24 @@ public:
 
   engine::Behaviour* _commodity() const { return target.get(); }
   void setCommodity(engine::Behaviour* commodity) { target = engine::Ref<engine::Behaviour>(commodity); }
+  // The target as a commodity; null when unset, destroyed or not a commodity.
+  Commodity* _asCommodity() const;
+
+  // The commodity's add of the amount.
+  bool addToTarget(bool triggerDialogs, bool cropAmountToMax) override;
+  // The commodity's dec of the amount: how every price is paid; the retry runs after a purchase.
+  bool decFromTarget(bool triggerDialogs, const std::string& placement = {},
+                     std::function<void()> callAfterPurchase = {}) override;
+  // The commodity's canBeAdded of the amount.
+  bool canBeAddToTarget(bool triggerDialogs, bool cropAmountToMax) override;
+  // The commodity's canBeDec of the amount, without a retry.
+  bool canBeDecFromTarget(bool triggerDialogs) override;
+  // max(amount - owned, 0); the amount itself without a commodity.
+  float getMissingAmount() const;
+  // That missing amount as a new value of the same commodity.
+  CommodityValue getMissingValue() const;
+  // Raises the commodity's maximum by the amount.
+  bool addToMaxAmount();
 };
 
 // A price that must be paid in a currency.

@@ -1,0 +1,241 @@
+#include "economy/Commodity.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/reflect/Registry.h"
+#include "ui/InGameNotificator.h"
+
+using namespace engine;
+
+TW_REGISTER(Commodity) {
+  r.field("prefsId", &Commodity::prefsId);
+  r.field("canBeNegative", &Commodity::canBeNegative);
+  r.field("hasMaxLimit", &Commodity::hasMaxLimit);
+  r.field("keepAsInt", &Commodity::keepAsInt);
+  r.field("closed", &Commodity::closed);
+  r.field("store", &Commodity::store);
+  r.field("notEnoughGoDirectlyToStore", &Commodity::notEnoughGoDirectlyToStore);
+  r.field("addSoundFx", &Commodity::addSoundFx);
+  r.field("decSoundFx", &Commodity::decSoundFx);
+  r.field("startGetMoreQuestionNotification", &Commodity::startGetMoreQuestionNotification);
+  r.field("endGetMoreQuestionNotification", &Commodity::endGetMoreQuestionNotification);
+  r.field("currencyUsedWhileClosedEvent", &Commodity::currencyUsedWhileClosedEvent);
+  r.field("includeInCommodityAnalytics", &Commodity::includeInCommodityAnalytics);
+  r.method("onStoreClose", &Commodity::onStoreClose);
+  r.method("openStore", &Commodity::openStore);
+}
+
+std::function<void(Commodity&, CommodityMessage)> Commodity::openMessageHook;
+std::function<void(const std::string&)> Commodity::playSoundHook;
+std::function<void(Commodity&, float, bool)> Commodity::analyticsHook;
+
+void Commodity::awake() {
+  StaticCommodity::awake();
+  readStored();
+}
+
+void Commodity::onDestroy() {
+  onStoreClose();
+  if (CommodityStore* s = store.get(); s && _endListenerId) s->closeNotification.removeListener(_endListenerId);
+  _endListenerId = 0;
+  StaticCommodity::onDestroy();
+}
+
+void Commodity::readStored() {
+  if (!prefsId.hasValue()) return;
+  JSONNode stored = prefsId.getJSONObject();
+  if (!stored.isObject()) return;
+  if (JSONNode a = stored.get("amount"); a.isNumber()) amount = getRoundedValue(static_cast<float>(a.floatValue()));
+  if (JSONNode m = stored.get("maxAmount"); m.isNumber())
+    maxAmount = getRoundedValue(static_cast<float>(m.floatValue()));
+}
+
+std::string Commodity::_id() const { return gameObject() ? gameObject()->name() : std::string(); }
+
+float Commodity::_fraction() const {
+  if (maxAmount == 0) return amount >= 0 ? 1.0f : amount / maxAmount;
+  float f = amount / maxAmount;
+  return f > 1 ? 1 : f;
+}
+
+float Commodity::getRoundedValue(float value) const {
+  if (!keepAsInt) return value;
+  // Nearest whole number; an exact half goes to the even neighbour.
+  double v = value;
+  double lower = std::floor(v);
+  double diff = v - lower;
+  double r = diff < 0.5 ? lower : diff > 0.5 ? lower + 1 : (std::fmod(lower, 2.0) == 0 ? lower : lower + 1);
+  return static_cast<float>(r);
+}
+
+void Commodity::resetAmounts() {
+  amount = 0;
+  maxAmount = 0;
+  amountChanged();
+}
+
+void Commodity::amountChanged() {
+  amount = getRoundedValue(amount);
+  maxAmount = getRoundedValue(maxAmount);
+  if (!prefsId._targetBundle()) {
+    Log::warning(cat("Commodity: ", _id(), " has no bundle; amounts are not stored"));
+    return;
+  }
+  JSONNode stored = prefsId.getOrCreateJSONObject();
+  if (!stored.isObject()) return;
+  stored.set("amount", JSONNode(static_cast<double>(amount)));
+  stored.set("maxAmount", JSONNode(static_cast<double>(maxAmount)));
+  prefsId.setAsChanged();
+}
+
+bool Commodity::canBeAdded(float a, bool triggerDialogs, bool cropAmountToMax) {
+  if (!hasMaxLimit || !cropAmountToMax) return true;
+  bool fits = maxAmount >= amount + a;
+  if (!fits && triggerDialogs) openMessage(CommodityMessage::STORAGE_TOO_SMALL);
+  return fits;
+}
+
+bool Commodity::add(float a, bool triggerDialogs, bool cropAmountToMax) {
+  if (canBeAdded(a, triggerDialogs, cropAmountToMax)) {
+    amount += a;
+    amountChanged();
+    if (!addSoundFx.empty() && playSoundHook) playSoundHook(addSoundFx);
+    if (includeInCommodityAnalytics && analyticsHook) analyticsHook(*this, a, true);
+    return true;
+  }
+  if (amount < maxAmount) {
+    amount = maxAmount;
+    amountChanged();
+  }
+  return false;
+}
+
+bool Commodity::canBeDec(float a, bool triggerDialogs, Action callAfterPurchase) {
+  if (closed) {
+    if (triggerDialogs) currencyUsedWhileClosedEvent.invoke();
+    return false;
+  }
+  if (a <= amount) return true;
+  if (canBeNegative) return true;
+  if (!triggerDialogs) return false;
+  CommodityStore* s = store.get();
+  if (!s) {
+    openMessage(CommodityMessage::NOT_ENOUGH_NO_STORE);
+    return false;
+  }
+  if (!notEnoughGoDirectlyToStore) openMessage(CommodityMessage::NOT_ENOUGH);
+  startGetMoreQuestionNotification.invoke();
+  if (callAfterPurchase) _retries.push_back(std::move(callAfterPurchase));
+  // One relay per commodity: relays that piled up ran every retry once per relay.
+  if (_relayId == 0 || _relayStore.get() != s) {
+    if (CommodityStore* old = _relayStore.get()) old->purchaseCompletedNotification.removeListener(_relayId);
+    _relayStore = Ref<CommodityStore>(s);
+    _relayId = s->purchaseCompletedNotification.addListener([this] { runRetries(); });
+  }
+  if (notEnoughtNotification && notEnoughtNotification->_hasContent()) {
+    if (InGameNotificator::hasInstance()) InGameNotificator::i()->show(notEnoughtNotification);
+    else Log::warning(cat("Commodity: ", _id(), " has no InGameNotificator for its not-enough banner"));
+  }
+  if (notEnoughGoDirectlyToStore) {
+    // The direct store ends the flow when it closes, so its retries cannot outlive it.
+    hookStoreClose();
+    s->openStore();
+  }
+  return false;
+}
+
+bool Commodity::dec(float a, bool triggerDialogs, const std::string&, Action callAfterPurchase) {
+  return commodityDec(a, triggerDialogs, std::move(callAfterPurchase));
+}
+
+bool Commodity::commodityDec(float a, bool triggerDialogs, Action callAfterPurchase) {
+  if (!canBeDec(a, triggerDialogs, std::move(callAfterPurchase))) return false;
+  amount -= a;
+  amountChanged();
+  if (!decSoundFx.empty() && playSoundHook) playSoundHook(decSoundFx);
+  if (includeInCommodityAnalytics && analyticsHook) analyticsHook(*this, a, false);
+  return true;
+}
+
+void Commodity::runRetries() {
+  // Taken out first: each retry runs once, and a retry that fails again starts a fresh list.
+  std::vector<Action> run;
+  run.swap(_retries);
+  for (Action& a : run) a();
+}
+
+void Commodity::endFlow() {
+  _retries.clear();
+  if (CommodityStore* s = _relayStore.get()) s->purchaseCompletedNotification.removeListener(_relayId);
+  _relayStore.reset();
+  _relayId = 0;
+}
+
+void Commodity::hookStoreClose() {
+  CommodityStore* s = store.get();
+  if (!s) return;
+  if (_endListenerId) s->closeNotification.removeListener(_endListenerId);
+  _endListenerId = s->closeNotification.addListener([this] { endGetMoreQuestionNotification.invoke(); });
+  if (CommodityStore* old = _closeStore.get()) old->closeNotification.removeListener(_closeId);
+  _closeStore = Ref<CommodityStore>(s);
+  _closeId = s->closeNotification.addListener([this] { onStoreClose(); });
+}
+
+void Commodity::notEnoughtDialogReady(CommodityMessageResult result) {
+  if (result != CommodityMessageResult::OK || !store.get()) {
+    endGetMoreQuestionNotification.invoke();
+    endFlow();
+    return;
+  }
+  hookStoreClose();
+  store->openStore();
+}
+
+void Commodity::onStoreClose() {
+  endFlow();
+  if (CommodityStore* s = _closeStore.get()) s->closeNotification.removeListener(_closeId);
+  _closeStore.reset();
+  _closeId = 0;
+}
+
+void Commodity::storageTooSmallDialogReady(CommodityMessageResult result) {
+  if (result == CommodityMessageResult::OK) openStore();
+}
+
+void Commodity::openStore() {
+  if (CommodityStore* s = store.get()) s->openStore();
+}
+
+void Commodity::openMessage(CommodityMessage m) {
+  if (openMessageHook) openMessageHook(*this, m);
+  else Log::info(cat("Commodity: ", _id(), " has no message box for message ", static_cast<int>(m)));
+}
+
+bool Commodity::isAtMaxAmount(bool triggerDialogs) {
+  if (!hasMaxLimit) return false;
+  if (amount >= maxAmount) {
+    if (triggerDialogs) openMessage(CommodityMessage::ALREADY_FULL);
+    return true;
+  }
+  return false;
+}
+
+bool Commodity::setAsMax(bool triggerDialogs) {
+  if (!hasMaxLimit || isAtMaxAmount(triggerDialogs)) return false;
+  amount = maxAmount;
+  amountChanged();
+  return true;
+}
+
+void Commodity::setMaxAmount(float to) {
+  maxAmount = to;
+  hasMaxLimit = true;
+  amountChanged();
+}
+
+void Commodity::addMaxAmount(float by) {
+  maxAmount += by;
+  amountChanged();
+}

@@ -1,0 +1,113 @@
+#pragma once
+// A counted thing the player owns (coins, energy, ...): an amount and a maximum stored in a
+// preference bundle as {"amount", "maxAmount"} after every change, and the paying (dec) and
+// granting (add) operations every price and reward rests on. Messages, sounds and analytics are
+// reached through the static hooks below, which the interface and services layers install.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "economy/CommodityMessage.h"
+#include "economy/CommodityStore.h"
+#include "economy/StaticCommodity.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "framework/data/PrefsId.h"
+#include "services/NotificationContent.h"
+
+class Commodity : public StaticCommodity {
+  TW_CLASS(Commodity, StaticCommodity)
+public:
+  using Action = std::function<void()>;
+
+  // Opens one of the commodity's messages; the answer comes back through the *DialogReady calls.
+  static std::function<void(Commodity&, CommodityMessage)> openMessageHook;
+  // Plays a sound id (never called with an empty id).
+  static std::function<void(const std::string&)> playSoundHook;
+  // Counts a gain (generated true) or a payment for the commodity statistics.
+  static std::function<void(Commodity&, float amount, bool generated)> analyticsHook;
+
+  // Bundle and key of the stored amounts.
+  PrefsId prefsId;
+  // Current amount; read from storage.
+  float amount = 0;
+  // Maximum; read from storage.
+  float maxAmount = 0;
+  // A payment larger than the amount still succeeds.
+  bool canBeNegative = false;
+  // The maximum limits gains that ask to be cropped.
+  bool hasMaxLimit = false;
+  // Amounts are rounded to whole numbers (halves to even) when stored or read.
+  bool keepAsInt = true;
+  // Payments always fail.
+  bool closed = false;
+  // The store that sells more of this commodity; may be empty.
+  engine::Ref<CommodityStore> store;
+  // Open the store at once instead of the not-enough message.
+  bool notEnoughGoDirectlyToStore = false;
+  // Banner shown when the player lacks the amount (when it has a text).
+  std::shared_ptr<NotificationContent> notEnoughtNotification;
+  // Sound ids of a gain and a payment; empty plays nothing.
+  std::string addSoundFx, decSoundFx;
+  // Raised when the not-enough flow starts / ends.
+  engine::Event<> startGetMoreQuestionNotification;
+  engine::Event<> endGetMoreQuestionNotification;
+  // Raised when a payment with dialogs is tried while closed.
+  engine::Event<> currencyUsedWhileClosedEvent;
+  // Gains and payments go to the commodity statistics.
+  bool includeInCommodityAnalytics = false;
+
+  void awake() override;
+  // Takes its listeners off the store, which may outlive it.
+  void onDestroy() override;
+
+  std::string _id() const;
+  float _amount() const { return amount; }
+  float _maxAmount() const { return maxAmount; }
+  float _amountMissingFromMax() const { return maxAmount - amount > 0 ? maxAmount - amount : 0; }
+  float _fraction() const;
+  bool _isFull() const { return amount >= maxAmount; }
+  bool _keepAsInt() const { return keepAsInt; }
+  CommodityStore* _store() const { return store.get(); }
+  // Retry actions waiting for a purchase in the current flow.
+  size_t _pendingRetryCount() const { return _retries.size(); }
+  using StaticCommodity::getAmountString;
+  std::string getAmountString(bool withUnit) { return getAmountString(amount, withUnit); }
+
+  virtual void resetAmounts();
+  virtual void amountChanged();
+  virtual bool canBeDec(float amount, bool triggerDialogs, Action callAfterPurchase = {});
+  virtual bool add(float amount, bool triggerDialogs, bool cropAmountToMax);
+  virtual bool dec(float amount, bool triggerDialogs, const std::string& placement = {}, Action callAfterPurchase = {});
+  virtual bool isAtMaxAmount(bool triggerDialogs);
+  virtual void setMaxAmount(float to);
+  virtual void addMaxAmount(float by);
+
+  bool canBeAdded(float amount, bool triggerDialogs, bool cropAmountToMax);
+  bool setAsMax(bool triggerDialogs);
+  void setClosed(bool to) { closed = to; }
+  float getRoundedValue(float value) const;
+  void openStore();
+  void notEnoughtDialogReady(CommodityMessageResult result);
+  void storageTooSmallDialogReady(CommodityMessageResult result);
+  void onStoreClose();
+
+protected:
+  // The payment without the virtual refusal test re-run by subclasses.
+  bool commodityDec(float amount, bool triggerDialogs, Action callAfterPurchase);
+  void openMessage(CommodityMessage m);
+  void readStored();
+
+private:
+  void endFlow();
+  void runRetries();
+  void hookStoreClose();
+
+  std::vector<Action> _retries;
+  engine::ListenerId _relayId = 0;           // on the store's purchase event, 0 when none
+  engine::Ref<CommodityStore> _relayStore;   // the store the relay is on
+  engine::ListenerId _endListenerId = 0;     // raises the end event on the store's close
+  engine::ListenerId _closeId = 0;           // onStoreClose on the store's close
+  engine::Ref<CommodityStore> _closeStore;
+};

@@ -1,0 +1,346 @@
+#include <cmath>
+
+#include "CommodityFixture.h"
+#include "economy/SingletonCurrency.h"
+#include "engine/reflect/Registry.h"
+#include "engine/json/JSON.h"
+#include "engine/platform/Prefs.h"
+#include "framework/data/JSONIO.h"
+#include "ui/InGameNotificator.h"
+
+using namespace engine;
+
+namespace economytest {
+
+TEST_F(CommodityTest, RoundingGoesToTheEvenNeighbourOnlyWhenKeptAsInt) {
+  struct Case {
+    bool keepAsInt;
+    float in, out;
+  } cases[] = {{true, 2.5f, 2}, {true, 3.5f, 4}, {true, -2.5f, -2}, {true, -3.5f, -4}, {true, 0.5f, 0},
+               {true, 2.4f, 2}, {true, 2.6f, 3},  {true, -2.6f, -3}, {true, 7, 7},      {false, 2.5f, 2.5f},
+               {false, -3.25f, -3.25f}};
+  Commodity* c = make("Coins");
+  for (const Case& k : cases) {
+    c->keepAsInt = k.keepAsInt;
+    EXPECT_EQ(c->getRoundedValue(k.in), k.out) << k.in << " keepAsInt " << k.keepAsInt;
+  }
+  c->keepAsInt = true;
+  c->amount = 2;
+  EXPECT_TRUE(c->add(0.5f, false, false));
+  EXPECT_EQ(c->amount, 2) << "2.5 goes to 2";
+  c->amount = 3;
+  c->add(0.5f, false, false);
+  EXPECT_EQ(c->amount, 4) << "3.5 goes to 4";
+}
+
+TEST_F(CommodityTest, GainsAgainstTheMaximum) {
+  struct Case {
+    bool hasMaxLimit;
+    float amount, add;
+    bool crop, dialogs, result;
+    float after;
+    bool tooSmallMessage;
+  } cases[] = {
+      {true, 90, 20, true, true, false, 100, true},     // cropped to the maximum, message
+      {true, 90, 20, false, true, true, 110, false},    // no cropping: the maximum does not limit
+      {false, 90, 20, true, true, true, 110, false},    // no limit
+      {true, 90, 20, true, false, false, 100, false},   // cropped silently
+      {true, 90, 10, true, true, true, 100, false},     // fits exactly
+      {true, 120, 5, true, false, false, 120, false},   // above the maximum already: not lowered
+  };
+  for (const Case& k : cases) {
+    messages.clear();
+    sounds.clear();
+    counted.clear();
+    Commodity* c = make("Gems", [&](Commodity& c) {
+      c.addSoundFx = "coin";
+      c.includeInCommodityAnalytics = true;
+    });
+    c->hasMaxLimit = k.hasMaxLimit;
+    c->maxAmount = 100;
+    c->amount = k.amount;
+    SCOPED_TRACE(testing::Message() << "amount " << k.amount << " add " << k.add << " crop " << k.crop);
+    EXPECT_EQ(c->canBeAdded(k.add, false, k.crop), k.result);
+    EXPECT_EQ(c->add(k.add, k.dialogs, k.crop), k.result);
+    EXPECT_EQ(c->amount, k.after);
+    EXPECT_EQ(messages.size(), k.tooSmallMessage ? 1u : 0u);
+    // Only a whole gain sounds and counts.
+    EXPECT_EQ(sounds.size(), k.result ? 1u : 0u);
+    EXPECT_EQ(counted.size(), k.result ? 1u : 0u);
+    Object::destroyImmediate(c->gameObject());
+  }
+}
+
+TEST_F(CommodityTest, PaymentsAgainstTheAmount) {
+  struct Case {
+    float amount, pay;
+    bool canBeNegative, closed, result;
+    float after;
+  } cases[] = {
+      {10, 10, false, false, true, 0},    // the whole amount
+      {10, 11, false, false, false, 10},  // one more
+      {10, 11, true, false, true, -1},    // may go negative
+      {10, 0, false, true, false, 10},    // closed refuses even 0
+      {10, 3, true, true, false, 10},     // closed beats negative
+  };
+  for (const Case& k : cases) {
+    Commodity* c = make("Coins", [&](Commodity& c) {
+      c.canBeNegative = k.canBeNegative;
+      c.closed = k.closed;
+      c.decSoundFx = "pay";
+    });
+    c->amount = k.amount;
+    sounds.clear();
+    EXPECT_EQ(c->dec(k.pay, false), k.result) << k.amount << " pay " << k.pay;
+    EXPECT_EQ(c->amount, k.after);
+    EXPECT_EQ(sounds.size(), k.result ? 1u : 0u);
+    Object::destroyImmediate(c->gameObject());
+  }
+  EXPECT_TRUE(messages.empty()) << "no dialogs were asked for";
+}
+
+TEST_F(CommodityTest, ClosedCommodityRaisesItsEventOnlyWithDialogsAndStillGains) {
+  Commodity* c = make("Coins", [](Commodity& c) { c.closed = true; });
+  int raised = 0;
+  c->currencyUsedWhileClosedEvent.addListener([&] { ++raised; });
+  EXPECT_FALSE(c->dec(0, false));
+  EXPECT_EQ(raised, 0);
+  EXPECT_FALSE(c->dec(0, true));
+  EXPECT_EQ(raised, 1);
+  EXPECT_TRUE(c->add(5, true, true));
+  EXPECT_EQ(c->amount, 5);
+}
+
+TEST_F(CommodityTest, MaximumOperations) {
+  Commodity* c = make("Energy");
+  EXPECT_EQ(c->_fraction(), 1.0f) << "maximum 0, amount 0";
+  EXPECT_FALSE(c->isAtMaxAmount(true)) << "no limit";
+  EXPECT_FALSE(c->setAsMax(false));
+  c->addMaxAmount(10);
+  EXPECT_FALSE(c->hasMaxLimit) << "addMaxAmount leaves the limit alone";
+  c->setMaxAmount(20);
+  EXPECT_TRUE(c->hasMaxLimit);
+  c->amount = 5;
+  EXPECT_EQ(c->_amountMissingFromMax(), 15);
+  EXPECT_FLOAT_EQ(c->_fraction(), 0.25f);
+  EXPECT_TRUE(c->setAsMax(true));
+  EXPECT_EQ(c->amount, 20);
+  EXPECT_TRUE(c->_isFull());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(c->setAsMax(true)) << "already full";
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], CommodityMessage::ALREADY_FULL);
+  c->resetAmounts();
+  EXPECT_EQ(c->amount, 0);
+  EXPECT_EQ(c->maxAmount, 0);
+}
+
+TEST_F(CommodityTest, StoredAmountsSurviveARelaunch) {
+  Commodity* c = make("Coins");
+  c->add(42, false, false);
+  c->setMaxAmount(99.5f);  // rounds to 100
+  relaunch();
+  std::optional<JSONNode> stored = JSONIO::readFromPrefs("Commodities", false, true, false);
+  ASSERT_TRUE(stored);
+  JSONNode coins = stored->get("Coins");
+  ASSERT_TRUE(coins.isObject());
+  EXPECT_TRUE(coins.get("amount").isNumber());
+  EXPECT_EQ(coins.get("maxAmount").floatValue(), 100);
+
+  Commodity* again = make("Coins");
+  EXPECT_EQ(again->amount, 42);
+  EXPECT_EQ(again->maxAmount, 100);
+}
+
+TEST_F(CommodityTest, ReadingRoundsAndMissingMembersLeaveFields) {
+  JSONIO::writeToPrefs(*JSONNode::parse(R"({"Coins": {"amount": 2.5}, "Gems": {"maxAmount": 7}, "Xp": 3})"),
+                       "Commodities", false);
+  Commodity* coins = make("Coins", [](Commodity& c) { c.maxAmount = 9; });
+  EXPECT_EQ(coins->amount, 2);
+  EXPECT_EQ(coins->maxAmount, 9) << "missing member keeps the field";
+  Commodity* gems = make("Gems");
+  EXPECT_EQ(gems->maxAmount, 7);
+  Commodity* xp = make("Xp", [](Commodity& c) { c.amount = 4; });
+  EXPECT_EQ(xp->amount, 4) << "a stored non-object is ignored";
+}
+
+// The not-enough flow with a store: messages, events, the store and the retry actions.
+class CommodityFlowTest : public CommodityTest {
+protected:
+  void SetUp() override {
+    CommodityTest::SetUp();
+    store = makeStore();
+    coins = make("Coins", [this](Commodity& c) { c.store = Ref<CommodityStore>(store); });
+    coins->startGetMoreQuestionNotification.addListener([this] { ++starts; });
+    coins->endGetMoreQuestionNotification.addListener([this] { ++ends; });
+  }
+  // A purchase in the store: coins arrive, then the store reports it.
+  void purchase(float bought) {
+    coins->add(bought, false, false);
+    store->purchaseCompletedNotification.invoke();
+  }
+  // The retry a caller passes: pay the price again.
+  Commodity::Action retry(float price) {
+    return [this, price] {
+      ++retries;
+      coins->dec(price, true, {}, {});
+    };
+  }
+  CommodityStore* store = nullptr;
+  Commodity* coins = nullptr;
+  int starts = 0, ends = 0, retries = 0;
+};
+
+TEST_F(CommodityFlowTest, FailedPaymentWithoutDialogsOpensNothing) {
+  EXPECT_FALSE(coins->dec(5, false, {}, retry(5)));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(coins->_pendingRetryCount(), 0u);
+  purchase(10);
+  EXPECT_EQ(retries, 0);
+}
+
+TEST_F(CommodityFlowTest, WithoutStoreTheNoStoreMessageOpens) {
+  coins->store.reset();
+  EXPECT_FALSE(coins->dec(5, true, {}, retry(5)));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], CommodityMessage::NOT_ENOUGH_NO_STORE);
+  EXPECT_EQ(starts, 0);
+}
+
+TEST_F(CommodityFlowTest, CancelledMessageEndsTheFlowWithoutTheStore) {
+  EXPECT_FALSE(coins->dec(5, true, {}, retry(5)));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], CommodityMessage::NOT_ENOUGH);
+  EXPECT_EQ(starts, 1);
+  coins->notEnoughtDialogReady(CommodityMessageResult::CANCEL);
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(store->timesOpened, 0);
+  purchase(10);
+  EXPECT_EQ(retries, 0) << "dropped with the flow";
+  EXPECT_EQ(coins->amount, 10);
+}
+
+TEST_F(CommodityFlowTest, AcceptedMessageOpensTheStoreAndTheRetryPaysOnce) {
+  EXPECT_FALSE(coins->dec(5, true, {}, retry(5)));
+  coins->notEnoughtDialogReady(CommodityMessageResult::OK);
+  EXPECT_EQ(store->timesOpened, 1);
+  purchase(10);
+  EXPECT_EQ(retries, 1);
+  EXPECT_EQ(coins->amount, 5);
+  purchase(10);
+  EXPECT_EQ(retries, 1) << "a retry runs at most once";
+  EXPECT_EQ(coins->amount, 15);
+  store->closeNotification.invoke();
+  EXPECT_EQ(ends, 1);
+  store->closeNotification.invoke();
+  EXPECT_EQ(ends, 2) << "later closings of the store still end the question";
+}
+
+TEST_F(CommodityFlowTest, DirectStoreRetriesRunOnceAndEndWithTheirFlow) {
+  coins->notEnoughGoDirectlyToStore = true;
+  // First flow: the player closes the store without buying.
+  EXPECT_FALSE(coins->dec(50, true, {}, retry(50)));
+  EXPECT_TRUE(messages.empty()) << "straight to the store";
+  EXPECT_EQ(store->timesOpened, 1);
+  store->closeNotification.invoke();
+  EXPECT_EQ(coins->_pendingRetryCount(), 0u);
+  // Second and third attempts pile into one open store.
+  EXPECT_FALSE(coins->dec(50, true, {}, retry(50)));
+  EXPECT_FALSE(coins->dec(50, true, {}, retry(50)));
+  EXPECT_EQ(store->purchaseCompletedNotification.listenerCount(), 1u) << "one relay, not one per attempt";
+  purchase(100);
+  EXPECT_EQ(retries, 2) << "only the retries of the open flow, each once";
+  EXPECT_EQ(coins->amount, 0) << "two retries paid 50 each, nothing was paid twice";
+  purchase(100);
+  EXPECT_EQ(retries, 2);
+  EXPECT_EQ(coins->amount, 100);
+  store->closeNotification.invoke();
+  EXPECT_EQ(store->purchaseCompletedNotification.listenerCount(), 0u);
+}
+
+TEST_F(CommodityFlowTest, NotEnoughBannerGoesToTheNotificator) {
+  auto* banners = GameObject::create("Banners")->addComponent<InGameNotificator>();
+  coins->notEnoughtNotification = std::make_shared<NotificationContent>("", "Not enough coins");
+  EXPECT_FALSE(coins->dec(5, true));
+  ASSERT_EQ(banners->shownTexts().size(), 1u);
+  EXPECT_EQ(banners->shownTexts()[0], "Not enough coins");
+  EXPECT_FALSE(coins->dec(5, false));
+  EXPECT_EQ(banners->shownTexts().size(), 1u) << "no banner without dialogs";
+}
+
+TEST_F(CommodityFlowTest, StorageTooSmallOkOpensTheStore) {
+  coins->storageTooSmallDialogReady(CommodityMessageResult::CANCEL);
+  EXPECT_EQ(store->timesOpened, 0);
+  coins->storageTooSmallDialogReady(CommodityMessageResult::OK);
+  EXPECT_EQ(store->timesOpened, 1);
+}
+
+TEST_F(CommodityTest, CurrencyMarksAndCounters) {
+  Currency* gold = make<Currency>("Gold");
+  auto* counter = GameObject::create("Counter")->addComponent<CurrencyCounter>();
+  gold->addDisplay(counter);
+  gold->addDisplay(counter);
+  EXPECT_EQ(gold->displays.size(), 1u);
+  EXPECT_EQ(counter->updates, 2);
+  EXPECT_EQ(gold->_display(), counter);
+
+  EXPECT_TRUE(gold->add(10, false, false));
+  EXPECT_TRUE(flights.empty()) << "a gain flies marks only with dialogs";
+  EXPECT_EQ(counter->updates, 3);
+  EXPECT_TRUE(gold->add(10, true, false));
+  ASSERT_EQ(flights.size(), 1u);
+  EXPECT_EQ(flights[0].amount, 10);
+  EXPECT_EQ(flights[0].marks, 6);
+  EXPECT_FALSE(flights[0].fromCounter);
+
+  EXPECT_TRUE(gold->dec(4, false));
+  ASSERT_EQ(flights.size(), 2u) << "payments fly marks without dialogs too";
+  EXPECT_EQ(flights[1].amount, -4);
+  EXPECT_EQ(flights[1].marks, 3);
+  EXPECT_TRUE(flights[1].fromCounter);
+
+  gold->hasMaxLimit = true;
+  gold->maxAmount = 20;
+  EXPECT_FALSE(gold->add(50, true, true));
+  EXPECT_EQ(flights.size(), 2u) << "a cropped gain flies nothing";
+  EXPECT_FALSE(gold->dec(500, false));
+  EXPECT_EQ(flights.size(), 2u);
+}
+
+}  // namespace economytest
+
+namespace economytest {
+
+TEST_F(CommodityFlowTest, DestroyedCommodityLeavesNoListenerOnTheStore) {
+  EXPECT_FALSE(coins->dec(5, true, {}, retry(5)));
+  coins->notEnoughtDialogReady(CommodityMessageResult::OK);
+  Object::destroyImmediate(coins->gameObject());
+  EXPECT_EQ(store->purchaseCompletedNotification.listenerCount(), 0u);
+  EXPECT_EQ(store->closeNotification.listenerCount(), 0u);
+  store->purchaseCompletedNotification.invoke();
+  store->closeNotification.invoke();
+  EXPECT_EQ(retries, 0);
+}
+
+}  // namespace economytest
+
+
+namespace economytest {
+
+class TestEnergy : public SingletonCurrency<TestEnergy> {
+  TW_CLASS(TestEnergy, Currency)
+};
+TW_REGISTER(TestEnergy) {}
+
+TEST_F(CommodityTest, SingletonCurrencyLastConstructedWins) {
+  EXPECT_FALSE(TestEnergy::hasInstance());
+  TestEnergy* first = make<TestEnergy>("Energy");
+  EXPECT_EQ(TestEnergy::i(), first);
+  TestEnergy* second = make<TestEnergy>("Energy2");
+  EXPECT_EQ(TestEnergy::i(), second);
+  second->add(3, false, false);
+  EXPECT_EQ(TestEnergy::i()->_amount(), 3);
+}
+
+}  // namespace economytest
