@@ -25,3 +25,8 @@ std::string Version::contentName(Content content) {
   }
   return {};
 }
+
+bool Version::debugToolsAllowed() {
+  const Version* v = Version::i();
+  return v && (v->mode == Mode::DEBUG || v->mode == Mode::ALPHA);
+}

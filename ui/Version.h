@@ -1,7 +1,6 @@
 #pragma once
 // The build variant: build mode and content edition, set in the scene on one object and read
-// through Version::i. What it does now: holds both and names the mode; the item filter by
-// "versionLimit" comes with the items.
+// through Version::i. The item filter by "versionLimit" comes with the economy's items.
 #include <cstdint>
 #include <string>
 
@@ -27,4 +26,8 @@ public:
   static std::string modeName(Mode mode);
   // "LITE", "FULL"; empty for a value outside them.
   static std::string contentName(Content content);
+
+  // Debug tools (grants, preference wipes) run only in DEBUG and ALPHA builds, and not at all
+  // without a Version: a scene that forgot it must not wipe a player's data.
+  static bool debugToolsAllowed();
 };

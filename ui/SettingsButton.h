@@ -1,0 +1,19 @@
+#pragma once
+// The common part of the setting controls: which preference key a control stores its value
+// under, and whether it does so at all.
+#include <string>
+#include <string_view>
+
+#include "engine/core/Behaviour.h"
+
+class SettingsButton : public engine::Behaviour {
+  TW_CLASS(SettingsButton, engine::Behaviour)
+public:
+  bool rememberSelection = false;    // the control loads and stores its value
+  std::string rememberSelectionKey;  // the preference key
+  bool includeInAnalytics = false;   // each stored change is reported
+  std::string soundFXId;             // multi-clip effect played when the player changes it
+
+  // Whether anything is stored under the key.
+  static bool hasValue(std::string_view key);
+};

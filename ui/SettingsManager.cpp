@@ -1,0 +1,120 @@
+#include "ui/SettingsManager.h"
+
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/platform/Prefs.h"
+#include "engine/reflect/Registry.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/services/Services.h"
+#include "engine/services/SystemInfo.h"
+#include "ui/ToggleButton.h"
+
+TW_REGISTER(SettingsManager) {
+  r.field("uiCamera", &SettingsManager::uiCamera);
+  r.field("fpsTarget", &SettingsManager::fpsTarget);
+  r.field("vertexLitUIOnLQ", &SettingsManager::vertexLitUIOnLQ);
+  r.field("announcerDefaultVolume", &SettingsManager::announcerDefaultVolume);
+  r.field("menuMusicDefaultVolume", &SettingsManager::menuMusicDefaultVolume);
+  r.field("gameMusicDefaultVolume", &SettingsManager::gameMusicDefaultVolume);
+  r.field("gameSoundFXDefaultVolume", &SettingsManager::gameSoundFXDefaultVolume);
+  r.field("menuSoundFXDefaultVolume", &SettingsManager::menuSoundFXDefaultVolume);
+  r.field("safeModeSet", &SettingsManager::safeModeSet);
+  r.field("highQualityMinCoresForAndroid", &SettingsManager::highQualityMinCoresForAndroid);
+  r.field("autoToggleRecordingOnceOffWithAndroid", &SettingsManager::autoToggleRecordingOnceOffWithAndroid);
+  r.field("autoToggleRecordingOffWithAndroid", &SettingsManager::autoToggleRecordingOffWithAndroid);
+  r.method("computeSettings", &SettingsManager::computeSettings);
+  r.method("setAfterLoadingLevel", &SettingsManager::setAfterLoadingLevel);
+  r.method("setSafeMode", &SettingsManager::setSafeMode);
+  r.method("toggleRecordingOff", &SettingsManager::toggleRecordingOff);
+  r.method("changeToLowQuality", &SettingsManager::changeToLowQuality);
+}
+
+namespace {
+constexpr const char* highDetailKey = "SETTING_HIGHDETAIL";
+constexpr const char* recordKey = "SETTING_RECORD";
+constexpr const char* recordOnceKey = "AutoToggleRecordingOnceOffWithAndroid";
+
+float readVolume(const char* parameter) {
+  float v = 0;
+  if (!engine::AudioMixer::main().getFloat(parameter, v))
+    engine::Log::warning(engine::cat("SettingsManager: the mixer has no parameter ", parameter));
+  return v;
+}
+
+void setVolume(const char* parameter, bool on, float start) {
+  engine::AudioMixer::main().setFloat(parameter, on ? start : SettingsManager::offVolume);
+}
+}  // namespace
+
+void SettingsManager::awake() {
+  readDefaultVolumes();
+  if (!engine::Prefs::hasKey(highDetailKey)) ToggleButton::setValue(highDetailKey, getDefaultHighQualityValue());
+  if (!engine::Prefs::hasKey(recordKey)) ToggleButton::setValue(recordKey, getDefaultRecordValue());
+  if (autoToggleRecordingOnceOffWithAndroid && engine::Prefs::getInt(recordOnceKey, 0) == 0) {
+    ToggleButton::setValue(recordKey, false);
+    engine::Prefs::setInt(recordOnceKey, 1);
+  }
+  if (autoToggleRecordingOffWithAndroid) ToggleButton::setValue(recordKey, false);
+  // Recording starts off in every run.
+  ToggleButton::setValue(recordKey, false);
+}
+
+void SettingsManager::readDefaultVolumes() {
+  announcerDefaultVolume = readVolume("AnnouncerVolume");
+  menuMusicDefaultVolume = readVolume("MenuMusicVolume");
+  gameMusicDefaultVolume = readVolume("GameMusicVolume");
+  gameSoundFXDefaultVolume = readVolume("GameFXVolume");
+  menuSoundFXDefaultVolume = readVolume("MenuFXVolume");
+}
+
+bool SettingsManager::getDefaultHighQualityValue() const {
+  engine::SystemInfo* info = engine::Services::systemInfo();
+  if (!info) return false;
+  return info->processorCount() >= highQualityMinCoresForAndroid && info->systemMemoryMB() >= 2500;
+}
+
+void SettingsManager::computeSettings() {
+  const bool high = ToggleButton::isToggled(highDetailKey, true);
+  engine::QualitySettings::setQualityLevel(high ? engine::QualitySettings::levelCount() - 1 : 0);
+  engine::Physics2D::setVelocityIterations(32);
+  engine::Physics2D::setPositionIterations(16);
+  if (auto* cam = uiCamera.get()) {
+    if (high) cam->renderingPath = engine::RenderingPath::UsePlayerSettings;
+    else if (vertexLitUIOnLQ) cam->renderingPath = engine::RenderingPath::VertexLit;
+  }
+  // Low detail runs at twice the target: the game's choice, kept as it is.
+  engine::Time::setTargetFrameRate(high ? fpsTarget : 2 * fpsTarget);
+  // The water effects' texture-sheet switch and the replay recorder's flags follow
+  // "SETTING_HIGHDETAIL" and "SETTING_RECORD" once those classes exist.
+
+  setVolume("AnnouncerVolume", ToggleButton::isToggled("SETTING_ANNOUNCER", true), announcerDefaultVolume);
+  const bool fx = ToggleButton::isToggled("SETTING_SOUNDFX", true);
+  setVolume("GameFXVolume", fx, gameSoundFXDefaultVolume);
+  setVolume("MenuFXVolume", fx, menuSoundFXDefaultVolume);
+  const bool music = ToggleButton::isToggled("SETTING_MUSIC", true);
+  setVolume("MenuMusicVolume", music, menuMusicDefaultVolume);
+  setVolume("GameMusicVolume", music, gameMusicDefaultVolume);
+}
+
+void SettingsManager::setAfterLoadingLevel() {
+  const bool high = ToggleButton::isToggled(highDetailKey, true);
+  if (!high) engine::Log::warning("FIX Sky Low Quality Clouds!!");
+  if (!vertexLitUIOnLQ) return;
+  if (auto* light = uiCamera.get())
+    light->lightRenderMode = high ? engine::LightRenderMode::Auto : engine::LightRenderMode::ForceVertex;
+}
+
+void SettingsManager::setSafeMode() {
+  if (!ToggleButton::isToggled(recordKey, false)) return;
+  ToggleButton::setValue(recordKey, false);
+  safeModeSet = true;
+}
+
+void SettingsManager::toggleRecordingOff() { ToggleButton::setValue(recordKey, false); }
+
+void SettingsManager::changeToLowQuality() {
+  ToggleButton::setValue(highDetailKey, false);
+  computeSettings();
+}

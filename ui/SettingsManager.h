@@ -1,0 +1,45 @@
+#pragma once
+// Turns the stored "SETTING_" switches into engine state: quality level, frame-rate target,
+// 2D solver iterations, the UI camera and light, and the audio-mixer group volumes. It seeds
+// the switches when the main scene creates it.
+#include "engine/core/Ref.h"
+#include "engine/render/Camera.h"
+#include "framework/core/Singleton.h"
+
+class SettingsManager : public SingletonBehaviour<SettingsManager> {
+  TW_CLASS(SettingsManager, engine::Behaviour)
+public:
+  // The mixer volume of a switched-off group, in dB.
+  static constexpr float offVolume = -800.0f;
+
+  engine::Ref<engine::Camera> uiCamera;  // the UI camera; its light mode is the UI light's
+  int fpsTarget = 60;                    // frame-rate target with high detail (doubled on low)
+  bool vertexLitUIOnLQ = true;           // the UI renders vertex-lit on low detail
+  float announcerDefaultVolume = 0;      // "AnnouncerVolume" read at creation
+  float menuMusicDefaultVolume = 0;      // "MenuMusicVolume" read at creation
+  float gameMusicDefaultVolume = 0;      // "GameMusicVolume" read at creation
+  float gameSoundFXDefaultVolume = 0;    // "GameFXVolume" read at creation
+  float menuSoundFXDefaultVolume = 0;    // "MenuFXVolume" read at creation
+  bool safeModeSet = false;              // safe mode was entered before start
+  int highQualityMinCoresForAndroid = 6; // cores a device needs for high detail by default
+  bool autoToggleRecordingOnceOffWithAndroid = false;  // switch recording off once per install
+  bool autoToggleRecordingOffWithAndroid = false;      // switch recording off at every creation
+
+  // Applies every stored switch.
+  void computeSettings();
+  // Applies what depends on a loaded level (the UI camera's light mode).
+  void setAfterLoadingLevel();
+  // Recording off, remembered to tell the player at start.
+  void setSafeMode();
+  void toggleRecordingOff();
+  // Stores low detail and applies it.
+  void changeToLowQuality();
+  // High detail by default on a device with enough cores and at least 2500 MB.
+  bool getDefaultHighQualityValue() const;
+  static bool getDefaultRecordValue() { return false; }
+
+  void awake() override;
+
+private:
+  void readDefaultVolumes();
+};
