@@ -4,6 +4,7 @@
 namespace engine {
 
 class AnalyticsService;
+class AttributionService;
 class CloudSave;
 class CrashReports;
 class LocalNotificationService;
@@ -17,6 +18,7 @@ struct ServiceSet {
   CrashReports* crashReports = nullptr;             // reports of earlier crashes
   CloudSave* cloudSave = nullptr;                   // cloud save provider
   SystemInfo* systemInfo = nullptr;                 // device facts and tools
+  AttributionService* attribution = nullptr;        // install attribution
 };
 
 class Services {
@@ -31,6 +33,7 @@ public:
   static CrashReports* crashReports() { return installed().crashReports; }
   static CloudSave* cloudSave() { return installed().cloudSave; }
   static SystemInfo* systemInfo() { return installed().systemInfo; }
+  static AttributionService* attribution() { return installed().attribution; }
 };
 
 }  // namespace engine

@@ -40,7 +40,7 @@ ServicesModule::ServicesModule(const PlatformSettings& settings)
       _notifications(notificationOptions(settings)),
       _cloudSave(cloudOptions(settings)),
       _systemInfo(systemOptions(settings)) {
-  Services::install({&_analytics, &_remoteSettings, &_notifications, &_crashReports, &_cloudSave, &_systemInfo});
+  Services::install({&_analytics, &_remoteSettings, &_notifications, &_crashReports, &_cloudSave, &_systemInfo, &_attribution});
 }
 
 ServicesModule::~ServicesModule() {

@@ -11,6 +11,7 @@
 // next beginFrame calls setApplicationPaused(false).
 #include "engine/core/Engine.h"
 #include "engine/services/LocalAnalytics.h"
+#include "engine/services/LocalAttribution.h"
 #include "engine/services/LocalCloudSave.h"
 #include "engine/services/LocalCrashReports.h"
 #include "engine/services/LocalNotifications.h"
@@ -39,6 +40,7 @@ public:
   LocalCrashReports& crashReports() { return _crashReports; }
   LocalCloudSave& cloudSave() { return _cloudSave; }
   LocalSystemInfo& systemInfo() { return _systemInfo; }
+  LocalAttribution& attribution() { return _attribution; }
 
 private:
   LocalAnalytics _analytics;
@@ -47,6 +49,7 @@ private:
   LocalCrashReports _crashReports;
   LocalCloudSave _cloudSave;
   LocalSystemInfo _systemInfo;
+  LocalAttribution _attribution;
   bool _resumeNextFrame = false;
 };
 
