@@ -15,25 +15,11 @@
 
 namespace engine {
 
-LocalAnalytics::LocalAnalytics(std::string fileName, size_t keep) : _fileName(std::move(fileName)), _keep(keep) {}
+LocalAnalytics::LocalAnalytics(std::string fileName, size_t keep)
+    : _keep(keep), _log("LocalAnalytics", std::move(fileName), "events") {}
 
-LocalAnalytics::~LocalAnalytics() {
-  if (_fd >= 0) ::close(_fd);
-}
+LocalAnalytics::~LocalAnalytics() = default;
 
-bool LocalAnalytics::openFile() {
-  if (_fd >= 0) return true;
-  if (_openFailed) return false;
-  auto path = DataFolder::resolve(_fileName);
-  if (path) _fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (_fd < 0) {
-    _openFailed = true;
-    Log::error(cat("LocalAnalytics: cannot open ", path ? *path : _fileName, path ? cat(": ", std::strerror(errno)) : "",
-                   "; events are kept in memory only"));
-    return false;
-  }
-  return true;
-}
 
 std::string LocalAnalytics::toLine(const AnalyticsEvent& event) {
   JSONNode line = JSONNode::object();
@@ -77,24 +63,7 @@ std::optional<std::vector<AnalyticsEvent>> LocalAnalytics::readLog(std::string_v
 void LocalAnalytics::sendEvent(std::string_view name, const AnalyticsParams& params) {
   if (!_enabled) return;
   AnalyticsEvent event{Time::now(), std::string(name), params};
-  if (openFile()) {
-    std::string line = toLine(event) + "\n";
-    // One write per line: with O_APPEND the line lands whole, and nothing waits in a buffer.
-    const char* data = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-      ssize_t n = ::write(_fd, data, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        if (!_writeFailing) Log::error(cat("LocalAnalytics: cannot write ", _fileName, ": ", std::strerror(errno)));
-        _writeFailing = true;
-        break;
-      }
-      data += n;
-      left -= size_t(n);
-    }
-    if (left == 0) _writeFailing = false;
-  }
+  _log.append(toLine(event));
   _recent.push_back(std::move(event));
   while (_recent.size() > _keep) _recent.pop_front();
 }

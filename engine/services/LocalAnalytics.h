@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/JsonLinesLog.h"
 #include "engine/services/AnalyticsService.h"
 
 namespace engine {
@@ -44,14 +45,10 @@ public:
   static std::optional<std::vector<AnalyticsEvent>> readLog(std::string_view fileName = "analytics.jsonl");
 
 private:
-  bool openFile();
 
-  std::string _fileName;
   size_t _keep;
   bool _enabled = true;
-  int _fd = -1;
-  bool _openFailed = false;   // logged once; events then stay in memory only
-  bool _writeFailing = false;  // a failing disk is logged once until a line goes through again
+  JsonLinesLog _log;
   std::deque<AnalyticsEvent> _recent;
 };
 

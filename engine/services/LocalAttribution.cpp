@@ -31,11 +31,10 @@ std::string_view AttributionService::typeName(AttributionEventType type) {
   return "UNKNOWN";
 }
 
-LocalAttribution::LocalAttribution(std::string fileName, size_t keep) : _fileName(std::move(fileName)), _keep(keep) {}
+LocalAttribution::LocalAttribution(std::string fileName, size_t keep)
+    : _keep(keep), _log("LocalAttribution", std::move(fileName), "records") {}
 
-LocalAttribution::~LocalAttribution() {
-  if (_fd >= 0) ::close(_fd);
-}
+LocalAttribution::~LocalAttribution() = default;
 
 void LocalAttribution::setAppId(std::string_view appId) {
   _appId = appId;
@@ -78,45 +77,15 @@ void LocalAttribution::sendStandardEvent(AttributionEventType type, std::string_
 
 void LocalAttribution::sendCustomEvent(std::string_view name) { record("custom", {}, name); }
 
-bool LocalAttribution::openFile() {
-  if (_fd >= 0) return true;
-  if (_openFailed) return false;
-  auto path = DataFolder::resolve(_fileName);
-  if (path) _fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-  if (_fd < 0) {
-    _openFailed = true;
-    Log::error(cat("LocalAttribution: cannot open ", path ? *path : _fileName,
-                   path ? cat(": ", std::strerror(errno)) : "", "; records are kept in memory only"));
-    return false;
-  }
-  return true;
-}
 
 void LocalAttribution::record(std::string kind, std::string_view type, std::string_view name) {
   AttributionRecord rec{Time::now(), std::move(kind), std::string(type), std::string(name)};
-  if (openFile()) {
-    JSONNode line = JSONNode::object();
-    line.set("time", IsoTime::format(rec.time));
-    line.set("kind", rec.kind);
-    if (!rec.type.empty()) line.set("type", rec.type);
-    line.set("name", rec.name);
-    std::string text = line.toJSON() + "\n";
-    // One write per line: with O_APPEND the line lands whole.
-    const char* data = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-      ssize_t n = ::write(_fd, data, left);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        if (!_writeFailing) Log::error(cat("LocalAttribution: cannot write ", _fileName, ": ", std::strerror(errno)));
-        _writeFailing = true;
-        break;
-      }
-      data += n;
-      left -= size_t(n);
-    }
-    if (left == 0) _writeFailing = false;
-  }
+  JSONNode line = JSONNode::object();
+  line.set("time", IsoTime::format(rec.time));
+  line.set("kind", rec.kind);
+  if (!rec.type.empty()) line.set("type", rec.type);
+  line.set("name", rec.name);
+  _log.append(line.toJSON());
   _recent.push_back(std::move(rec));
   while (_recent.size() > _keep) _recent.pop_front();
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/JsonLinesLog.h"
 #include "engine/services/AttributionService.h"
 
 namespace engine {
@@ -46,18 +47,14 @@ public:
 
 private:
   void record(std::string kind, std::string_view type, std::string_view name);
-  bool openFile();
 
-  std::string _fileName;
   size_t _keep;
   std::string _appId;
   AttributionLogLevel _logLevel = AttributionLogLevel::None;
   bool _consentManagement = true;
   bool _started = false;
   bool _sleeping = false;
-  int _fd = -1;
-  bool _openFailed = false;    // logged once; records then stay in memory only
-  bool _writeFailing = false;  // logged once until a line goes through again
+  JsonLinesLog _log;
   std::deque<AttributionRecord> _recent;
 };
 
