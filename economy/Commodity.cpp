@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
+#include "framework/data/JSONTransfer.h"
 #include "ui/InGameNotificator.h"
 
 using namespace engine;
@@ -17,6 +18,11 @@ TW_REGISTER(Commodity) {
   r.field("closed", &Commodity::closed);
   r.field("store", &Commodity::store);
   r.field("notEnoughGoDirectlyToStore", &Commodity::notEnoughGoDirectlyToStore);
+  r.field("notEnoughtNotification", &Commodity::notEnoughtNotification);
+  r.field("notEnoughtMessage", &Commodity::notEnoughtMessage);
+  r.field("notEnoughtMessageNoStore", &Commodity::notEnoughtMessageNoStore);
+  r.field("storageTooSmallMessage", &Commodity::storageTooSmallMessage);
+  r.field("allreadyFullMessage", &Commodity::allreadyFullMessage);
   r.field("addSoundFx", &Commodity::addSoundFx);
   r.field("decSoundFx", &Commodity::decSoundFx);
   r.field("startGetMoreQuestionNotification", &Commodity::startGetMoreQuestionNotification);
@@ -60,9 +66,9 @@ float Commodity::_fraction() const {
   return f > 1 ? 1 : f;
 }
 
-float Commodity::getRoundedValue(float value) const {
-  if (!keepAsInt) return value;
-  // Nearest whole number; an exact half goes to the even neighbour.
+float Commodity::getRoundedValue(float value) const { return keepAsInt ? roundHalfToEven(value) : value; }
+
+float Commodity::roundHalfToEven(float value) {
   double v = value;
   double lower = std::floor(v);
   double diff = v - lower;
@@ -209,8 +215,30 @@ void Commodity::openStore() {
 }
 
 void Commodity::openMessage(CommodityMessage m) {
-  if (openMessageHook) openMessageHook(*this, m);
-  else Log::info(cat("Commodity: ", _id(), " has no message box for message ", static_cast<int>(m)));
+  if (openMessageHook) {
+    openMessageHook(*this, m);
+    return;
+  }
+  const MessageBoxView* view = m == CommodityMessage::NOT_ENOUGH            ? &notEnoughtMessage
+                               : m == CommodityMessage::NOT_ENOUGH_NO_STORE ? &notEnoughtMessageNoStore
+                               : m == CommodityMessage::STORAGE_TOO_SMALL   ? &storageTooSmallMessage
+                                                                            : &allreadyFullMessage;
+  // A copy answers the commodity itself; the scene's listeners of the view still hear.
+  MessageBoxView shown;
+  view->copyTo(shown);
+  bool notEnough = m == CommodityMessage::NOT_ENOUGH || m == CommodityMessage::NOT_ENOUGH_NO_STORE;
+  if (notEnough && !shown.image && shown.dynamicImage.empty()) shown.image = iconSprite;
+  Ref<Commodity> self(this);
+  std::shared_ptr<MessageBox::ResultEvent> sceneListeners = view->readyCallback;
+  shown.setCallback([self, sceneListeners, m](MessageBox::Result r) {
+    if (sceneListeners) sceneListeners->invoke(r);
+    Commodity* c = self.get();
+    if (!c) return;
+    auto result = static_cast<CommodityMessageResult>(static_cast<int32_t>(r));
+    if (m == CommodityMessage::NOT_ENOUGH) c->notEnoughtDialogReady(result);
+    else if (m == CommodityMessage::STORAGE_TOO_SMALL) c->storageTooSmallDialogReady(result);
+  });
+  if (!shown.open()) Log::warning(cat("Commodity: ", _id(), " could not show message ", static_cast<int>(m)));
 }
 
 bool Commodity::isAtMaxAmount(bool triggerDialogs) {

@@ -15,13 +15,15 @@
 #include "engine/core/Ref.h"
 #include "framework/data/PrefsId.h"
 #include "services/NotificationContent.h"
+#include "ui/MessageBoxView.h"
 
 class Commodity : public StaticCommodity {
   TW_CLASS(Commodity, StaticCommodity)
 public:
   using Action = std::function<void()>;
 
-  // Opens one of the commodity's messages; the answer comes back through the *DialogReady calls.
+  // When set, opens the commodity's messages instead of its message views (the answer then
+  // comes back through the *DialogReady calls).
   static std::function<void(Commodity&, CommodityMessage)> openMessageHook;
   // Plays a sound id (never called with an empty id).
   static std::function<void(const std::string&)> playSoundHook;
@@ -48,6 +50,14 @@ public:
   bool notEnoughGoDirectlyToStore = false;
   // Banner shown when the player lacks the amount (when it has a text).
   std::shared_ptr<NotificationContent> notEnoughtNotification;
+  // Not-enough message when a store exists; its answer drives the flow.
+  MessageBoxView notEnoughtMessage;
+  // Not-enough message when there is no store.
+  MessageBoxView notEnoughtMessageNoStore;
+  // A gain does not fit under the maximum; OK opens the store.
+  MessageBoxView storageTooSmallMessage;
+  // The commodity is already at its maximum.
+  MessageBoxView allreadyFullMessage;
   // Sound ids of a gain and a payment; empty plays nothing.
   std::string addSoundFx, decSoundFx;
   // Raised when the not-enough flow starts / ends.
@@ -70,6 +80,8 @@ public:
   bool _isFull() const { return amount >= maxAmount; }
   bool _keepAsInt() const { return keepAsInt; }
   CommodityStore* _store() const { return store.get(); }
+  engine::Event<>& _startGetMoreQuestionNotification() { return startGetMoreQuestionNotification; }
+  engine::Event<>& _endGetMoreQuestionNotification() { return endGetMoreQuestionNotification; }
   // Retry actions waiting for a purchase in the current flow.
   size_t _pendingRetryCount() const { return _retries.size(); }
   using StaticCommodity::getAmountString;
@@ -88,6 +100,8 @@ public:
   bool setAsMax(bool triggerDialogs);
   void setClosed(bool to) { closed = to; }
   float getRoundedValue(float value) const;
+  // The nearest whole number; an exact half goes to the even neighbour.
+  static float roundHalfToEven(float value);
   void openStore();
   void notEnoughtDialogReady(CommodityMessageResult result);
   void storageTooSmallDialogReady(CommodityMessageResult result);

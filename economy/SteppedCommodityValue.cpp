@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/values/CommodityValueReplacers.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONTransfer.h"
@@ -56,4 +57,8 @@ bool SteppedCommodityValue::hasAllBeenUsed(int i) const {
 
 void SteppedCommodityValue::multiplyAmountsBy(float f) {
   for (ValueStep& s : steps) s.value.amount *= f;
+}
+
+void SteppedCommodityValue::replaceValues(const CommodityValueReplacers& replacers) {
+  for (ValueStep& s : steps) replacers.convertInsideObject(&s.value);
 }

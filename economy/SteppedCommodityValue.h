@@ -6,6 +6,8 @@
 #include "economy/CommodityValue.h"
 #include "framework/data/PrefsId.h"
 
+class CommodityValueReplacers;
+
 class SteppedCommodityValue {
   TW_CLASS(SteppedCommodityValue, void)
 public:
@@ -36,4 +38,6 @@ public:
   // Step i lies beyond every rung.
   bool hasAllBeenUsed(int i) const;
   void multiplyAmountsBy(float f);
+  // Every rung's value through the replacers.
+  void replaceValues(const CommodityValueReplacers& replacers);
 };

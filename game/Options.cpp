@@ -9,10 +9,30 @@ bool number(std::string_view text, T& out) {
   auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && p == text.data() + text.size();
 }
+
+bool allDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
 }  // namespace
 
 const char* Options::usage() {
-  return "usage: tumblewisp [--headless] [--frames N] [--data-dir DIR] [--content DIR] [--seed N] [--input FILE] [--screenshot FILE] [--physics-debug]";
+  return "usage: tumblewisp [options]\n"
+         "  --help                this text\n"
+         "  --headless            no window and no audio device; a virtual clock of 1/60 s per frame\n"
+         "  --frames N            stop after N frames\n"
+         "  --seed N              fix random numbers (a replay uses its recorded seed by default)\n"
+         "  --level ID            start a run of that level\n"
+         "  --autoplay            a built-in controller steers the pet (starts a run)\n"
+         "  --record FILE         write this session's input (touches and keys) to FILE\n"
+         "  --replay FILE         play recorded or scripted input from FILE (alias: --input)\n"
+         "  --screenshot FILE[@FRAME]  write that frame (default: the last) as a PNG\n"
+         "  --data-dir DIR        the persistent data folder\n"
+         "  --content DIR         the game content folder\n"
+         "  --physics-debug       outline the physics colliders, joints and contacts\n"
+         "Each run that ends prints one JSON line to stdout; logs go to stderr.";
 }
 
 std::optional<Options> Options::parse(int argc, char** argv, std::string& error) {
@@ -27,8 +47,21 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
       out = argv[++i];
       return true;
     };
+    // A value that must not be empty.
+    auto named = [&](std::string& out, const char* what) {
+      std::string_view v;
+      if (!value(v)) return false;
+      if (v.empty()) {
+        error = std::string(a) + " needs " + what;
+        return false;
+      }
+      out = v;
+      return true;
+    };
     std::string_view v;
-    if (a == "--headless") {
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
@@ -52,20 +85,52 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
       o.contentDir = v;
     } else if (a == "--physics-debug") {
       o.physicsDebug = true;
-    } else if (a == "--input") {
-      if (!value(v)) return std::nullopt;
-      o.input = v;
+    } else if (a == "--replay" || a == "--input") {
+      if (!named(o.replay, "a file name")) return std::nullopt;
+    } else if (a == "--record") {
+      if (!named(o.record, "a file name")) return std::nullopt;
+    } else if (a == "--level") {
+      if (!named(o.level, "a level id")) return std::nullopt;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--screenshot") {
-      if (!value(v)) return std::nullopt;
-      if (v.empty()) {
-        error = "--screenshot needs a file name";
+      if (!named(o.screenshot, "a file name")) return std::nullopt;
+      // FILE@FRAME; an '@' not followed by digits only belongs to the file name.
+      size_t at = o.screenshot.rfind('@');
+      if (at != std::string::npos && at + 1 == o.screenshot.size()) {
+        error = "--screenshot needs a frame number after '@'";
         return std::nullopt;
       }
-      o.screenshot = v;
+      if (at != std::string::npos && allDigits(std::string_view(o.screenshot).substr(at + 1))) {
+        int64_t frame = 0;
+        if (!number(std::string_view(o.screenshot).substr(at + 1), frame) || frame < 1) {
+          error = "--screenshot needs a frame number of 1 or more after '@'";
+          return std::nullopt;
+        }
+        if (at == 0) {
+          error = "--screenshot needs a file name before '@'";
+          return std::nullopt;
+        }
+        o.screenshotFrame = frame;
+        o.screenshot.resize(at);
+      }
     } else {
       error = "unknown argument " + std::string(a);
       return std::nullopt;
     }
+  }
+  if (o.autoplay && !o.replay.empty()) {
+    error = "--autoplay and --replay cannot be used together: both drive the input";
+    return std::nullopt;
+  }
+  if (!o.record.empty() && o.record == o.replay) {
+    error = "--record and --replay name the same file";
+    return std::nullopt;
+  }
+  if (o.screenshotFrame && o.frames >= 0 && *o.screenshotFrame > o.frames) {
+    error = "--screenshot frame " + std::to_string(*o.screenshotFrame) + " comes after the last frame (--frames " +
+            std::to_string(o.frames) + ")";
+    return std::nullopt;
   }
   return o;
 }

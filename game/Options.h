@@ -5,14 +5,19 @@
 #include <string>
 
 struct Options {
+  bool help = false;                // print the usage and stop
   bool headless = false;            // no window, no audio device, virtual clock
   int64_t frames = -1;              // stop after this many frames (-1: run until quit)
   std::string dataDir;              // persistent data folder (empty: the platform default)
   std::string contentDir;           // game content folder (empty: the one built in)
   std::optional<uint64_t> seed;     // fixes random numbers
   bool physicsDebug = false;        // outline colliders, joints and contacts
-  std::string input;                // scripted input (timed touches and keys) to play
-  std::string screenshot;           // PNG file that gets the last frame (empty: none)
+  std::string replay;               // recorded or scripted input (timed touches and keys) to play
+  std::string record;               // file that gets the input of this session (empty: none)
+  std::string level;                // level id to start a run of (empty: the game's own flow)
+  bool autoplay = false;            // the built-in controller steers the pet
+  std::string screenshot;           // PNG file that gets a frame (empty: none)
+  std::optional<int64_t> screenshotFrame;  // frame of the screenshot (none: the last)
 
   // Parses argv; on a bad or unknown argument returns nullopt with the reason in `error`.
   static std::optional<Options> parse(int argc, char** argv, std::string& error);

@@ -1,7 +1,10 @@
 #include "ui/SettingsButton.h"
 
+#include "audio/SoundFXManager.h"
+#include "audio/SoundFXMulti.h"
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
+#include "services/Analytics.h"
 
 TW_REGISTER(SettingsButton) {
   r.field("rememberSelection", &SettingsButton::rememberSelection);
@@ -11,3 +14,15 @@ TW_REGISTER(SettingsButton) {
 }
 
 bool SettingsButton::hasValue(std::string_view key) { return engine::Prefs::hasKey(key); }
+
+void SettingsButton::playToggleSound(bool on) const {
+  if (soundFXId.empty() || !SoundFXManager::hasInstance()) return;
+  if (SoundFXMulti* multi = SoundFXManager::i()->getSoundFXMulti(soundFXId))
+    multi->setClipIndexWithName(on ? "toggle_on" : "toggle_off")->play();
+}
+
+void SettingsButton::reportChange(std::string_view event, const std::string* value) const {
+  if (!Analytics::hasInstance()) return;
+  if (value) Analytics::i()->customEvent(event, "id", rememberSelectionKey, "Value", *value);
+  else Analytics::i()->customEvent(event, "id", rememberSelectionKey);
+}

@@ -16,4 +16,10 @@ public:
 
   // Whether anything is stored under the key.
   static bool hasValue(std::string_view key);
+
+protected:
+  // Plays the "toggle_on" or "toggle_off" clip of soundFXId, when one is set.
+  void playToggleSound(bool on) const;
+  // Raises the analytics event with "id" = the key and, when given, "Value".
+  void reportChange(std::string_view event, const std::string* value) const;
 };

@@ -56,14 +56,17 @@ void ToggleButton::changeStateTo(bool to, bool sendCallback) {
   updateRoots();
   if (rememberSelection) {
     setValue(rememberSelectionKey, state);
-    // Analytics reporting ("Toggle") waits for the analytics layer.
+    if (includeInAnalytics) {
+      const std::string value = state ? "True" : "False";
+      reportChange("Toggle", &value);
+    }
   }
   if (sendCallback) stateChangeCallback.invoke(state);
 }
 
 void ToggleButton::changeState() {
   changeStateTo(!state, true);
-  // The "toggle_on" / "toggle_off" clip of soundFXId waits for the sound manager.
+  playToggleSound(state);
 }
 
 void ToggleButton::refreshState() {

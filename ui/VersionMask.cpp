@@ -1,5 +1,6 @@
 #include "ui/VersionMask.h"
 
+#include "economy/items/Item.h"
 #include "engine/reflect/Registry.h"
 #include "ui/Version.h"
 
@@ -36,4 +37,11 @@ bool VersionMask::isActive() const {
     if (!contentOn) return false;
   }
   return android;
+}
+
+bool VersionMask::isItemActive(const Item& item) {
+  std::optional<std::string> limit = item._data().getString("versionLimit");
+  if (!limit || limit->empty()) return true;
+  Version::Content content = Version::hasInstance() ? Version::i()->_content() : Version::Content::FULL;
+  return *limit == Version::contentName(content);
 }

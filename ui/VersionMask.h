@@ -3,6 +3,8 @@
 // content editions and the platforms. On this platform only the Android flag counts.
 #include "engine/reflect/Class.h"
 
+class Item;
+
 class VersionMask {
   TW_CLASS(VersionMask, void)
 public:
@@ -22,4 +24,9 @@ public:
   // Whether the running variant is among those selected: with a Version registered its mode's
   // and edition's flags must be set; then the Android flag decides.
   bool isActive() const;
+
+  // Whether the item belongs to the running content edition: its record's "versionLimit" is
+  // missing or empty, or names the edition exactly ("LITE", "FULL"). Without a Version the
+  // edition is taken as FULL, the default of a build.
+  static bool isItemActive(const Item& item);
 };

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -31,11 +32,58 @@ std::optional<double> number(std::string_view w) {
   return v;
 }
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Text is one word in a line: bytes that would end or split it are written as %XX.
+std::string encodeText(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c == 0x7f || c == '%' || c == '#') {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%%%02X", c);
+      out += buf;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> decodeText(std::string_view word) {
+  std::string out;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (word[i] != '%') {
+      out += word[i];
+      continue;
+    }
+    if (i + 2 >= word.size()) return std::nullopt;
+    int hi = hexDigit(word[i + 1]), lo = hexDigit(word[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    i += 2;
+  }
+  return out;
+}
+
 // Parses one non-empty line into `e`; a description of the fault otherwise.
 std::string parseLine(const std::vector<std::string_view>& w, ScriptedEvent& e) {
   auto t = number(w[0]);
   if (!t || *t < 0) return cat("time '", w[0], "' is not a number of seconds >= 0");
   e.time = *t;
+  if (w.size() >= 2 && w[1] == "text") {
+    if (w.size() != 3) return "expected 'TIME text UTF8'";
+    auto text = decodeText(w[2]);
+    if (!text) return cat("text '", w[2], "' has a bad %XX escape");
+    e.kind = ScriptedEvent::Kind::Text;
+    e.text = std::move(*text);
+    return {};
+  }
   if (w.size() >= 2 && w[1] == "key") {
     if (w.size() != 4) return "expected 'TIME key NAME down|up'";
     auto k = keyFromName(w[2]);
@@ -75,6 +123,20 @@ std::optional<ScriptedInput> ScriptedInput::fromText(std::string_view text, std:
     if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
     auto w = words(line);
     if (w.empty()) continue;
+    if (w[0].front() == '@') {
+      std::string_view headerName = w[0].substr(1);
+      if (headerName.empty()) {
+        if (!error.empty()) error += '\n';
+        error += cat(name, ":", lineNo, ": a header needs a name after '@'");
+        continue;
+      }
+      // The value is the rest of the line, spaces inside kept.
+      std::string_view rest = line.substr(size_t(w[0].data() - line.data()) + w[0].size());
+      size_t b = rest.find_first_not_of(" \t\r"), e = rest.find_last_not_of(" \t\r");
+      std::string value = b == std::string_view::npos ? std::string() : std::string(rest.substr(b, e - b + 1));
+      script._headers.emplace_back(std::string(headerName), std::move(value));
+      continue;
+    }
     ScriptedEvent e;
     e.line = lineNo;
     std::string fault = parseLine(w, e);
@@ -102,6 +164,55 @@ std::optional<ScriptedInput> ScriptedInput::load(const std::string& path, std::s
   return fromText(text.str(), path, error);
 }
 
+bool ScriptedEvent::sameAs(const ScriptedEvent& o) const {
+  if (kind != o.kind || std::fabs(time - o.time) > 1e-6) return false;
+  switch (kind) {
+    case Kind::PointerDown:
+    case Kind::PointerUp:
+    case Kind::PointerMove: return position == o.position;
+    case Kind::KeyDown:
+    case Kind::KeyUp: return key == o.key;
+    case Kind::Text: return text == o.text;
+  }
+  return false;
+}
+
+std::string ScriptedInput::formatEvent(const ScriptedEvent& e) {
+  // Microseconds keep every frame time apart and within feed's slack; %.9g gives back the
+  // very float of a position.
+  char buf[96];
+  auto pointer = [&](const char* action) {
+    std::snprintf(buf, sizeof buf, "%.6f %.9g %.9g %s", e.time, double(e.position.x), double(e.position.y), action);
+    return std::string(buf);
+  };
+  std::snprintf(buf, sizeof buf, "%.6f", e.time);
+  std::string time = buf;
+  switch (e.kind) {
+    case ScriptedEvent::Kind::PointerDown: return pointer("down");
+    case ScriptedEvent::Kind::PointerUp: return pointer("up");
+    case ScriptedEvent::Kind::PointerMove: return pointer("move");
+    case ScriptedEvent::Kind::KeyDown: return cat(time, " key ", keyName(e.key), " down");
+    case ScriptedEvent::Kind::KeyUp: return cat(time, " key ", keyName(e.key), " up");
+    case ScriptedEvent::Kind::Text: return cat(time, " text ", encodeText(e.text));
+  }
+  return time;
+}
+
+std::string ScriptedInput::formatHeader(const ScriptHeader& h) { return cat("@", h.first, " ", h.second); }
+
+std::string ScriptedInput::toText(const std::vector<ScriptHeader>& headers, const std::vector<ScriptedEvent>& events) {
+  std::string out;
+  for (const ScriptHeader& h : headers) out += formatHeader(h) + "\n";
+  for (const ScriptedEvent& e : events) out += formatEvent(e) + "\n";
+  return out;
+}
+
+std::optional<std::string> ScriptedInput::header(std::string_view name) const {
+  for (auto it = _headers.rbegin(); it != _headers.rend(); ++it)
+    if (it->first == name) return it->second;
+  return std::nullopt;
+}
+
 int ScriptedInput::feed(double elapsed) {
   // A little slack so that a frame landing on an event's time (within float sums) takes it.
   constexpr double slack = 1e-6;
@@ -114,6 +225,7 @@ int ScriptedInput::feed(double elapsed) {
       case ScriptedEvent::Kind::PointerMove: Input::queuePointerMove(e.position); break;
       case ScriptedEvent::Kind::KeyDown: Input::queueKey(e.key, true); break;
       case ScriptedEvent::Kind::KeyUp: Input::queueKey(e.key, false); break;
+      case ScriptedEvent::Kind::Text: Input::queueText(e.text); break;
     }
     ++n;
   }

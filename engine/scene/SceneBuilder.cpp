@@ -94,11 +94,13 @@ const char* const objectKeys[] = {"name", "active", "layer", "tag", "position", 
 
 bool readVector3(const JSONNode& j, Vector3& out, std::string& err) { return FieldCodec<Vector3>::read(j, out, nullptr, err); }
 
-// Sets the fields of one component from the members of `j` other than "type".
-void setFields(FileContext& ctx, Component* c, const JSONNode& j, const std::string& objectPath) {
+// Sets the fields of one component from the members of `j` other than the key naming its class
+// (none for template overrides, which are keyed by class already).
+void setFields(FileContext& ctx, Component* c, const JSONNode& j, const std::string& objectPath,
+               std::string_view classKey = {}) {
   const TypeInfo& type = c->type();
   for (auto& [key, value] : j.members()) {
-    if (key == "type") continue;
+    if (!classKey.empty() && key == classKey) continue;
     std::string where = cat(objectPath, " (", type.name(), ".", key, ")");
     const FieldInfo* f = type.findField(key);
     if (!f || !f->has(FieldScene)) {
@@ -155,9 +157,11 @@ void buildInto(FileContext& ctx, GameObject* o, const JSONNode& j, const std::st
     } else {
       for (size_t i = 0; i < comps.size(); ++i) {
         JSONNode cj = comps.at(i);
-        JSONNode typeName = cj.get("type");
+        // "class" names the class of a component that has a field called "type".
+        const char* classKey = cj.isObject() && cj.get("class") ? "class" : "type";
+        JSONNode typeName = cj.isObject() ? cj.get(classKey) : JSONNode();
         if (!cj.isObject() || !typeName.isString()) {
-          ctx.error(cat(path, " (component ", i, ")"), "a component needs a \"type\" text");
+          ctx.error(cat(path, " (component ", i, ")"), "a component needs a \"type\" (or \"class\") text");
           continue;
         }
         const TypeInfo* type = Registry::find(typeName.stringValue());
@@ -173,7 +177,7 @@ void buildInto(FileContext& ctx, GameObject* o, const JSONNode& j, const std::st
         } else {
           c = o->addComponent(*type);
         }
-        setFields(ctx, c, cj, path);
+        setFields(ctx, c, cj, path, classKey);
       }
     }
   }

@@ -10,6 +10,8 @@
 //    "override": {"Spring": {"power": 12}}  (with a template: fields of its components)
 //    "components": [{"type": "Spring", "power": 10, "target": "Level/Goal"}, ...],
 //    "children": [OBJECT, ...]}
+// A component whose class has a field called "type" names its class with "class" instead:
+//   {"class": "ActionObject", "type": 1}
 // Field values follow FieldCodec; references are paths of names from the file's top
 // ("Level/Goal", "Level/Goal:Rope") or, with a leading '/', among the loaded scenes.
 // Any error (unknown class or field, wrong type, unresolved reference, bad JSON) names the

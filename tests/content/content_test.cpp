@@ -1,46 +1,228 @@
-// Every scene and template file of the game builds: each class it names is registered, each
-// field exists and has the right type, and each reference resolves.
+// The game's content: every scene and template file builds (each class it names is
+// registered, each field exists and has the right type, each reference resolves), the level
+// scenes and the level catalog agree, and the main scene runs a level headless.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics2DModule.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/PrefsStore.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/SceneBuilder.h"
+#include "gameplay/core/GameManagerBase.h"
+#include "gameplay/levels/LevelDetails.h"
+#include "gameplay/levels/LevelManager.h"
+#include "physics/character/BottomFailTrigger.h"
+#include "physics/character/CharacterMain.h"
+#include "physics/character/CharacterManager.h"
+#include "physics/character/CharacterStateTrigger.h"
+#include "physics/character/CharactersContainer.h"
+#include "physics/obstacles/Platform.h"
+#include "physics/rope/LevelGoalLine.h"
 
 using namespace engine;
+namespace fs = std::filesystem;
 
-TEST(Content, EverySceneAndTemplateBuilds) {
-  const std::filesystem::path root = std::filesystem::path(TW_SOURCE_DIR) / "game" / "content";
-  SceneBuilder::setContentRoot(root.string());
-  Engine engine;
+namespace {
+
+const fs::path& contentRoot() {
+  static const fs::path root = fs::path(TW_SOURCE_DIR) / "game" / "content";
+  return root;
+}
+
+std::vector<std::string> jsonFilesIn(const char* folder) {
+  std::vector<std::string> out;
+  if (!fs::exists(contentRoot() / folder)) return out;
+  for (auto& entry : fs::recursive_directory_iterator(contentRoot() / folder))
+    if (entry.path().extension() == ".json") out.push_back(fs::relative(entry.path(), contentRoot()).generic_string());
+  return out;
+}
+
+bool isLevelScene(const std::string& rel) { return rel.rfind("scenes/level_", 0) == 0; }
+
+// An engine with physics, a data folder and stored preferences of its own, over the game's content.
+class ContentWorld : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dataDir = fs::temp_directory_path() / ("tw_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dataDir);
+    fs::create_directories(dataDir);
+    ASSERT_TRUE(DataFolder::setRoot(dataDir.string()));
+    ASSERT_TRUE(prefs.open((dataDir / "prefs.db").string()));
+    Prefs::install(&prefs);
+    SceneBuilder::setContentRoot(contentRoot().string());
+    engine = std::make_unique<Engine>();
+    physics = std::make_unique<Physics2DModule>();
+    engine->addModule(physics.get());
+    std::string error;
+    auto build = SceneBuilder::readJSON("build.json", error);
+    ASSERT_TRUE(build) << error;
+    std::vector<std::string> names;
+    for (auto& s : build->get("scenes").elements()) names.push_back(s.stringValue());
+    SceneManager::setBuildScenes(names);
+  }
+  void TearDown() override {
+    engine->shutdown();
+    physics.reset();
+    engine.reset();
+    Prefs::install(nullptr);
+    fs::remove_all(dataDir);
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine->step();
+  }
+
+  fs::path dataDir;
+  PrefsStore prefs;
+  std::unique_ptr<Engine> engine;
+  std::unique_ptr<Physics2DModule> physics;
+};
+
+}  // namespace
+
+// Templates stand alone; level scenes point their pick-ups at the main scene's pick-up sets, so
+// they are built with the main scene loaded, as the game loads them.
+TEST_F(ContentWorld, EverySceneAndTemplateBuilds) {
+  ASSERT_TRUE(SceneManager::loadScene("main"));
   int files = 0;
-  for (const char* folder : {"scenes", "templates"}) {
-    if (!std::filesystem::exists(root / folder)) continue;
-    for (auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
-      if (entry.path().extension() != ".json") continue;
-      std::string rel = std::filesystem::relative(entry.path(), root).generic_string();
+  for (const char* folder : {"templates", "scenes"}) {
+    for (const std::string& rel : jsonFilesIn(folder)) {
+      SCOPED_TRACE(rel);
       std::string error;
       auto built = SceneBuilder::buildFile(rel, error);
       EXPECT_TRUE(built.has_value()) << error;
       ++files;
     }
   }
-  EXPECT_GT(files, 0);
+  EXPECT_GE(files, 10);
 }
 
-TEST(Content, TheSceneListNamesExistingScenes) {
-  const std::filesystem::path root = std::filesystem::path(TW_SOURCE_DIR) / "game" / "content";
-  SceneBuilder::setContentRoot(root.string());
-  std::string error;
-  auto build = SceneBuilder::readJSON("build.json", error);
-  ASSERT_TRUE(build) << error;
-  JSONNode scenes = build->get("scenes");
-  ASSERT_TRUE(scenes.isArray());
-  ASSERT_GT(scenes.size(), 0u);
-  for (auto& s : scenes.elements()) {
-    ASSERT_TRUE(s.isString());
-    EXPECT_TRUE(std::filesystem::exists(root / "scenes" / (s.stringValue() + ".json"))) << s.stringValue();
+TEST_F(ContentWorld, TheMainSceneHoldsTheManagersItsPartsLookUpByName) {
+  ASSERT_TRUE(SceneManager::loadScene("main"));
+  frames(3);
+  ASSERT_TRUE(GameManagerBase::i());
+  ASSERT_TRUE(LevelManager::i());
+  EXPECT_TRUE(CharacterManager::i());
+  GameObject* sounds = findObject("Sounds");
+  ASSERT_TRUE(sounds);
+  for (const char* s : {"PogoJump", "Headbutt", "SideJump", "Hit", "Complete", "FailedSignal", "MenuAppear", "ButtonClick",
+                        "CoinPickup", "StarPickup", "SpringBounce", "PlatformBreak", "ChestOpen", "BlackHole",
+                        "ThreeStarSwoosh", "Continue", "NotEnough", "EnergyRefill"})
+    EXPECT_TRUE(sounds->findChild(s)) << s;
+  for (const char* p : {"Particles/Hit", "Particles/Death", "Particles/Jump", "Particles/BlackHole", "Music/MenuMusic",
+                        "Music/LevelMusic1", "Music/LoadingMusic"})
+    EXPECT_TRUE(findObject(p)) << p;
+  for (const char* d : {"PrepareContinueInfo", "ContinuedInfo", "OutOfScreenInfo", "HighDropInfo", "LevelInfo", "LevelInfoText"})
+    EXPECT_TRUE(findObject(std::string("UI/SafeArea/Gameplay/Hud/") + (std::string(d) == "LevelInfoText" ? "LevelInfo/" : "") + d))
+        << d;
+  // Every level of the catalog names a scene of the build, in the default group, in order.
+  const auto& levels = LevelManager::i()->GetLevelsForDefaultGroup();
+  ASSERT_GE(levels.size(), 8u);
+  const auto& build = SceneManager::buildScenes();
+  for (size_t i = 0; i < levels.size(); ++i) {
+    SCOPED_TRACE(levels[i]->Id());
+    EXPECT_EQ(levels[i]->Id(), "level_" + std::to_string(i + 1));
+    std::string scene = levels[i]->Scene().value_or("");
+    EXPECT_NE(std::find(build.begin(), build.end(), scene), build.end()) << scene;
   }
+}
+
+// Each level is laid out the same way: a root "Level" with its camera and obstacles, a start
+// point, a goal rope with a success trigger above it, a fail zone, and a playfield 5.4 wide.
+TEST_F(ContentWorld, EveryLevelHasItsPartsInsideThePlayfield) {
+  ASSERT_TRUE(SceneManager::loadScene("main"));
+  frames(2);
+  int levels = 0;
+  for (const std::string& rel : jsonFilesIn("scenes")) {
+    if (!isLevelScene(rel)) continue;
+    SCOPED_TRACE(rel);
+    ++levels;
+    std::string error;
+    auto built = SceneBuilder::buildFile(rel, error);
+    ASSERT_TRUE(built) << error;
+    ASSERT_EQ(built->roots.size(), 1u);
+    GameObject* level = built->roots[0].get();
+    EXPECT_EQ(level->name(), "Level");
+    auto* details = level->getComponent<LevelDetails>();
+    ASSERT_TRUE(details);
+    ASSERT_TRUE(details->gameCamera.get());
+    EXPECT_TRUE(details->gameCamera->orthographic);
+    EXPECT_NEAR(details->gameCamera->orthographicSize, 4.8f, 0.5f);
+    ASSERT_TRUE(details->obstaclesRoot.get());
+    auto goals = level->getComponentsInChildren<LevelGoalLine>(true);
+    ASSERT_EQ(goals.size(), 1u);
+    EXPECT_TRUE(goals[0]->goalRope.get());
+    EXPECT_EQ(level->getComponentsInChildren<BottomFailTrigger>(true).size(), 1u);
+    EXPECT_TRUE(level->getComponentInChildren<CharactersContainer>(true));
+    bool success = false;
+    for (auto* t : level->getComponentsInChildren<CharacterStateTrigger>(true))
+      success |= t->state == CharacterBase::State::SUCCESS;
+    EXPECT_TRUE(success);
+    // Built objects are not in a scene yet: their world positions are their parents' sums.
+    float goalY = goals[0]->transform()->localPosition().y;
+    EXPECT_GE(goalY, 24.0f);
+    EXPECT_LE(goalY, 60.0f);
+    auto platforms = details->obstaclesRoot->getComponentsInChildren<Platform>(true);
+    EXPECT_GE(platforms.size(), 8u);
+    float highest = 0;
+    for (Platform* p : platforms) {
+      Vector3 at = p->transform()->localPosition();
+      EXPECT_LE(std::abs(at.x), 2.7f) << p->name();
+      EXPECT_LT(at.y, goalY) << p->name();
+      highest = std::max(highest, at.y);
+    }
+    // The goal is within one bounce of the highest platform.
+    EXPECT_LT(goalY - highest, 2.9f);
+  }
+  EXPECT_GE(levels, 8);
+}
+
+// The road of one run, headless: the main scene loads the first level, a run starts, the pet
+// is made at the level's start point and bounces there.
+TEST_F(ContentWorld, TheFirstLevelLoadsAndARunMakesThePet) {
+  ASSERT_TRUE(SceneManager::loadScene("main"));
+  LevelManager* levels = nullptr;
+  for (int i = 0; i < 300 && !(levels && levels->LevelLoaded()); ++i) {
+    frames(1);
+    levels = LevelManager::i();
+  }
+  ASSERT_TRUE(levels && levels->LevelLoaded());
+  ASSERT_TRUE(levels->ActiveLevel());
+  EXPECT_EQ(levels->ActiveLevel()->Id(), "level_1");
+  frames(2);
+  ASSERT_TRUE(findObject("/Level"));
+  GameManagerBase* game = GameManagerBase::i();
+  ASSERT_TRUE(game);
+  ASSERT_TRUE(game->startGameplay());
+  frames(5);
+  EXPECT_TRUE(game->inGame);
+  auto pets = findObjectsOfType<CharacterMain>();
+  ASSERT_EQ(pets.size(), 1u);
+  CharacterMain* pet = pets[0];
+  float lowest = pet->transform()->position().y, top = lowest, fastestUp = 0;
+  for (int i = 0; i < 120; ++i) {
+    frames(1);
+    float y = pet->transform()->position().y;
+    lowest = std::min(lowest, y);
+    if (y - lowest > top - lowest) top = y;
+    fastestUp = std::max(fastestUp, pet->rigidbody2d->velocity().y);
+  }
+  EXPECT_EQ(pet->currentState, CharacterBase::State::PLAYING);
+  // It landed on the ground and was thrown up at the full bounce speed.
+  EXPECT_GT(lowest, 0.0f);
+  EXPECT_GE(fastestUp, CharacterMain::bouncePower * 0.99f);
+  // Nothing hangs over the start: a full bounce rises about 2.9 units.
+  EXPECT_GT(top - lowest, 2.0f);
 }

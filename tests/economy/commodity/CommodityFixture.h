@@ -1,6 +1,7 @@
 #pragma once
 // An engine on a virtual clock with one scene and empty stored preferences, a bundle for the
-// commodities and the commodity hooks recorded instead of opening messages.
+// commodities and the commodity hooks recorded instead of opening messages. Header-only, so
+// other test programs can derive from it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,18 +14,54 @@
 #include "economy/Currency.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Prefs.h"
 #include "framework/data/PrefsBundle.h"
 
 namespace economytest {
 
 class CommodityTest : public ::testing::Test {
 protected:
-  void SetUp() override;
-  void TearDown() override;
+  void SetUp() override {
+    engine::Prefs::deleteAll();
+    engine_ = std::make_unique<engine::Engine>();
+    engine::SceneManager::createScene("CommodityTest");
+    Commodity::openMessageHook = [this](Commodity&, CommodityMessage m) { messages.push_back(m); };
+    Commodity::playSoundHook = [this](const std::string& id) { sounds.push_back(id); };
+    Commodity::analyticsHook = [this](Commodity&, float a, bool generated) { counted.emplace_back(a, generated); };
+    Currency::flyMarksHook = [this](Currency&, float a, int marks, CurrencyCounter* c) {
+      flights.push_back({a, marks, c != nullptr});
+    };
+  }
+  void TearDown() override {
+    Commodity::openMessageHook = nullptr;
+    Commodity::playSoundHook = nullptr;
+    Commodity::analyticsHook = nullptr;
+    Currency::flyMarksHook = nullptr;
+    engine_.reset();
+    engine::Prefs::deleteAll();
+  }
   // A new engine and scene over the same stored preferences, as a relaunch.
-  void relaunch();
-  void frames(int n);
-  PrefsBundle* bundle();
+  void relaunch() {
+    frames(2);
+    bundle_.reset();
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    engine::SceneManager::createScene("CommodityTest");
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine_->step();
+  }
+  PrefsBundle* bundle() {
+    if (PrefsBundle* b = bundle_.get()) return b;
+    engine::GameObject* g = engine::GameObject::create("Commodities");
+    g->setActive(false);
+    PrefsBundle* b = g->addComponent<PrefsBundle>();
+    b->storageName = "Commodities";
+    g->setActive(true);
+    bundle_ = engine::Ref<PrefsBundle>(b);
+    return b;
+  }
   // A commodity of class T stored under key, configured before it wakes.
   template <class T = Commodity>
   T* make(const std::string& name, const std::type_identity_t<std::function<void(T&)>>& configure = {}) {
@@ -37,7 +74,7 @@ protected:
     g->setActive(true);
     return c;
   }
-  CommodityStore* makeStore();
+  CommodityStore* makeStore() { return engine::GameObject::create("Store")->addComponent<CommodityStore>(); }
 
   std::unique_ptr<engine::Engine> engine_;
   engine::Ref<PrefsBundle> bundle_;

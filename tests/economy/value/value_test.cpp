@@ -1,6 +1,7 @@
 #include "economy/MultiValue.h"
 #include "economy/SteppedCommodityValue.h"
 #include "economy/commodity/CommodityFixture.h"
+#include "framework/data/JSONParamizerStatic.h"
 #include "framework/data/JSONTransfer.h"
 
 using namespace engine;
@@ -174,6 +175,36 @@ TEST_F(ValueTest, LadderKeepsItsJSONForm) {
   EXPECT_EQ(read.steps[0].value._commodity(), coins);
   read.multiplyAmountsBy(2.5f);
   EXPECT_EQ(read.steps[0].value.amount, 10);
+}
+
+}  // namespace economytest
+
+namespace economytest {
+
+// Prices read from item data and stored documents: a currency price finds the currency by
+// name; a target that names no commodity reads, but is never paid.
+TEST_F(ValueTest, TypedReadsOfPricesFindTheirCommodity) {
+  auto* gems = make<Currency>("Gems");
+  gems->amount = 5;
+  GameObject::create("Label")->addComponent<CurrencyCounter>();
+  auto doc = JSONNode::parse(R"({"price": {"target": {"name": "Gems", "type": "Currency"}, "amount": 4},
+                                 "odd": {"target": {"name": "Label", "type": "Behaviour"}, "amount": 1}})");
+  ASSERT_TRUE(doc);
+  JSONParamizerStatic data(*doc);
+  auto price = data.getCurrencyValue("price");
+  ASSERT_TRUE(price);
+  EXPECT_EQ(price->_asCommodity(), gems);
+  EXPECT_TRUE(price->decFromTarget(false));
+  EXPECT_EQ(gems->amount, 1);
+  EXPECT_EQ(JSONTransfer::objectToJSON(*price).get("target").get("name").stringValue(), "Gems");
+
+  auto odd = data.getCommodityValue("odd");
+  ASSERT_TRUE(odd);
+  EXPECT_NE(odd->_target(), nullptr);
+  EXPECT_EQ(odd->_asCommodity(), nullptr);
+  EXPECT_FALSE(odd->decFromTarget(true));
+  EXPECT_FALSE(odd->addToTarget(true, false));
+  EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace economytest

@@ -223,3 +223,24 @@ TEST(Layers, NamesAndMasks) {
   Layers::reset();
   EXPECT_EQ(Layers::name(8), "");
 }
+
+namespace {
+// A component with a field called "type", as some game classes have.
+class Kinded : public engine::Behaviour {
+  TW_CLASS(Kinded, engine::Behaviour)
+public:
+  int kind = 0;
+};
+}  // namespace
+
+TW_REGISTER(Kinded) { r.field("type", &Kinded::kind); }
+
+TEST_F(EngineTest, ClassKeyLetsAComponentSetAFieldCalledType) {
+  writeContent("scenes/kinds.json", R"({"objects": [
+    {"name": "A", "components": [{"class": "Kinded", "type": 2}]},
+    {"name": "B", "template": "templates/kinded", "override": {"Kinded": {"type": 3}}}]})");
+  writeContent("templates/kinded.json", R"({"objects": [{"name": "K", "components": [{"type": "Kinded"}]}]})");
+  ASSERT_TRUE(SceneManager::loadScene("kinds", LoadSceneMode::Additive));
+  EXPECT_EQ(findObject("A")->getComponent<Kinded>()->kind, 2);
+  EXPECT_EQ(findObject("B")->getComponent<Kinded>()->kind, 3);
+}

@@ -1,0 +1,22 @@
+#include "economy/items/ItemModificationCatalog.h"
+
+#include "engine/reflect/Registry.h"
+
+TW_REGISTER(ItemModificationCatalog) {}
+
+std::shared_ptr<ItemModifier> ItemModificationCatalog::getItemModifierAt(int index) const {
+  return getItemAt<ItemModifier>(index);
+}
+
+std::shared_ptr<ItemModifier> ItemModificationCatalog::getItemModifierWithId(std::string_view id) const {
+  for (const ItemPtr& item : items)
+    if (item && item->_id() == id) return std::dynamic_pointer_cast<ItemModifier>(item);
+  return nullptr;
+}
+
+int ItemModificationCatalog::getAmountOfApplicableModificators() const {
+  int n = 0;
+  for (const ItemPtr& item : items)
+    if (auto m = std::dynamic_pointer_cast<ItemModifier>(item); m && m->canBeApplied()) ++n;
+  return n;
+}

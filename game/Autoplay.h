@@ -1,0 +1,44 @@
+#pragma once
+// A testing aid, not a game feature: during a run it steers the pet toward the next platform
+// above it. It holds the pointer down where the pet is (the pet follows the finger's movement
+// from the press on), then moves it sideways to the chosen platform's screen x. The program
+// adds it for --autoplay.
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/math/Vector2.h"
+
+namespace engine {
+class Camera;
+}
+
+class Autoplay : public engine::Behaviour {
+  TW_CLASS(Autoplay, engine::Behaviour)
+public:
+  // A platform as the controller sees it: the world box of one of its colliders.
+  struct Candidate {
+    engine::Vector2 min, max;
+  };
+
+  // Height the pet can gain in one bounce, world units (0: from its bounce speed and gravity).
+  float reach = 0.0f;
+  // Frames between fresh presses at the pet, which drop the drift of the finger offset.
+  int repressFrames = 120;
+
+  // The platform to aim for: of those whose top is above `pet` by no more than `reach` and not
+  // above `viewTop`, the nearest (distance to its top edge); when none is, the nearest whose
+  // top is at or below the pet, to land on. -1 for an empty list.
+  static int chooseTarget(engine::Vector2 pet, float reach, float viewTop, const std::vector<Candidate>& candidates);
+  // Boxes of the bounceable, not vertical platforms' solid colliders in the camera's view.
+  static std::vector<Candidate> platformsInView(const engine::Camera& camera);
+
+  void update() override;
+  void onDisable() override;
+
+private:
+  void release();
+
+  bool _holding = false;
+  int _heldFrames = 0;
+  engine::Vector2 _pointer;  // where the pointer was last put, screen pixels
+};

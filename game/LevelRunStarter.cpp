@@ -1,0 +1,89 @@
+#include "game/LevelRunStarter.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/core/Time.h"
+#include "gameplay/core/GameManagerBase.h"
+#include "gameplay/levels/LevelManager.h"
+
+using engine::cat;
+
+LevelRunStarter::LevelRunStarter(std::string levelId) : _levelId(std::move(levelId)) {}
+
+std::string LevelRunStarter::unknownLevelMessage(const std::string& id, const std::vector<std::string>& known) {
+  std::string out = cat("unknown level '", id, "'; ");
+  if (known.empty()) return out + "there are no levels";
+  out += "known levels: ";
+  for (size_t i = 0; i < known.size(); ++i) out += (i ? ", " : "") + known[i];
+  return out;
+}
+
+void LevelRunStarter::fail(std::string error, int exitCode) {
+  _stage = Stage::Failed;
+  _error = std::move(error);
+  _exitCode = exitCode;
+  engine::Log::error(cat("LevelRunStarter: ", _error));
+  if (engine::Engine::exists()) engine::Engine::current().quit();
+}
+
+void LevelRunStarter::endFrame() {
+  if (_stage == Stage::Done || _stage == Stage::Failed) return;
+  LevelManager* levels = LevelManager::i();
+  GameManagerBase* game = GameManagerBase::i();
+  if (_waitStart < 0) _waitStart = engine::Time::realtimeSinceStartup();
+
+  if (_stage == Stage::WaitingForManagers) {
+    if (!levels || !game) {
+      _framesSeen = 0;
+      if (engine::Time::realtimeSinceStartup() - _waitStart > managerTimeout)
+        fail(cat("no ", levels ? "GameManagerBase" : "LevelManager", " came up in ", managerTimeout,
+                 " s; the loaded scenes cannot start a run"),
+             1);
+      return;
+    }
+    // A manager that came up late in a frame starts in the next one; its levels exist after that.
+    if (++_framesSeen < 2) return;
+    if (_levelId.empty()) {
+      _stage = Stage::Loading;
+    } else {
+      _level = levels->GetLevelForId(_levelId);
+      if (!_level) {
+        std::vector<std::string> known;
+        for (Level* l : levels->GetAllLevels()) known.push_back(l->Id());
+        fail(unknownLevelMessage(_levelId, known), 2);
+        return;
+      }
+      engine::Log::info(cat("LevelRunStarter: loading level ", _levelId));
+      levels->SelectLevel(_level);
+      // A load under way (the initial level) finishes first, then this one replaces it.
+      if (!(levels->LevelLoaded() && levels->ActiveLevel() == _level && !levels->hasQueuedLoad()))
+        levels->LoadLevel(_level);
+      _stage = Stage::Loading;
+    }
+    return;
+  }
+  if (!levels || !game) {
+    fail("the level manager or game manager went away before the run started", 1);
+    return;
+  }
+  if (_stage == Stage::Loading) {
+    bool loaded = levels->LevelLoaded() && !levels->hasQueuedLoad() && (!_level || levels->ActiveLevel() == _level);
+    if (loaded) _stage = Stage::Starting;  // the level's objects start in the next frame
+    // A load that failed leaves nothing loading.
+    else if (levels->State() == LevelManager::LoadState::LevelNotLoaded && !levels->hasQueuedLoad() &&
+             ++_idleFrames > 120)
+      fail(cat("level ", _levelId.empty() ? std::string("(initial)") : _levelId, " did not load"), 1);
+    return;
+  }
+  // Starting.
+  if (game->inGame) {
+    _stage = Stage::Done;
+    return;
+  }
+  if (game->startGameplay()) {
+    engine::Log::info(cat("LevelRunStarter: run started on level ", levels->ActiveLevel() ? levels->ActiveLevel()->Id() : std::string("?")));
+    _stage = Stage::Done;
+  } else {
+    fail("the game manager did not start a run (can the run price be paid?)", 1);
+  }
+}

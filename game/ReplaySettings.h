@@ -1,0 +1,24 @@
+#pragma once
+// The facts about a session that a recording keeps in its header lines, so that replaying it
+// headless does the same run: "@seed N", "@level ID" (a run the program started; an empty id
+// is the level the game loads), "@screen WxH" and, written at the end, "@frames N".
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/input/ScriptedInput.h"
+
+struct ReplaySettings {
+  std::optional<uint64_t> seed;      // random numbers of the session
+  std::optional<std::string> level;  // the program started a run of this level
+  int screenWidth = 0;               // screen size in pixels the positions refer to (0: unknown)
+  int screenHeight = 0;
+  std::optional<int64_t> frames;     // length of the session
+
+  // Reads the headers; nullopt with "NAME: problem" in `error` for a malformed value.
+  static std::optional<ReplaySettings> fromHeaders(const std::vector<engine::ScriptHeader>& headers,
+                                                   std::string& error);
+  // The header lines known at the start (all but frames).
+  std::vector<engine::ScriptHeader> startHeaders() const;
+};

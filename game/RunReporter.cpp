@@ -1,0 +1,57 @@
+#include "game/RunReporter.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/core/Time.h"
+#include "gameplay/core/GameManagerBase.h"
+#include "gameplay/levels/LevelManager.h"
+
+using engine::cat;
+
+RunReporter::RunReporter(std::function<void(const std::string&)> sink) : _sink(std::move(sink)) {}
+
+RunReporter::~RunReporter() { unhook(); }
+
+void RunReporter::endFrame() {
+  GameManagerBase* manager = GameManagerBase::i();
+  if (manager != _manager.get()) hook(manager);
+  if (!manager) return;
+  if (manager->inGame && _runStartFrame < 0) _runStartFrame = engine::Time::frameCount();
+}
+
+void RunReporter::hook(GameManagerBase* manager) {
+  unhook();
+  _runStartFrame = -1;
+  if (!manager) return;
+  _manager = engine::Ref<GameManagerBase>(manager);
+  _exitListener = manager->exitGameplayActions.addListener([this] { report(false); });
+  _cancelListener = manager->cancelGameplayActions.addListener([this] { report(true); });
+}
+
+void RunReporter::unhook() {
+  if (GameManagerBase* old = _manager.get()) {
+    old->exitGameplayActions.removeListener(_exitListener);
+    old->cancelGameplayActions.removeListener(_cancelListener);
+  }
+  _manager.reset();
+  _exitListener = _cancelListener = 0;
+}
+
+void RunReporter::report(bool cancelled) {
+  GameManagerBase* manager = _manager.get();
+  if (!manager) return;
+  std::string level;
+  int stars = 0;
+  if (LevelManager* levels = LevelManager::i())
+    if (Level* active = levels->ActiveLevel()) {
+      level = active->Id();
+      stars = active->Stars();
+    }
+  int64_t frames = _runStartFrame < 0 ? 0 : engine::Time::frameCount() - _runStartFrame;
+  _runStartFrame = -1;
+  _last = RunReport::fromResults(manager->gameplayResults, cancelled, std::move(level), stars, frames);
+  ++_count;
+  std::string line = _last->toJSONLine();
+  engine::Log::info(cat("RunReporter: ", line));
+  if (_sink) _sink(line);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Prints the run report line (RunReport) at the end of every run: it listens to the game
+// manager's exit and cancel actions, whichever manager the loaded scenes have, and counts a
+// run's frames from the frame it saw the run start.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "game/RunReport.h"
+
+class GameManagerBase;
+
+class RunReporter final : public engine::EngineModule {
+public:
+  // `sink` gets each report line (without the newline).
+  explicit RunReporter(std::function<void(const std::string&)> sink);
+  ~RunReporter() override;
+  RunReporter(const RunReporter&) = delete;
+  RunReporter& operator=(const RunReporter&) = delete;
+
+  void endFrame() override;
+
+  // The report of the last run that ended, if any.
+  const std::optional<RunReport>& lastReport() const { return _last; }
+  // Runs reported so far.
+  int reportCount() const { return _count; }
+
+private:
+  void hook(GameManagerBase* manager);
+  void unhook();
+  void report(bool cancelled);
+
+  std::function<void(const std::string&)> _sink;
+  engine::Ref<GameManagerBase> _manager;
+  engine::ListenerId _exitListener = 0;
+  engine::ListenerId _cancelListener = 0;
+  int64_t _runStartFrame = -1;  // frame the current run was first seen in; -1 outside a run
+  std::optional<RunReport> _last;
+  int _count = 0;
+};

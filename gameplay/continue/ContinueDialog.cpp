@@ -1,0 +1,199 @@
+#include "gameplay/continue/ContinueDialog.h"
+
+#include "audio/SoundFXManager.h"
+#include "economy/Commodity.h"
+#include "economy/displays/CommodityValueDisplay.h"
+#include "economy/values/CommodityValueHolders.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/reflect/Registry.h"
+#include "framework/time/Timers.h"
+#include "services/Analytics.h"
+
+TW_REGISTER(ContinueDialog) {
+  r.field("continueTimes", &ContinueDialog::continueTimes).notScene();
+  r.field("priceDisplay", &ContinueDialog::priceDisplay);
+  r.field("slider", &ContinueDialog::slider);
+  r.field("statusInfoText", &ContinueDialog::statusInfoText);
+  r.field("continuePrices", &ContinueDialog::continuePrices);
+  r.field("continuePriceMultiplication", &ContinueDialog::continuePriceMultiplication);
+  r.field("readyCallback", &ContinueDialog::readyCallback);
+  r.field("timer", &ContinueDialog::timer);
+  r.field("timeEndedSound", &ContinueDialog::timeEndedSound);
+  r.field("activateAfterContinue", &ContinueDialog::activateAfterContinue);
+  r.field("sinkPlacementId", &ContinueDialog::sinkPlacementId);
+  r.field("wasContinued", &ContinueDialog::wasContinued).notScene();
+  r.field("firstOpen", &ContinueDialog::firstOpen).notScene();
+  r.method("open", &ContinueDialog::open);
+  r.method("continueButtonPressed", &ContinueDialog::continueButtonPressed);
+  r.method("exitButtonPressed", &ContinueDialog::exitButtonPressed);
+  r.method("reset", &ContinueDialog::reset);
+  r.method("resetWasContinued", &ContinueDialog::resetWasContinued);
+  r.method("setStatusInfoText", &ContinueDialog::setStatusInfoText);
+  r.method("hideStatusInfoText", &ContinueDialog::hideStatusInfoText);
+  r.method("buyMoreQuestionStarted", &ContinueDialog::buyMoreQuestionStarted);
+  r.method("buyMoreQuestionEnded", &ContinueDialog::buyMoreQuestionEnded);
+  r.method("videoRequestResult", &ContinueDialog::videoRequestResult);
+}
+
+ContinueDialog::ContinueDialog() { continuePriceMultiplication.defaultValue = 1.0f; }
+
+const char* ContinueDialog::resultName(Result r) {
+  switch (r) {
+    case Result::CONTINUE: return "CONTINUE";
+    case Result::END: return "END";
+    case Result::EXIT: return "EXIT";
+  }
+  return "UNKNOWN";
+}
+
+void ContinueDialog::start() { continueTimes = 0; }
+
+void ContinueDialog::onDestroy() {
+  stopCountdown(false);
+  removeGetMoreListeners();
+  SingletonBehaviour<ContinueDialog>::onDestroy();
+}
+
+bool ContinueDialog::_isOpen() const { return gameObject() && gameObject()->activeSelf(); }
+
+std::optional<CommodityValue> ContinueDialog::getNextContinuePrice() const {
+  const CommodityValue* rung = continuePrices.getValueForStep(continueTimes);
+  if (!rung) return std::nullopt;
+  CommodityValue price(*rung);
+  price.setAmount(price._amount() * continuePriceMultiplication._value());
+  return price;
+}
+
+void ContinueDialog::startCountdown() {
+  Timers* timers = Timers::i();
+  if (!timers) {
+    engine::Log::error("ContinueDialog: no Timers in the scene; the countdown cannot run");
+    return;
+  }
+  stopCountdown(false);
+  // A fresh transient copy each time: it starts from its full duration and is never stored.
+  auto t = std::make_shared<Timer>();
+  t->copyValuesFrom(timer);
+  t->persistent = false;
+  engine::Ref<ContinueDialog> self(this);
+  t->_completeCallback().addListener([self](Timer::Result r, Timer* tm, int n) {
+    if (ContinueDialog* d = self.get()) d->timerReady(r, tm, n);
+  });
+  _running = timers->add(t);
+}
+
+void ContinueDialog::stopCountdown(bool cancel) {
+  std::shared_ptr<Timer> t = std::move(_running);
+  _running.reset();
+  if (!t) return;
+  if (cancel) t->cancel();  // reports CANCELLED, which timerReady ignores
+  if (Timers* timers = Timers::i()) timers->remove(t.get());
+}
+
+void ContinueDialog::update() {
+  if (!_running || _running->_ended()) return;
+  if (engine::Slider* s = slider.get()) s->setValue(1.0f - _running->_fractionPassed());
+}
+
+void ContinueDialog::open() {
+  if (firstOpen) {
+    // The replacers in force apply to the prices before the first one is shown.
+    CommodityValueHolders::holderCreated(this);
+    firstOpen = false;
+  }
+  startCountdown();
+  std::optional<CommodityValue> price = getNextContinuePrice();
+  if (price && price->_commodity()) {
+    if (CommodityValueDisplay* display = priceDisplay.get()) {
+      display->gameObject()->setActive(true);
+      display->setTo(&*price);
+    }
+    lastContinuePrice = *price;
+    removeGetMoreListeners();
+    if (Commodity* c = price->_asCommodity()) {
+      engine::Ref<ContinueDialog> self(this);
+      _startListener = c->startGetMoreQuestionNotification.addListener([self] {
+        if (ContinueDialog* d = self.get()) d->buyMoreQuestionStarted();
+      });
+      _endListener = c->endGetMoreQuestionNotification.addListener([self] {
+        if (ContinueDialog* d = self.get()) d->buyMoreQuestionEnded();
+      });
+      _listenedCommodity = engine::Ref<Commodity>(c);
+    }
+  } else {
+    engine::Log::warning("ContinueDialog: the next continue price names no commodity");
+  }
+  if (engine::GameObject* g = activateAfterContinue.get()) g->setActive(false);
+  gameObject()->setActive(true);
+}
+
+void ContinueDialog::continueButtonPressed() {
+  if (!_isOpen()) return;  // a late retry after the dialog closed
+  stopCountdown(true);
+  std::optional<CommodityValue> price = getNextContinuePrice();
+  Commodity* commodity = price ? price->_asCommodity() : nullptr;
+  if (!commodity) {
+    engine::Log::error("ContinueDialog: the continue price names no commodity; nothing can be paid");
+    return;
+  }
+  engine::Ref<ContinueDialog> self(this);
+  bool taken = commodity->dec(price->_amount(), true, sinkPlacementId, [self] {
+    if (ContinueDialog* d = self.get()) d->continueButtonPressed();
+  });
+  if (!taken) return;
+  ++continueTimes;
+  close(Result::CONTINUE);
+}
+
+void ContinueDialog::exitButtonPressed() { close(Result::EXIT); }
+
+void ContinueDialog::timerReady(Timer::Result result, Timer*, int) {
+  if (result == Timer::Result::CANCELLED) return;
+  if (SoundFXManager* sounds = SoundFXManager::i()) sounds->play(timeEndedSound);
+  close(Result::END);
+}
+
+void ContinueDialog::buyMoreQuestionStarted() { stopCountdown(true); }
+
+void ContinueDialog::buyMoreQuestionEnded() {
+  if (_isOpen()) startCountdown();
+}
+
+void ContinueDialog::close(Result result) {
+  wasContinued = result == Result::CONTINUE;
+  stopCountdown(false);
+  readyCallback.invoke(result);
+  gameObject()->setActive(false);
+  if (wasContinued)
+    if (engine::GameObject* g = activateAfterContinue.get()) g->setActive(true);
+  removeGetMoreListeners();
+  if (Analytics* analytics = Analytics::i()) {
+    Commodity* c = lastContinuePrice._asCommodity();
+    analytics->customEvent("Continue", "result", resultName(result), "commodity",
+                           c ? AnalyticsValue(c->gameObject()->name()) : AnalyticsValue());
+  }
+}
+
+void ContinueDialog::removeGetMoreListeners() {
+  if (Commodity* c = _listenedCommodity.get()) {
+    c->startGetMoreQuestionNotification.removeListener(_startListener);
+    c->endGetMoreQuestionNotification.removeListener(_endListener);
+  }
+  _listenedCommodity.reset();
+}
+
+void ContinueDialog::replaceValues(const CommodityValueReplacers& replacers) {
+  for (auto& step : continuePrices.steps) replacers.convertInsideObject(&step.value);
+}
+
+void ContinueDialog::setStatusInfoText(const std::string& text) {
+  if (engine::Text* t = statusInfoText.get()) {
+    t->setText(text);
+    t->gameObject()->setActive(true);
+  }
+}
+
+void ContinueDialog::hideStatusInfoText() {
+  if (engine::Text* t = statusInfoText.get()) t->gameObject()->setActive(false);
+}

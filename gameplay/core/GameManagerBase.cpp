@@ -1,0 +1,340 @@
+#include "gameplay/core/GameManagerBase.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Text.h"
+#include "engine/core/Time.h"
+#include "engine/reflect/Registry.h"
+#include "gameplay/core/GameplayComponents.h"
+#include "gameplay/startup/GameHud.h"
+#include "gameplay/stats/GameplayStats.h"
+#include "progression/energy/GameplayPrices.h"
+#include "progression/hooks/AchievementManager.h"
+#include "progression/hooks/HourlyCoinsManagerSpecialFeature.h"
+#include "progression/hooks/TimedChallenges.h"
+#include "services/Analytics.h"
+#include "services/Attribution.h"
+#include "ui/InGameNotificator.h"
+#include "ui/SettingsManager.h"
+#include "ui/ToggleButton.h"
+
+TW_REGISTER(GameManagerBase) {
+  r.field("energy", &GameManagerBase::energy);
+  r.field("xp", &GameManagerBase::xp);
+  r.field("primarySoftCurrency", &GameManagerBase::primarySoftCurrency);
+  r.field("primaryHardCurrency", &GameManagerBase::primaryHardCurrency);
+  r.field("uiCanvas", &GameManagerBase::uiCanvas);
+  r.field("gameplayUIScreen", &GameManagerBase::gameplayUIScreen);
+  r.field("autoDecCostOfGameplay", &GameManagerBase::autoDecCostOfGameplay);
+  r.field("hasToHaveCostOfGameplay", &GameManagerBase::hasToHaveCostOfGameplay);
+  r.field("askToContinue", &GameManagerBase::askToContinue);
+  r.field("autoContinue", &GameManagerBase::autoContinue);
+  r.field("maxContinueTimes", &GameManagerBase::maxContinueTimes);
+  r.field("continueHudDisplay", &GameManagerBase::continueHudDisplay);
+  r.field("prepareContinueHudDisplay", &GameManagerBase::prepareContinueHudDisplay);
+  r.field("pauseDuringAskToContinue", &GameManagerBase::pauseDuringAskToContinue);
+  r.field("timeScaleBeforeContinuePause", &GameManagerBase::timeScaleBeforeContinuePause);
+  r.field("delayAfterContinue", &GameManagerBase::delayAfterContinue);
+  r.field("preventInGameNotifications", &GameManagerBase::preventInGameNotifications);
+  r.field("stopTimeOnPause", &GameManagerBase::stopTimeOnPause);
+  r.field("skipGamePlay", &GameManagerBase::skipGamePlay);
+  r.field("cancelGameplayMessage", &GameManagerBase::cancelGameplayMessage);
+  r.field("exitGameplayActions", &GameManagerBase::exitGameplayActions);
+  r.field("cancelGameplayActions", &GameManagerBase::cancelGameplayActions);
+  r.field("inGame", &GameManagerBase::inGame).notScene();
+  r.field("exiting", &GameManagerBase::exiting).notScene();
+  r.field("started", &GameManagerBase::started).notScene();
+  r.field("inCancelGameplayDialog", &GameManagerBase::inCancelGameplayDialog).notScene();
+  r.field("timeScaleBeforePause", &GameManagerBase::timeScaleBeforePause).notScene();
+  r.method("startGameplay", &GameManagerBase::startGameplay);
+  r.method("startGameplayIfPossible", &GameManagerBase::startGameplayIfPossible);
+  r.method("endGameplay", &GameManagerBase::endGameplay);
+  r.method("endGameplayAfter", &GameManagerBase::endGameplayAfter);
+  r.method("continueDialogResult", &GameManagerBase::continueDialogResult);
+  r.method("HandleContinue", &GameManagerBase::HandleContinue);
+  r.method("continueGameplay", &GameManagerBase::continueGameplay);
+  r.method("exitGameplay", &GameManagerBase::exitGameplay);
+  r.method("cancelGameplay", &GameManagerBase::cancelGameplay);
+  r.method("standardGameplayEndActions", &GameManagerBase::standardGameplayEndActions);
+  r.method("continueGame", &GameManagerBase::continueGame);
+  r.method("startCancelGameplay", &GameManagerBase::startCancelGameplay);
+  r.method("userAcceptedCancelGameplay", &GameManagerBase::userAcceptedCancelGameplay);
+}
+
+namespace {
+// The HUD displays of a continue; the HUD is optional.
+void showHudDisplay(const std::string& name) {
+  if (GameHud* hud = GameHud::i()) hud->showDisplay(name);
+}
+void hideHudDisplay(const std::string& name) {
+  if (GameHud* hud = GameHud::i()) hud->hideDisplay(name);
+}
+void hideAllHudDisplays() {
+  if (GameHud* hud = GameHud::i()) hud->hideAllDisplays();
+}
+
+// The static slot: the newest manager, checked so a destroyed one reads as none.
+struct ManagerSlot {
+  engine::Ref<engine::Object> ref;
+  GameManagerBase* raw = nullptr;
+};
+ManagerSlot& slot() {
+  static ManagerSlot s;
+  return s;
+}
+}  // namespace
+
+GameManagerBase::GameManagerBase() {
+  slot().ref = engine::Ref<engine::Object>(this);
+  slot().raw = this;
+}
+
+GameManagerBase::~GameManagerBase() {
+  if (slot().raw == this) slot() = {};
+}
+
+GameManagerBase* GameManagerBase::i() { return slot().ref.get() ? slot().raw : nullptr; }
+
+void GameManagerBase::awake() {}
+
+void GameManagerBase::start() {
+  if (SettingsManager* settings = SettingsManager::i()) settings->computeSettings();
+  hookDialogs();
+  started = true;
+}
+
+void GameManagerBase::onDestroy() {
+  if (ContinueDialog* dialog = _hookedDialog.get()) dialog->readyCallback.removeListener(_continueListener);
+  _hookedDialog.reset();
+}
+
+// The scene normally wires the two dialogs' results to this manager; when it left them
+// unwired, the manager listens itself so a run can never hang on an unanswered dialog.
+void GameManagerBase::hookDialogs() {
+  ContinueDialog* dialog = ContinueDialog::i();
+  if (!dialog || _hookedDialog.get() == dialog || !dialog->readyCallback.persistent.empty()) return;
+  engine::Ref<GameManagerBase> self(this);
+  _continueListener = dialog->readyCallback.addListener([self](ContinueDialog::Result r) {
+    if (GameManagerBase* m = self.get()) m->continueDialogResult(r);
+  });
+  _hookedDialog = engine::Ref<ContinueDialog>(dialog);
+}
+
+void GameManagerBase::update() {
+  if (!inGame || exiting || !GameplayComponents::hasInstance()) return;
+  if (GameplayComponents::i()->areAllComponentsReadyToExit()) endGameplay();
+}
+
+bool GameManagerBase::canStartGameplay() {
+  if (!hasToHaveCostOfGameplay) return true;
+  GameplayPrices* prices = GameplayPrices::i();
+  if (!prices) {
+    engine::Log::error("GameManagerBase: no GameplayPrices in the scene; a run cannot be priced");
+    return false;
+  }
+  const CommodityValue* rung = prices->getCurrentPrice();
+  if (!rung) return true;  // a ladder without rungs costs nothing
+  CommodityValue price(*rung);
+  return price.canBeDecFromTarget(true);
+}
+
+bool GameManagerBase::startGameplay() {
+  timeScaleBeforePause = engine::Time::timeScale();
+  if (!canStartGameplay()) return false;
+  GameplayPrices* prices = GameplayPrices::i();
+  if (autoDecCostOfGameplay && prices) {
+    if (const CommodityValue* rung = prices->getCurrentPrice()) {
+      CommodityValue price(*rung);
+      if (!price.decFromTarget(true)) return false;
+    }
+  }
+  if (prices) prices->costOfStartingGamePlay.stepUp();
+  gameplayResults.startNewGameplay();
+  if (GameplayStats* stats = GameplayStats::i()) stats->lastGameplayStarted = engine::Time::realtimeSinceStartup();
+  if (UIScreen* screen = gameplayUIScreen.get()) screen->show();
+  if (ContinueDialog* dialog = ContinueDialog::i()) dialog->reset();
+  if (preventInGameNotifications)
+    if (InGameNotificator* banners = InGameNotificator::i()) banners->setOkToshow(false);
+  stopPendingContinue();
+  ++_runSerial;
+  inGame = true;
+  exiting = false;
+  autoContinue = false;
+  if (skipGamePlay) {
+    invoke("endGameplay", 0.25f);
+    return false;
+  }
+  if (GameplayComponents* registry = GameplayComponents::i()) registry->sendGameplayStarted();
+  if (Analytics* analytics = Analytics::i()) analytics->customEvent("Gameplay_Started");
+  if (Attribution* attribution = Attribution::i()) attribution->markGameplay();
+  return true;
+}
+
+void GameManagerBase::endGameplay() {
+  if (!inGame) {
+    // A delayed end that arrives after the run was left (cancelled meanwhile).
+    engine::Log::info("GameManagerBase: endGameplay ignored, no run in progress");
+    return;
+  }
+  exiting = true;
+  GameplayComponents* registry = GameplayComponents::i();
+  if (registry) registry->sendGameplayEnded();
+  if (GameplayStats* stats = GameplayStats::i()) stats->gameplayEnded();
+  if (AchievementManager::hasInstance()) AchievementManager::i()->checkForCompletion();
+  if (!ToggleButton::isToggled("SETTING_CONTINUE", true)) askToContinue = false;
+
+  if (autoContinue) {
+    autoContinue = false;
+    if (startGameplay()) return;
+    // The skip test mode starts a run but answers false.
+    if (inGame && !exiting) return;
+    // The restart could not be paid: leave the ended run instead of keeping it in its ending.
+    engine::Log::info("GameManagerBase: the immediate restart could not start; leaving the run");
+    inGame = false;
+    exitGameplay();
+    return;
+  }
+
+  ContinueDialog* dialog = ContinueDialog::i();
+  bool offer = (!registry || registry->canAllComponentsContinue()) && askToContinue &&
+               (maxContinueTimes == -1 || (dialog && dialog->_continueTimes() < maxContinueTimes));
+  if (offer && !dialog) {
+    engine::Log::error("GameManagerBase: no ContinueDialog in the scene; the run exits instead");
+    offer = false;
+  }
+  if (offer) {
+    if (pauseDuringAskToContinue) {
+      timeScaleBeforeContinuePause = engine::Time::timeScale();
+      engine::Time::setTimeScale(0);
+    }
+    hookDialogs();
+    dialog->open();
+    return;
+  }
+  inGame = false;
+  exitGameplay();
+}
+
+void GameManagerBase::endGameplayAfter(float seconds) { invoke("endGameplay", seconds); }
+
+void GameManagerBase::continueDialogResult(ContinueDialog::Result result) {
+  if (result != ContinueDialog::Result::CONTINUE || delayAfterContinue <= 0) {
+    HandleContinue(result);
+    return;
+  }
+  if (GameplayComponents* registry = GameplayComponents::i()) registry->sendGameplayPrepareToContinue();
+  hideAllHudDisplays();
+  showHudDisplay(prepareContinueHudDisplay);
+  stopPendingContinue();
+  uint64_t serial = _runSerial;
+  float wait = float(delayAfterContinue);
+  auto routine = [](GameManagerBase* self, uint64_t serial, float wait) -> engine::Routine {
+    co_await engine::WaitRealtime{wait};
+    self->_hasPendingContinue = false;
+    // The run this continue belonged to may have been cancelled or restarted meanwhile.
+    if (serial != self->_runSerial || !self->inGame || !self->exiting) {
+      engine::Log::info("GameManagerBase: dropped a delayed continue of a run that was left");
+      co_return;
+    }
+    self->HandleContinue(ContinueDialog::Result::CONTINUE);
+  };
+  _hasPendingContinue = true;
+  _pendingContinue = startCoroutine(routine(this, serial, wait));
+}
+
+void GameManagerBase::stopPendingContinue() {
+  if (!_hasPendingContinue) return;
+  stopCoroutine(_pendingContinue);
+  _hasPendingContinue = false;
+}
+
+void GameManagerBase::HandleContinue(ContinueDialog::Result result) {
+  if (pauseDuringAskToContinue) engine::Time::setTimeScale(timeScaleBeforeContinuePause);
+  if (!inGame) {
+    // The offer outlived its run (cancelled from a scene control while it was open).
+    engine::Log::info("GameManagerBase: continue result ignored, no run in progress");
+    return;
+  }
+  if (result == ContinueDialog::Result::END || result == ContinueDialog::Result::EXIT) {
+    inGame = false;
+    exitGameplay();
+  } else if (skipGamePlay) {
+    invoke("endGameplay", 0.25f);
+  } else {
+    continueGameplay();
+  }
+}
+
+void GameManagerBase::continueGameplay() {
+  exiting = false;
+  autoContinue = false;
+  hideHudDisplay(prepareContinueHudDisplay);
+  showHudDisplay(continueHudDisplay);
+  if (GameplayComponents* registry = GameplayComponents::i()) registry->sendGameplayContinued();
+}
+
+void GameManagerBase::exitGameplay() {
+  if (GameplayComponents* registry = GameplayComponents::i()) registry->sendGameplayExit();
+  standardGameplayEndActions();
+  exitGameplayActions.invoke();
+  exiting = false;
+}
+
+void GameManagerBase::cancelGameplay() {
+  // A continue still waiting for its real-time delay belongs to the abandoned run.
+  stopPendingContinue();
+  ++_runSerial;
+  if (GameplayComponents* registry = GameplayComponents::i()) registry->sendGameplayCancelled();
+  standardGameplayEndActions();
+  cancelGameplayActions.invoke();
+}
+
+void GameManagerBase::standardGameplayEndActions() {
+  if (TimedChallenges::hasInstance()) TimedChallenges::i()->checkAllCompletions(gameplayResults, true);
+  if (HourlyCoinsManagerSpecialFeature::hasInstance())
+    HourlyCoinsManagerSpecialFeature::i()->endSpecialFeatureIfNeeded();
+  if (ContinueDialog* dialog = ContinueDialog::i()) dialog->resetWasContinued();
+  else engine::Log::warning("GameManagerBase: no ContinueDialog in the scene");
+  if (preventInGameNotifications)
+    if (InGameNotificator* banners = InGameNotificator::i()) banners->setOkToshow(true);
+  if (GameplayPrices* prices = GameplayPrices::i()) prices->showTutorialIfNeeded();
+}
+
+void GameManagerBase::continueGame() {
+  if (ContinueDialog* dialog = ContinueDialog::i()) {
+    hookDialogs();
+    dialog->open();
+  } else {
+    engine::Log::error("GameManagerBase: no ContinueDialog in the scene");
+  }
+}
+
+void GameManagerBase::startCancelGameplay() {
+  inCancelGameplayDialog = true;
+  if (stopTimeOnPause) engine::Time::setTimeScale(0);
+  // An unwired question still reaches this manager.
+  auto& callback = cancelGameplayMessage.readyCallback;
+  if (!callback || (callback->listenerCount() == 0 && callback->persistent.empty())) {
+    engine::Ref<GameManagerBase> self(this);
+    cancelGameplayMessage.setCallback([self](MessageBox::Result r) {
+      if (GameManagerBase* m = self.get()) m->userAcceptedCancelGameplay(r);
+    });
+  }
+  cancelGameplayMessage.open();
+}
+
+void GameManagerBase::userAcceptedCancelGameplay(MessageBox::Result result) {
+  if (stopTimeOnPause) engine::Time::setTimeScale(timeScaleBeforePause);
+  if (result == MessageBox::Result::CANCEL || result == MessageBox::Result::CUSTOM2) {
+    inGame = false;
+    cancelGameplay();
+    if (Analytics* analytics = Analytics::i()) analytics->customEvent("Gameplay_Cancelled");
+  }
+  inCancelGameplayDialog = false;
+}
+
+void GameManagerBase::onApplicationPause(bool paused) {
+  if (!paused || !inGame || inCancelGameplayDialog) return;
+  if (ContinueDialog* dialog = ContinueDialog::i(); dialog && dialog->_isOpen()) return;
+  startCancelGameplay();
+}

@@ -1,0 +1,5 @@
+#include "gameplay/core/GameplayRunnerBase.h"
+
+#include "engine/reflect/Registry.h"
+
+TW_REGISTER(GameplayRunnerBase) {}

@@ -1,0 +1,29 @@
+#include "gameplay/levels/LevelDetailsBase.h"
+
+#include "engine/reflect/Registry.h"
+
+TW_REGISTER(LevelDetailsBase) {
+  r.field("gameCamera", &LevelDetailsBase::gameCamera);
+  r.field("deleteOnAwake", &LevelDetailsBase::deleteOnAwake);
+  r.method("initLevel", &LevelDetailsBase::initLevel);
+  r.method("resetLevel", &LevelDetailsBase::resetLevel);
+  r.method("resetLevelToPreviousContinuePoint", &LevelDetailsBase::resetLevelToPreviousContinuePoint);
+}
+
+engine::Ref<LevelDetailsBase>& LevelDetailsBase::slot() {
+  static engine::Ref<LevelDetailsBase> current;
+  return current;
+}
+
+LevelDetailsBase* LevelDetailsBase::i() { return slot().get(); }
+
+void LevelDetailsBase::awake() {
+  slot() = engine::Ref<LevelDetailsBase>(this);
+  if (engine::GameObject* doomed = deleteOnAwake.get()) {
+    // Deactivated first so that nothing of it runs in the frame before it is gone.
+    doomed->setActive(false);
+    engine::Object::destroy(doomed);
+    deleteOnAwake.reset();
+  }
+  initLevel();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Throws coins out of a defeated enemy or an opened chest into the runner's coin set.
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector2.h"
+
+class DynamicCoinBurst : public engine::Behaviour {
+  TW_CLASS(DynamicCoinBurst, engine::Behaviour)
+public:
+  // Coins thrown per burst.
+  int burstAmount = 1;
+  // Where they appear.
+  engine::Ref<engine::Transform> burstPosition;
+  // The velocity given to each coin.
+  engine::Vector2 burstDirection;
+  // Sound effect of the burst.
+  std::string soundFX;
+
+  void burst();
+};

@@ -1,0 +1,15 @@
+#pragma once
+// Shows its object only while a run is going on.
+#include "gameplay/core/GameplayComponent.h"
+
+class ActivateWhileInGameplay : public GameplayComponent {
+  TW_CLASS(ActivateWhileInGameplay, GameplayComponent)
+public:
+  void start() override;
+  void gameplayStarted() override;
+  void gameplayEnded() override {}
+  void gameplayExit() override;
+  void gameplayCancelled() override;
+  void gameplayContinued() override {}
+  bool isReadyToExit() override { return true; }
+};

@@ -1,0 +1,5 @@
+#include "progression/currency/AdCurrency.h"
+
+#include "engine/reflect/Registry.h"
+
+TW_REGISTER(AdCurrency) {}

@@ -1,0 +1,79 @@
+#include "progression/currency/XP.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/reflect/Registry.h"
+#include "gameplay/levels/LevelManager.h"
+
+using namespace engine;
+
+TW_REGISTER(XP) {
+  r.field("syncXPToLevelStars", &XP::syncXPToLevelStars);
+  r.field("levelLimits", &XP::levelLimits);
+  r.field("levelAdvanceNotification", &XP::levelAdvanceNotification);
+  r.method("CheatNextLevel", &XP::CheatNextLevel);
+  r.method("levelStarsChanged", &XP::levelStarsChanged);
+}
+
+void XP::awake() {
+  Currency::awake();
+  currentLevel = calculateCurrentLevel();
+  updateDisplays();
+}
+
+void XP::start() {
+  Currency::start();
+  levelStarsChanged();
+}
+
+void XP::levelStarsChanged() {
+  if (!syncXPToLevelStars) return;
+  if (!LevelManager::hasInstance()) {
+    Log::warning("XP: no LevelManager to count the level stars");
+    return;
+  }
+  float missing = float(LevelManager::i()->GetTotalStars()) - amount;
+  if (missing > 0) add(missing, true, false);
+}
+
+int XP::calculateCurrentLevel() const {
+  for (size_t i = 0; i < levelLimits.size(); ++i)
+    if (amount < levelLimits[i]) return int(i) + 1;
+  return int(levelLimits.size()) + 1;
+}
+
+bool XP::add(float a, bool, bool) {
+  int before = calculateCurrentLevel();
+  // No cap and no dialogs; the marks fly whenever a counter shows the XP.
+  Commodity::add(a, false, false);
+  if (flyMarksHook && _display()) flyMarksHook(*this, a, 6, nullptr);
+  currentLevel = calculateCurrentLevel();
+  updateDisplays();
+  if (currentLevel != before) {
+    updateDisplays();
+    levelAdvanceNotification.invoke(this);
+  }
+  return true;
+}
+
+float XP::_fractionToNextLevel() const {
+  int n = _lastLevel();
+  if (currentLevel >= n) return 1;
+  if (currentLevel <= 0) return 0;
+  float lower = currentLevel >= 2 ? levelLimits[currentLevel - 2] : 0;
+  float upper = levelLimits[currentLevel - 1];
+  return upper == lower ? 1 : (amount - lower) / (upper - lower);
+}
+
+float XP::_xpToNextLevel() const {
+  if (currentLevel > _lastLevel() || currentLevel <= 0) return 0;
+  return levelLimits[currentLevel - 1] - amount;
+}
+
+std::string XP::getLevelString(bool includeTitle) const {
+  return includeTitle ? cat("Level ", currentLevel) : cat(currentLevel);
+}
+
+std::string XP::getXpToNextLevelString(bool withUnit) { return getAmountString(_xpToNextLevel(), withUnit); }
+
+void XP::CheatNextLevel() { add(_xpToNextLevel(), true, false); }

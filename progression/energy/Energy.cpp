@@ -1,0 +1,129 @@
+#include "progression/energy/Energy.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/reflect/Registry.h"
+#include "framework/data/JSONTransfer.h"
+#include "framework/time/Timers.h"
+#include "services/NotificationDelivery.h"
+
+using namespace engine;
+
+TW_REGISTER(Energy) {
+  r.field("dynamicMaxAmount", &Energy::dynamicMaxAmount);
+  r.field("rechargeTimerTemplate", &Energy::rechargeTimerTemplate);
+  r.field("dynamicRechargeTime", &Energy::dynamicRechargeTime);
+  r.field("rechargeAmount", &Energy::rechargeAmount);
+  r.field("infiniteTimerTemplate", &Energy::infiniteTimerTemplate);
+  r.field("sendEnergyFullNotification", &Energy::sendEnergyFullNotification);
+  r.field("energyFullNotification", &Energy::energyFullNotification);
+  r.field("debugTimers", &Energy::debugTimers);
+  r.method("useOne", &Energy::useOne);
+  r.method("installExternalNotifications", &Energy::installExternalNotifications);
+}
+
+Timers* Energy::timers() const {
+  Timers* t = Timers::i();
+  if (!t) Log::warning(cat("Energy: ", _id(), " found no Timers; it does not recharge"));
+  return t;
+}
+
+void Energy::start() {
+  Currency::start();
+  if (dynamicMaxAmount.hasValue()) {
+    maxAmount = dynamicMaxAmount._value();
+    amountChanged();
+  }
+  if (dynamicRechargeTime.hasValue()) rechargeTimerTemplate.duration = dynamicRechargeTime._value();
+  if (debugTimers) rechargeTimerTemplate.duration = DEBUG_RECHARGE_SECONDS;
+  // Looked up here, before the store drops unclaimed timers at frame 10.
+  if (Timers* t = timers()) {
+    Ref<Energy> self(this);
+    rechargeTimer = t->getOrAddWithTemplate(&rechargeTimerTemplate, prefsId, RechargeTimerIdKey,
+                                            [self](Timer::Result r, Timer* timer, int times) {
+                                              if (Energy* e = self.get()) e->rechargeTimerComplete(r, timer, times);
+                                            });
+    // Looked up without the template so that lengthened infinite lives keep their length.
+    infiniteTimer = t->getWithPrefsId(prefsId, InfiniteLivesTimerIdKey, [self](Timer::Result r, Timer* timer, int times) {
+      if (Energy* e = self.get()) e->infiniteTimerComplete(r, timer, times);
+    });
+    if (rechargeTimer && rechargeTimer->_ended()) {
+      rechargeTimer->start();
+      t->updateTimer(rechargeTimer.get());
+    }
+  }
+  updateDisplays();
+}
+
+bool Energy::canBeDec(float a, bool triggerDialogs, Action callAfterPurchase) {
+  if (HasInfiniteLives()) return true;
+  return Currency::canBeDec(a, triggerDialogs, std::move(callAfterPurchase));
+}
+
+bool Energy::dec(float a, bool triggerDialogs, const std::string& placement, Action callAfterPurchase) {
+  if (HasInfiniteLives()) return true;
+  return Currency::dec(a, triggerDialogs, placement, std::move(callAfterPurchase));
+}
+
+bool Energy::useOne() {
+  bool paid = dec(1, true);
+  updateDisplays();
+  return paid;
+}
+
+void Energy::addInfiniteEnergyTime(float seconds) {
+  Timers* t = timers();
+  if (!t) return;
+  // The kept timer while the store still holds it, so its listener is not added twice.
+  if (!infiniteTimer || t->getWithId(infiniteTimer->_id(), false) != infiniteTimer) {
+    Ref<Energy> self(this);
+    Timers::Callback cb = [self](Timer::Result r, Timer* timer, int times) {
+      if (Energy* e = self.get()) e->infiniteTimerComplete(r, timer, times);
+    };
+    infiniteTimer = t->getWithPrefsId(prefsId, InfiniteLivesTimerIdKey, cb);
+    if (!infiniteTimer) infiniteTimer = t->addWithTemplate(&infiniteTimerTemplate, prefsId, InfiniteLivesTimerIdKey, cb);
+  }
+  if (infiniteTimer->_started()) {
+    infiniteTimer->duration += seconds;
+  } else {
+    infiniteTimer->duration = seconds;
+    infiniteTimer->start();
+  }
+  t->updateTimer(infiniteTimer.get());
+  updateDisplays();
+}
+
+void Energy::installExternalNotifications() {
+  if (!sendEnergyFullNotification || amount >= maxAmount || !energyFullNotification) return;
+  float secs = timeLeftForFullEnergy();
+  if (!std::isfinite(secs)) return;
+  if (NotificationDelivery::hasInstance()) NotificationDelivery::i()->setUpExternalActivation(*energyFullNotification, secs);
+}
+
+void Energy::rechargeTimerComplete(Timer::Result, Timer*, int times) {
+  if (dynamicMaxAmount.hasValue() && maxAmount != dynamicMaxAmount._value()) {
+    maxAmount = dynamicMaxAmount._value();
+    amountChanged();
+  }
+  int gain = times * rechargeAmount._value();
+  if (gain != 0) add(float(gain), false, true);
+}
+
+void Energy::infiniteTimerComplete(Timer::Result, Timer*, int) {}
+
+bool Energy::HasInfiniteLives() const { return infiniteTimer && infiniteTimer->_started(); }
+
+float Energy::timeLeftForFullEnergy() const {
+  float missing = _amountMissingFromMax();
+  if (missing <= 0) return 0;
+  int per = rechargeAmount._value();
+  if (per <= 0) return std::numeric_limits<float>::infinity();
+  double period = rechargeTimer ? rechargeTimer->duration : rechargeTimerTemplate.duration;
+  return float(missing / per * period);
+}
+
+float Energy::timeLeftForNextEnergy() const { return rechargeTimer ? rechargeTimer->_secsLeft() : 0; }
+
+float Energy::infiniteTimeLeft() const { return infiniteTimer ? infiniteTimer->_secsLeft() : 0; }

@@ -1,0 +1,125 @@
+// The pet follows the finger's movement sideways, inside the play band, from scripted input.
+#include <cmath>
+#include <string>
+
+#include "PetWorld.h"
+#include "engine/core/Text.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Screen.h"
+
+namespace pettest {
+
+using namespace engine;
+
+class PetFinger : public PetWorld {
+protected:
+  // A pet without gravity at x = 0, so that only the finger moves it.
+  CharacterMain* floatingPet() {
+    CharacterMain* pet = makePet(Vector2(0, 0));
+    pet->rigidbody2d->setGravityScale(0);
+    return pet;
+  }
+  void play(const std::string& script) { ASSERT_TRUE(input->playScriptText(script, "finger")); }
+  float x(CharacterMain* pet) const { return pet->rigidbody2d->position().x; }
+};
+
+TEST_F(PetFinger, ThePetFollowsTheFingersMovementNotItsPoint) {
+  struct Case {
+    float press;  // finger x at the press, pixels (the pet is at 270)
+    float drag;   // pixels moved while held
+  };
+  for (Case c : {Case{270, 96}, Case{100, 96}, Case{400, -150}}) {
+    SCOPED_TRACE(c.press);
+    TearDown();
+    SetUp();
+    CharacterMain* pet = floatingPet();
+    play(cat("0 ", c.press, " 480 down\n0.3 ", c.press + c.drag, " 480 move\n"));
+    frames(90);
+    float moved = worldX(270 + c.drag);
+    EXPECT_NEAR(pet->targetPos.x, moved, 1e-3f);
+    EXPECT_NEAR(x(pet), moved, 0.01f);
+    EXPECT_EQ(pet->currentState, CharacterBase::State::PLAYING);
+  }
+}
+
+TEST_F(PetFinger, TheTargetStopsAtTheBandEdgeAndComesBackAtOnce) {
+  CharacterMain* pet = floatingPet();
+  // Pressed left of the pet, the finger then reaches the right screen edge: without the band
+  // the target would be 170 px beyond it.
+  play("0 100 480 down\n0.2 540 480 move\n1.5 440 480 move\n");
+  frames(80);
+  float edge = worldX(540);
+  EXPECT_NEAR(pet->targetPos.x, edge, 1e-3f);
+  EXPECT_LE(x(pet), edge + 0.01f);
+  EXPECT_GT(x(pet), edge - 0.05f);
+  frames(40);
+  EXPECT_NEAR(pet->targetPos.x, worldX(440), 1e-3f);
+  EXPECT_NEAR(x(pet), worldX(440), 0.01f);
+  EXPECT_EQ(pet->currentState, CharacterBase::State::PLAYING);
+}
+
+TEST_F(PetFinger, OnAWideScreenThePetStaysInTheCentredStrip) {
+  Screen::setSize(1200, 1600);
+  camera->orthographicSize = 5.0f;
+  CharacterMain* pet = floatingPet();
+  float center = camera->worldToScreenPoint(Vector3()).x;
+  play(cat("0 ", center, " 800 down\n0.2 1199 800 move\n"));
+  frames(90);
+  float bandEdge = camera->screenToWorldPoint(Vector3(1050, 0, 0)).x;
+  EXPECT_NEAR(pet->targetPos.x, bandEdge, 1e-3f);
+  EXPECT_LE(x(pet), bandEdge + 0.01f);
+}
+
+TEST_F(PetFinger, NearAScreenEdgeTheTargetSlidesToTheFingersPoint) {
+  Screen::setSize(540, 1200);  // narrower than 9:16: the band is the whole width
+  CharacterMain* pet = makePet(Vector2(-1, 0));
+  pet->rigidbody2d->setGravityScale(0);
+  play("0 270 600 down\n0.2 530 600 move\n");
+  frames(20);
+  float before = pet->fingerPositionSmooth.x;
+  ASSERT_GT(before, 0.5f) << "pressed right of the pet";
+  steps(1);
+  EXPECT_NEAR(pet->fingerPositionSmooth.x, before * 0.97f, 1e-4f);
+  steps(150);
+  EXPECT_NEAR(pet->targetPos.x, worldX(530), 0.02f);
+  EXPECT_NEAR(x(pet), worldX(530), 0.03f);
+}
+
+TEST_F(PetFinger, ReleaseHoldsThePetWhereItIs) {
+  CharacterMain* pet = floatingPet();
+  // Released a few steps after a long drag, before the pet got near the finger.
+  play("0 270 480 down\n0.1 500 480 move\n0.15 500 480 up\n");
+  frames(20);
+  float held = pet->targetPos.x;
+  EXPECT_GT(held, 0.2f);
+  EXPECT_LT(held, worldX(500) - 0.5f);
+  frames(60);
+  EXPECT_NEAR(x(pet), held, 0.02f);
+  EXPECT_FLOAT_EQ(pet->targetPos.x, held);
+}
+
+TEST_F(PetFinger, SpaceIsTheSameButtonAsThePointer) {
+  CharacterMain* pet = floatingPet();
+  play("0 270 480 move\n0.05 key Space down\n0.3 366 480 move\n");
+  frames(90);
+  EXPECT_NEAR(x(pet), worldX(366), 0.01f);
+}
+
+TEST_F(PetFinger, NoRunNoControl) {
+  CharacterMain* pet = floatingPet();
+  game->inGame = false;
+  play("0 270 480 down\n0.2 400 480 move\n");
+  frames(60);
+  EXPECT_NEAR(x(pet), 0.0f, 1e-4f);
+}
+
+TEST_F(PetFinger, ThePetFacesTheWayItIsPushed) {
+  CharacterMain* pet = floatingPet();
+  play("0 270 480 down\n0.1 400 480 move\n0.8 100 480 move\n");
+  frames(30);
+  EXPECT_EQ(pet->currentHorizontalDir, CharacterMain::HorizontalDir::RIGHT);
+  frames(60);
+  EXPECT_EQ(pet->currentHorizontalDir, CharacterMain::HorizontalDir::LEFT);
+}
+
+}  // namespace pettest

@@ -1,0 +1,107 @@
+// The claim dialog: when it opens instead of paying at once, which factor it offers, and that a
+// paid claim pays the multiplied value only.
+#include <gtest/gtest.h>
+
+#include "../../economy/commodity/CommodityFixture.h"
+#include "progression/claim/ClaimValueDialog.h"
+#include "progression/claim/GameplayCurrencyDeliverer.h"
+
+namespace economytest {
+namespace {
+
+using namespace engine;
+
+class ClaimTest : public CommodityTest {
+protected:
+  void SetUp() override {
+    CommodityTest::SetUp();
+    coins = make("Coins", [](Commodity& c) { c.maxAmount = 100000; });
+    gems = make("Gems", [](Commodity& c) { c.maxAmount = 100000; });
+    GameObject* g = GameObject::create("ClaimDialog");
+    g->setActive(false);
+    dialog = g->addComponent<ClaimValueDialog>();
+    dialog->doubleButton = Ref<GameObject>(GameObject::create("Double"));
+    dialog->tripleButton = Ref<GameObject>(GameObject::create("Triple"));
+    dialog->doubleClaimPrice = CommodityValue(gems, 1);
+  }
+  Commodity* coins = nullptr;
+  Commodity* gems = nullptr;
+  ClaimValueDialog* dialog = nullptr;
+};
+
+TEST_F(ClaimTest, PaysAtOnceWhenTheDialogDoesNotApply) {
+  struct Case {
+    const char* name;
+    float amount;
+    float minLimit, maxLimit;
+    bool remoteOn;
+    bool opens;
+  } cases[] = {
+      {"plain", 30, -1, -1, true, true},
+      {"zero", 0, -1, -1, true, false},
+      {"remote off", 30, -1, -1, false, false},
+      {"below min", 5, 10, -1, true, false},
+      {"at min", 10, 10, -1, true, true},
+      {"above max", 60, -1, 50, true, false},
+      {"limits off at 0", 60, 0, 0, true, true},
+  };
+  PrefsBundle* b = bundle();
+  for (const Case& c : cases) {
+    coins->add(-coins->amount, false, false);
+    dialog->gameObject()->setActive(false);
+    dialog->doubleClaimMinLimit = c.minLimit;
+    dialog->doubleClaimMaxLimit = c.maxLimit;
+    dialog->remoteActiveToggle.bundle = Ref<PrefsBundle>(b);
+    dialog->remoteActiveToggle.key = "ClaimDialogOn";
+    dialog->remoteActiveToggle.setBool(c.remoteOn);
+    dialog->show(CommodityValue(coins, c.amount));
+    EXPECT_EQ(dialog->gameObject()->activeSelf(), c.opens) << c.name;
+    EXPECT_FLOAT_EQ(coins->amount, c.opens ? 0 : c.amount) << c.name;
+  }
+}
+
+TEST_F(ClaimTest, SmallAmountsAreOfferedThreeTimesOver) {
+  dialog->tripleMaxLimit = 50;
+  struct Case {
+    float amount;
+    bool triple;
+    float multiplied;
+  } cases[] = {{40, true, 120}, {50, true, 150}, {60, false, 120}};
+  for (const Case& c : cases) {
+    dialog->show(CommodityValue(coins, c.amount));
+    EXPECT_EQ(dialog->tripleButton->activeSelf(), c.triple) << c.amount;
+    EXPECT_EQ(dialog->doubleButton->activeSelf(), !c.triple) << c.amount;
+    EXPECT_FLOAT_EQ(dialog->multipliedValue.getAmount(), c.multiplied) << c.amount;
+  }
+}
+
+TEST_F(ClaimTest, PaidClaimPaysOnlyTheMultipliedValue) {
+  gems->add(1, false, false);
+  dialog->show(CommodityValue(coins, 30));
+  dialog->claimDouble();
+  EXPECT_FLOAT_EQ(coins->amount, 60);
+  EXPECT_FLOAT_EQ(gems->amount, 0);
+  EXPECT_FALSE(dialog->gameObject()->activeSelf());
+}
+
+TEST_F(ClaimTest, UnpaidClaimLeavesTheDialogOpenAndRetriesAfterAPurchase) {
+  dialog->show(CommodityValue(coins, 30));
+  dialog->claimDouble();
+  EXPECT_TRUE(dialog->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(coins->amount, 0);
+  ASSERT_FALSE(messages.empty()) << "the price's not-enough flow opened";
+  dialog->claim();
+  EXPECT_FLOAT_EQ(coins->amount, 30);
+}
+
+TEST_F(ClaimTest, DelivererPaysOnlyWhenAskedToAddAtOnce) {
+  GameplayCurrencyDeliverer* d = GameObject::create("Deliverer")->addComponent<GameplayCurrencyDeliverer>();
+  d->targetCommodity = Ref<Commodity>(coins);
+  d->deliverCoins({1, 2, 0}, 5, false, 0);
+  EXPECT_FLOAT_EQ(coins->amount, 0);
+  d->deliverCoins({1, 2, 0}, 5, true, 0);
+  EXPECT_FLOAT_EQ(coins->amount, 5);
+}
+
+}  // namespace
+}  // namespace economytest

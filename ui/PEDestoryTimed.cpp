@@ -1,0 +1,5 @@
+#include "ui/PEDestoryTimed.h"
+
+#include "engine/reflect/Registry.h"
+
+TW_REGISTER(PEDestoryTimed) {}
