@@ -53,6 +53,14 @@ int Autoplay::chooseTarget(Vector2 pet, float reach, float viewTop, const std::v
   return above >= 0 ? above : below;
 }
 
+float Autoplay::aimX(Vector2 pet, const Candidate& target, float viewMinX, float viewMaxX) {
+  if (pet.y >= target.max.y) return 0.5f * (target.min.x + target.max.x);
+  const float margin = 0.6f;  // about the pet's half width, so it clears the edge
+  const float leftRoom = target.min.x - viewMinX, rightRoom = viewMaxX - target.max.x;
+  return leftRoom > rightRoom ? target.min.x - std::min(margin, 0.5f * leftRoom)
+                              : target.max.x + std::min(margin, 0.5f * rightRoom);
+}
+
 std::vector<Autoplay::Candidate> Autoplay::platformsInView(const Camera& camera) {
   float halfH = camera.orthographicSize;
   float halfW = halfH * camera.aspect();
@@ -88,11 +96,15 @@ void Autoplay::update() {
   float viewTop = camera->transform()->position().y + camera->orthographicSize;
   std::vector<Candidate> platforms = platformsInView(*camera);
   int target = chooseTarget(Vector2(petPos.x, petPos.y), jump, viewTop, platforms);
-  float aimX = petPos.x;
-  if (target >= 0) aimX = 0.5f * (platforms[size_t(target)].min.x + platforms[size_t(target)].max.x);
+  float steerX = petPos.x;
+  if (target >= 0) {
+    const float halfW = camera->orthographicSize * camera->aspect();
+    const float cx = camera->transform()->position().x;
+    steerX = Autoplay::aimX(Vector2(petPos.x, petPos.y), platforms[size_t(target)], cx - halfW, cx + halfW);
+  }
 
   Vector3 petScreen = camera->worldToScreenPoint(petPos);
-  Vector3 aimScreen = camera->worldToScreenPoint(Vector3(aimX, petPos.y, petPos.z));
+  Vector3 aimScreen = camera->worldToScreenPoint(Vector3(steerX, petPos.y, petPos.z));
   Vector2 aim(aimScreen.x, aimScreen.y);
   if (!_holding || ++_heldFrames >= repressFrames) {
     // Pressing where the pet is makes the finger's offset from it zero.

@@ -29,6 +29,9 @@ public:
   // above `viewTop`, the nearest (distance to its top edge); when none is, the nearest whose
   // top is at or below the pet, to land on. -1 for an empty list.
   static int chooseTarget(engine::Vector2 pet, float reach, float viewTop, const std::vector<Candidate>& candidates);
+  // Where to steer for the target: while the pet is below its top, beside it on the side with
+  // more room inside [viewMinX, viewMaxX] (the way up past it); once above, over its middle.
+  static float aimX(engine::Vector2 pet, const Candidate& target, float viewMinX, float viewMaxX);
   // Boxes of the bounceable, not vertical platforms' solid colliders in the camera's view.
   static std::vector<Candidate> platformsInView(const engine::Camera& camera);
 

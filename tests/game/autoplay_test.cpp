@@ -134,7 +134,26 @@ CharacterMain* makePet(Vector2 position) {
   return pet;
 }
 
-TEST_F(ProgramAutoplayWorld, HoldsThePointerAndSteersThePetUnderTheTarget) {
+TEST(ProgramAutoplay, SteersPastAPlatformOverheadThenOverIt) {
+  const Autoplay::Candidate wallLeft{{-2.7f, 0}, {0.5f, 0.4f}};   // open on the right
+  const Autoplay::Candidate wallRight{{-0.5f, 0}, {2.7f, 0.4f}};  // open on the left
+  struct Case {
+    const char* name;
+    Vector2 pet;
+    const Autoplay::Candidate& target;
+    float x;
+  } cases[] = {
+      {"below a left-wall platform: the gap on the right", {-1, -2}, wallLeft, 1.1f},
+      {"below a right-wall platform: the gap on the left", {1, -2}, wallRight, -1.1f},
+      {"above it: over its middle", {1.5f, 1}, wallLeft, -1.1f},
+      {"exactly at its top: over its middle", {0, 0.4f}, wallRight, 1.1f},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(Autoplay::aimX(c.pet, c.target, -2.7f, 2.7f), c.x, 1e-4f) << c.name;
+  // A narrow gap: the aim stays inside the view.
+  EXPECT_NEAR(Autoplay::aimX({0, -1}, {{-2.7f, 0}, {2.3f, 0.4f}}, -2.7f, 2.7f), 2.5f, 1e-4f);
+}
+
+TEST_F(ProgramAutoplayWorld, HoldsThePointerAndSteersThePetPastTheTarget) {
   InputModule input;
   engine_->addModule(&input);
   make<Platform>("Target", {2, -1}, {1.5f, 0.4f});
@@ -146,9 +165,10 @@ TEST_F(ProgramAutoplayWorld, HoldsThePointerAndSteersThePetUnderTheTarget) {
   for (int i = 0; i < 90; ++i) engine_->step();
 
   EXPECT_TRUE(Input::pointerHeld());
+  // The pet is below the platform: the finger goes beside it, on the roomier side, and the pet follows.
   Vector3 finger = camera->screenToWorldPoint(Vector3(Input::pointerPosition().x, Input::pointerPosition().y, 10));
-  EXPECT_NEAR(finger.x, 2.0f, 0.05f);
-  EXPECT_NEAR(pet->transform()->position().x, 2.0f, 0.5f);
+  EXPECT_TRUE(finger.x < 1.25f - 0.3f || finger.x > 2.75f + 0.3f) << finger.x;
+  EXPECT_NEAR(pet->transform()->position().x, finger.x, 0.5f);
 
   // Without a run it lets go of the pointer.
   GameManagerBase::i()->inGame = false;
