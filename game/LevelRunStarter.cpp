@@ -46,18 +46,18 @@ void LevelRunStarter::endFrame() {
     if (_levelId.empty()) {
       _stage = Stage::Loading;
     } else {
-      _level = levels->GetLevelForId(_levelId);
-      if (!_level) {
+      Level* level = levels->GetLevelForId(_levelId);
+      if (!level) {
         std::vector<std::string> known;
         for (Level* l : levels->GetAllLevels()) known.push_back(l->Id());
         fail(unknownLevelMessage(_levelId, known), 2);
         return;
       }
       engine::Log::info(cat("LevelRunStarter: loading level ", _levelId));
-      levels->SelectLevel(_level);
+      levels->SelectLevel(level);
       // A load under way (the initial level) finishes first, then this one replaces it.
-      if (!(levels->LevelLoaded() && levels->ActiveLevel() == _level && !levels->hasQueuedLoad()))
-        levels->LoadLevel(_level);
+      if (!(levels->LevelLoaded() && levels->ActiveLevel() == level && !levels->hasQueuedLoad()))
+        levels->LoadLevel(level);
       _stage = Stage::Loading;
     }
     return;
@@ -67,7 +67,10 @@ void LevelRunStarter::endFrame() {
     return;
   }
   if (_stage == Stage::Loading) {
-    bool loaded = levels->LevelLoaded() && !levels->hasQueuedLoad() && (!_level || levels->ActiveLevel() == _level);
+    // By id: the level list may be rebuilt while the level loads.
+    const Level* active = levels->ActiveLevel();
+    bool loaded = levels->LevelLoaded() && !levels->hasQueuedLoad() &&
+                  (_levelId.empty() || (active && active->Id() == _levelId));
     if (loaded) _stage = Stage::Starting;  // the level's objects start in the next frame
     // A load that failed leaves nothing loading.
     else if (levels->State() == LevelManager::LoadState::LevelNotLoaded && !levels->hasQueuedLoad() &&

@@ -36,7 +36,6 @@ private:
 
   std::string _levelId;
   Stage _stage = Stage::WaitingForManagers;
-  Level* _level = nullptr;      // the level asked for, once found
   int _framesSeen = 0;          // frames with both managers present
   int _idleFrames = 0;          // frames of Loading with no load under way
   double _waitStart = -1;       // real time the wait began
