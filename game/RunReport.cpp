@@ -5,15 +5,14 @@
 #include "engine/json/JSON.h"
 #include "gameplay/core/GameplayResults.h"
 
-RunReport RunReport::fromResults(const GameplayResults& results, bool cancelled, std::string level, int stars,
-                                 int64_t frames) {
+RunReport RunReport::fromResults(const GameplayResults& results, bool cancelled, std::string level, int64_t frames) {
   RunReport r;
   r.level = std::move(level);
   if (cancelled) r.result = RunResult::Cancelled;
   else r.result = results.getBool(GameplayResults::SUCCESS_KEY) ? RunResult::Success : RunResult::Failed;
   r.coins = results.getInt("pickedUpCoins");
   r.height = results.getFloat("height");
-  r.stars = stars;
+  r.stars = results.getInt("pickedUpStars");
   r.frames = frames;
   return r;
 }

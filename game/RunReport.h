@@ -13,14 +13,13 @@ struct RunReport {
   std::string level;                     // the active level's id (empty: no level, written as null)
   RunResult result = RunResult::Failed;  // how the run ended
   int coins = 0;                         // coins picked up in the run
-  int stars = 0;                         // the level's stars after the run
+  int stars = 0;                         // stars picked up in the run
   float height = 0;                      // greatest height the pet reached, world units
   int64_t frames = 0;                    // frames from the run's start to its end
 
   // The report of a run from its results record: a cancel is "cancelled" whatever the record
   // says; otherwise "success" only when the success key is set.
-  static RunReport fromResults(const GameplayResults& results, bool cancelled, std::string level, int stars,
-                               int64_t frames);
+  static RunReport fromResults(const GameplayResults& results, bool cancelled, std::string level, int64_t frames);
   static const char* resultName(RunResult result);
   // The compact JSON object on one line, without the newline; the height to the centimetre.
   std::string toJSONLine() const;

@@ -41,15 +41,11 @@ void RunReporter::report(bool cancelled) {
   GameManagerBase* manager = _manager.get();
   if (!manager) return;
   std::string level;
-  int stars = 0;
   if (LevelManager* levels = LevelManager::i())
-    if (Level* active = levels->ActiveLevel()) {
-      level = active->Id();
-      stars = active->Stars();
-    }
+    if (Level* active = levels->ActiveLevel()) level = active->Id();
   int64_t frames = _runStartFrame < 0 ? 0 : engine::Time::frameCount() - _runStartFrame;
   _runStartFrame = -1;
-  _last = RunReport::fromResults(manager->gameplayResults, cancelled, std::move(level), stars, frames);
+  _last = RunReport::fromResults(manager->gameplayResults, cancelled, std::move(level), frames);
   ++_count;
   std::string line = _last->toJSONLine();
   engine::Log::info(cat("RunReporter: ", line));

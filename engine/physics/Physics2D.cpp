@@ -250,7 +250,8 @@ void Physics2D::dispatchPointer(Vector2 worldPoint, PointerPhase phase) {
 }
 
 DebugShapes2D Physics2D::debugShapes() {
-  World2D* w = queryWorld();
+  // As the world is, unflushed: looking at it must not change what it does next.
+  World2D* w = World2D::current();
   return w ? w->debugShapes() : DebugShapes2D{};
 }
 

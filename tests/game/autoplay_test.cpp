@@ -46,6 +46,7 @@ TEST(ProgramAutoplay, ChoosesTheNearestReachablePlatformAbove) {
       {"directly under the pet's x the edge is the nearest point", {0, 0}, {box(2.5f, 1, 4), box(-2, 1, 1)}, 0},
       {"nothing above in reach: the nearest below to land on", {0, 0}, {box(0, 4), box(2, -1), box(-1, -3)}, 1},
       {"one level with the pet counts as below", {0, 0}, {box(4, 0)}, 0},
+      {"a top a hair above the foot is landed on, not bounced to", {0, 0}, {box(0, 0.1f), box(3, -2)}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,6 +94,7 @@ TEST_F(ProgramAutoplayWorld, SeesOnlyBounceablePlatformsInViewAndPicksTheNextOne
   make<Platform>("Ghost", {0, 0}, {2, 0.4f}, 0, true);           // a trigger
   make<Platform>("Unbounceable", {-1.5f, 0.5f}, {2, 0.4f})->bouncable = false;
   make<Spikes>("Spikes", {0, 2}, {2, 0.4f});                     // an obstacle, not a platform
+  make<Platform>("Chest", {-2, 1}, {0.8f, 0.6f});                // too small to aim for
   engine_->step();
 
   auto seen = Autoplay::platformsInView(*camera);
@@ -143,14 +145,17 @@ TEST(ProgramAutoplay, SteersPastAPlatformOverheadThenOverIt) {
     const Autoplay::Candidate& target;
     float x;
   } cases[] = {
-      {"below a left-wall platform: the gap on the right", {-1, -2}, wallLeft, 1.1f},
-      {"below a right-wall platform: the gap on the left", {1, -2}, wallRight, -1.1f},
-      {"above it: over its middle", {1.5f, 1}, wallLeft, -1.1f},
-      {"exactly at its top: over its middle", {0, 0.4f}, wallRight, 1.1f},
+      {"below a left-wall platform: the middle of the room on the right", {-1, -2}, wallLeft, 1.6f},
+      {"below a right-wall platform: the middle of the room on the left", {1, -2}, wallRight, -1.6f},
+      {"above it: just inside its inner end", {1.5f, 1}, wallLeft, 0.05f},
+      {"exactly at its top: just inside its inner end", {0, 0.4f}, wallRight, -0.05f},
+      {"wherever the pet drifts, the landing point stays", {-2.5f, 1}, wallLeft, 0.05f},
   };
   for (const Case& c : cases) EXPECT_NEAR(Autoplay::aimX(c.pet, c.target, -2.7f, 2.7f), c.x, 1e-4f) << c.name;
   // A narrow gap: the aim stays inside the view.
   EXPECT_NEAR(Autoplay::aimX({0, -1}, {{-2.7f, 0}, {2.3f, 0.4f}}, -2.7f, 2.7f), 2.5f, 1e-4f);
+  // A narrow platform: over its middle.
+  EXPECT_NEAR(Autoplay::aimX({0, 1}, {{1.0f, 0}, {1.6f, 0.4f}}, -2.7f, 2.7f), 1.3f, 1e-4f);
 }
 
 TEST_F(ProgramAutoplayWorld, HoldsThePointerAndSteersThePetPastTheTarget) {
@@ -175,6 +180,37 @@ TEST_F(ProgramAutoplayWorld, HoldsThePointerAndSteersThePetPastTheTarget) {
   engine_->step();
   engine_->step();
   EXPECT_FALSE(Input::pointerHeld());
+  engine_->removeModule(&input);
+}
+
+// Rising past the platform it bounced toward, the pet keeps aiming at it (to land on it) even
+// though the next one up is now the nearest reachable platform above.
+TEST_F(ProgramAutoplayWorld, KeepsItsTargetUntilTheNextBounce) {
+  InputModule input;
+  engine_->addModule(&input);
+  make<Platform>("Next", {1.5f, -1.2f}, {2, 0.4f});   // top at -1
+  make<Platform>("After", {-1.0f, 0.8f}, {2, 0.4f});  // top at 1, the room beside it from x 0
+  CharacterMain* pet = makePet({-1.5f, -3.5f});
+  auto* body = pet->getComponent<Rigidbody2D>();
+  GameObject::create("Game")->addComponent<GameManagerBase>()->inGame = true;
+  GameObject::create("Runner")->addComponent<CustomGameplayRunner>()->player = Ref<CharacterMain>(pet);
+  Autoplay* autoplay = GameObject::create("Autoplay")->addComponent<Autoplay>();
+  autoplay->reach = 3;
+  auto fingerX = [&] {
+    return camera->screenToWorldPoint(Vector3(Input::pointerPosition().x, Input::pointerPosition().y, 10)).x;
+  };
+  float belowX = 0, aboveX = 0;
+  for (int i = 0; i < 150 && pet->transform()->position().y < 0.0f; ++i) {
+    body->setVelocity(Vector2(body->velocity().x, 2.0f));  // a slow, steady rise
+    engine_->step();
+    float y = pet->transform()->position().y;
+    if (y < -2.0f) belowX = fingerX();
+    else if (y > -0.5f) aboveX = fingerX();
+  }
+  ASSERT_GE(pet->transform()->position().y, 0.0f);
+  // Below it: the room beside it, on its left; above it: its inner end, not the room beside "After".
+  EXPECT_LT(belowX, 0.5f - 0.2f);
+  EXPECT_NEAR(aboveX, 0.5f + 0.45f, 0.2f);
   engine_->removeModule(&input);
 }
 

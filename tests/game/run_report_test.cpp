@@ -30,19 +30,20 @@ TEST(ProgramRunReport, LineForEachOutcome) {
     if (c.key) results.setBool(c.key, true);
     results.setInt("pickedUpCoins", 12);
     results.setFloat("height", 3.2f);
-    EXPECT_EQ(RunReport::fromResults(results, c.cancelled, "forest_2", 3, 600).toJSONLine(), c.line);
+    results.setInt("pickedUpStars", 3);
+    EXPECT_EQ(RunReport::fromResults(results, c.cancelled, "forest_2", 600).toJSONLine(), c.line);
   }
 }
 
 TEST(ProgramRunReport, EmptyRecordAndNoLevel) {
   GameplayResults results;
-  RunReport r = RunReport::fromResults(results, false, "", 0, 0);
+  RunReport r = RunReport::fromResults(results, false, "", 0);
   std::string line = r.toJSONLine();
   EXPECT_EQ(line, R"({"level":null,"result":"failed","coins":0,"stars":0,"height":0.0,"frames":0})");
   EXPECT_EQ(line.find('\n'), std::string::npos);
   // A level id that needs escaping still gives valid JSON.
   results.setFloat("height", 10.456f);
-  auto parsed = engine::JSONNode::parse(RunReport::fromResults(results, false, "a\"b", 1, 5).toJSONLine());
+  auto parsed = engine::JSONNode::parse(RunReport::fromResults(results, false, "a\"b", 5).toJSONLine());
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->get("level").stringValue(), "a\"b");
   EXPECT_DOUBLE_EQ(parsed->get("height").floatValue(), 10.46);

@@ -236,5 +236,19 @@ TEST_F(Physics2DQueries, DebugShapesOutlineShapesJointsAndContacts) {
   EXPECT_TRUE(jointLine);
 }
 
+// The overlay only looks: a move still waiting for the next step stays waiting, so a run with
+// the overlay on steps the same world as one without (Box2D's results depend on when bodies move).
+TEST_F(PhysicsTest, DebugShapesLeaveAPendingMoveForTheNextStep) {
+  Rigidbody2D* box = boxBody("Box", {0, 0}, {1, 1});
+  box->setGravityScale(0);
+  steps(1);
+  box->transform()->setPosition(Vector3(3, 0, 0));
+  DebugShapes2D shapes = Physics2D::debugShapes();
+  EXPECT_FALSE(shapes.lines.empty());
+  EXPECT_NEAR(box->position().x, 0.0f, 1e-5f);
+  steps(1);
+  EXPECT_NEAR(box->position().x, 3.0f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace physicstest
