@@ -7,11 +7,13 @@
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/services/Services.h"
 #include "engine/services/SystemInfo.h"
 #include "ui/ToggleButton.h"
 
 TW_REGISTER(SettingsManager) {
+  r.field("audioMixer", &SettingsManager::audioMixer);
   r.field("uiCamera", &SettingsManager::uiCamera);
   r.field("fpsTarget", &SettingsManager::fpsTarget);
   r.field("vertexLitUIOnLQ", &SettingsManager::vertexLitUIOnLQ);
@@ -49,6 +51,7 @@ void setVolume(const char* parameter, bool on, float start) {
 }  // namespace
 
 void SettingsManager::awake() {
+  loadAudioMixer();
   readDefaultVolumes();
   if (!engine::Prefs::hasKey(highDetailKey)) ToggleButton::setValue(highDetailKey, getDefaultHighQualityValue());
   if (!engine::Prefs::hasKey(recordKey)) ToggleButton::setValue(recordKey, getDefaultRecordValue());
@@ -59,6 +62,16 @@ void SettingsManager::awake() {
   if (autoToggleRecordingOffWithAndroid) ToggleButton::setValue(recordKey, false);
   // Recording starts off in every run.
   ToggleButton::setValue(recordKey, false);
+}
+
+void SettingsManager::loadAudioMixer() {
+  if (audioMixer.empty()) return;
+  // Read afresh even when loaded before: after a reload of the scene the defaults must be the
+  // file's volumes, not the -800 of a group that was switched off.
+  std::string error;
+  auto doc = engine::SceneBuilder::readJSON(audioMixer, error);
+  if (doc && engine::AudioMixer::main().loadJSON(*doc, error)) return;
+  engine::Log::error(engine::cat("SettingsManager: cannot load the mixer ", audioMixer, ": ", error));
 }
 
 void SettingsManager::readDefaultVolumes() {

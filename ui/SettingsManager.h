@@ -2,6 +2,8 @@
 // Turns the stored "SETTING_" switches into engine state: quality level, frame-rate target,
 // 2D solver iterations, the UI camera and light, and the audio-mixer group volumes. It seeds
 // the switches when the main scene creates it.
+#include <string>
+
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 #include "framework/core/Singleton.h"
@@ -12,6 +14,7 @@ public:
   // The mixer volume of a switched-off group, in dB.
   static constexpr float offVolume = -800.0f;
 
+  std::string audioMixer;                // content path of the game's mixer, loaded at creation
   engine::Ref<engine::Camera> uiCamera;  // the UI camera; its light mode is the UI light's
   int fpsTarget = 60;                    // frame-rate target with high detail (doubled on low)
   bool vertexLitUIOnLQ = true;           // the UI renders vertex-lit on low detail
@@ -41,5 +44,6 @@ public:
   void awake() override;
 
 private:
+  void loadAudioMixer();
   void readDefaultVolumes();
 };

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
@@ -127,6 +129,17 @@ TEST_F(ContentWorld, TheMainSceneHoldsTheManagersItsPartsLookUpByName) {
   for (const char* d : {"PrepareContinueInfo", "ContinuedInfo", "OutOfScreenInfo", "HighDropInfo", "LevelInfo", "LevelInfoText"})
     EXPECT_TRUE(findObject(std::string("UI/SafeArea/Gameplay/Hud/") + (std::string(d) == "LevelInfoText" ? "LevelInfo/" : "") + d))
         << d;
+  // The settings' switches work through the game's mixer: its five parameters exist, and every
+  // sound and music source plays through one of its groups.
+  for (const char* parameter : {"AnnouncerVolume", "MenuMusicVolume", "GameMusicVolume", "GameFXVolume", "MenuFXVolume"}) {
+    float v = 0;
+    EXPECT_TRUE(AudioMixer::main().getFloat(parameter, v)) << parameter;
+  }
+  for (AudioSource* source : findObjectsOfType<AudioSource>(true)) {
+    SCOPED_TRACE(source->gameObject()->name());
+    EXPECT_FALSE(source->outputAudioMixerGroup().empty());
+    EXPECT_TRUE(AudioMixer::main().hasGroup(source->outputAudioMixerGroup()));
+  }
   // Every level of the catalog names a scene of the build, in the default group, in order.
   const auto& levels = LevelManager::i()->GetLevelsForDefaultGroup();
   ASSERT_GE(levels.size(), 8u);

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/ui/Button.h"
 #include "ui/PrefsModifier.h"
 #include "ui/SettingsButton.h"
@@ -151,11 +155,12 @@ protected:
     engine::QualitySettings::reset();
     SettingsTest::TearDown();
   }
-  SettingsManager* makeManager() {
+  SettingsManager* makeManager(std::string mixerPath = {}) {
     engine::GameObject* o = makeInactive("Settings");
     camera = engine::GameObject::create("UICamera")->addComponent<engine::Camera>();
     auto* s = o->addComponent<SettingsManager>();
     s->uiCamera = camera;
+    s->audioMixer = std::move(mixerPath);
     o->setActive(true);
     return s;
   }
@@ -215,6 +220,43 @@ TEST_F(SettingsManagerTest, AppliesStoredSwitches) {
     engine::Object::destroyImmediate(s->gameObject());
     engine::Object::destroyImmediate(camera->gameObject());
   }
+}
+
+// The game's mixer comes from its content file when the manager is created, and afresh at each
+// creation: a main scene loaded again with the sound switched off must not take the -800 of the
+// switched-off groups for their volumes.
+TEST_F(SettingsManagerTest, LoadsTheGameMixerAtEachCreation) {
+  const std::string previousRoot = engine::SceneBuilder::contentRoot();
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "tw_settings_mixer";
+  std::filesystem::create_directories(root / "audio");
+  std::ofstream(root / "audio/mixer.json") << R"({"name": "Master", "children": [
+    {"name": "GameFX", "volume": -5, "parameter": "GameFXVolume"},
+    {"name": "MenuFX", "volume": -7, "parameter": "MenuFXVolume"}]})";
+  engine::SceneBuilder::setContentRoot(root.string());
+
+  Prefs::setInt("SETTING_SOUNDFX", 0);
+  SettingsManager* s = makeManager("audio/mixer.json");
+  EXPECT_FLOAT_EQ(s->gameSoundFXDefaultVolume, -5);
+  s->computeSettings();
+  EXPECT_FLOAT_EQ(volume("GameFXVolume"), SettingsManager::offVolume);
+  engine::Object::destroyImmediate(s->gameObject());
+  engine::Object::destroyImmediate(camera->gameObject());
+
+  Prefs::setInt("SETTING_SOUNDFX", 1);
+  s = makeManager("audio/mixer.json");
+  s->computeSettings();
+  EXPECT_FLOAT_EQ(volume("GameFXVolume"), -5);
+  EXPECT_FLOAT_EQ(volume("MenuFXVolume"), -7);
+  engine::Object::destroyImmediate(s->gameObject());
+  engine::Object::destroyImmediate(camera->gameObject());
+
+  // A missing file is reported and leaves the groups as they were.
+  engine::LogCapture log;
+  s = makeManager("audio/none.json");
+  EXPECT_TRUE(log.contains(engine::LogLevel::Error, "SettingsManager: cannot load the mixer audio/none.json"));
+  EXPECT_FLOAT_EQ(volume("MenuFXVolume"), -7);
+  engine::SceneBuilder::setContentRoot(previousRoot);
+  std::filesystem::remove_all(root);
 }
 
 TEST_F(SettingsManagerTest, SeedsHighDetailFromTheDeviceOnlyOnce) {
