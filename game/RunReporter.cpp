@@ -16,12 +16,22 @@ void RunReporter::endFrame() {
   GameManagerBase* manager = GameManagerBase::i();
   if (manager != _manager.get()) hook(manager);
   if (!manager) return;
-  if (manager->inGame && _runStartFrame < 0) _runStartFrame = engine::Time::frameCount();
+  if (manager->inGame && _runStartFrame < 0) {
+    _runStartFrame = engine::Time::frameCount();
+    _runLevel = activeLevelId();
+  }
+}
+
+std::string RunReporter::activeLevelId() {
+  if (LevelManager* levels = LevelManager::i())
+    if (Level* active = levels->ActiveLevel()) return active->Id();
+  return {};
 }
 
 void RunReporter::hook(GameManagerBase* manager) {
   unhook();
   _runStartFrame = -1;
+  _runLevel.clear();
   if (!manager) return;
   _manager = engine::Ref<GameManagerBase>(manager);
   _exitListener = manager->exitGameplayActions.addListener([this] { report(false); });
@@ -40,9 +50,9 @@ void RunReporter::unhook() {
 void RunReporter::report(bool cancelled) {
   GameManagerBase* manager = _manager.get();
   if (!manager) return;
-  std::string level;
-  if (LevelManager* levels = LevelManager::i())
-    if (Level* active = levels->ActiveLevel()) level = active->Id();
+  // The level the run was played on: the scene's exit actions may already be loading the next.
+  std::string level = _runLevel.empty() ? activeLevelId() : _runLevel;
+  _runLevel.clear();
   int64_t frames = _runStartFrame < 0 ? 0 : engine::Time::frameCount() - _runStartFrame;
   _runStartFrame = -1;
   _last = RunReport::fromResults(manager->gameplayResults, cancelled, std::move(level), frames);

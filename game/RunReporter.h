@@ -33,12 +33,14 @@ private:
   void hook(GameManagerBase* manager);
   void unhook();
   void report(bool cancelled);
+  static std::string activeLevelId();
 
   std::function<void(const std::string&)> _sink;
   engine::Ref<GameManagerBase> _manager;
   engine::ListenerId _exitListener = 0;
   engine::ListenerId _cancelListener = 0;
   int64_t _runStartFrame = -1;  // frame the current run was first seen in; -1 outside a run
+  std::string _runLevel;        // id of the level active when the run was first seen
   std::optional<RunReport> _last;
   int _count = 0;
 };
