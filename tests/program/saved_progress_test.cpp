@@ -1,0 +1,93 @@
+// A data folder written by one run of the program and reused by the next keeps the player's
+// progress: the passed level, the level it opened and the coins won.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/json/JSON.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/PrefsStore.h"
+#include "framework/data/JSONIO.h"
+#include "gameplay/levels/Level.h"
+#include "gameplay/levels/LevelState.h"
+#include "program/ProgramRun.h"
+
+using engine::JSONNode;
+
+namespace {
+
+// What a data folder holds, read the way the game reads it.
+struct StoredProgress {
+  std::optional<double> coins;                 // the Coins commodity's amount
+  std::optional<int> level1State, level2State; // the level items' states in the level inventory
+};
+
+StoredProgress readProgress(const std::string& dataDir) {
+  StoredProgress p;
+  engine::PrefsStore store;
+  if (!store.open(dataDir + "/prefs.db")) return p;
+  engine::Prefs::install(&store);
+  // Storage names and keys of the scene's Commodities bundle and level inventory.
+  if (auto commodities = JSONIO::readFromPrefs("Commodities", false, true, true))
+    if (JSONNode amount = commodities->get("Coins").get("amount"); amount.isNumber()) p.coins = amount.floatValue();
+  if (auto levels = JSONIO::readFromPrefs("LevelInventory", false, true, true))
+    for (const JSONNode& item : levels->get("items").elements()) {
+      JSONNode state = item.get("state").get(Level::STATE_KEY);
+      if (!state.isNumber()) continue;
+      if (item.get("id").stringValue() == "level_1") p.level1State = int(state.intValue());
+      if (item.get("id").stringValue() == "level_2") p.level2State = int(state.intValue());
+    }
+  engine::Prefs::install(nullptr);
+  return p;
+}
+
+// The recorded win of level 1, then two taps where the dialogs after a win show their button
+// (the energy hint's OK, then the claim dialog's Claim, both at (270, 380) pixels): the coins
+// of a run are paid when they are claimed.
+std::string winAndClaimInput(const std::string& dir) {
+  std::ifstream in(ProgramRun::sourcePath("tests/replays/level_1.replay"));
+  std::string path = dir + "/win_and_claim.txt", text;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("@frames", 0) != 0) text += line + "\n";
+  text += "12.000000 270 380 down\n12.100000 270 380 up\n13.000000 270 380 down\n13.100000 270 380 up\n";
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(SavedProgress, ASecondRunOnTheSameDataFolderKeepsLevelsAndCoins) {
+  // A fresh folder shows the coins a new player starts with.
+  std::string fresh = ProgramRun::freshFolder("progress-fresh");
+  ASSERT_EQ(ProgramRun::run({"--headless", "--frames", "240", "--data-dir", fresh}).exitCode, 0);
+  StoredProgress start = readProgress(fresh);
+  ASSERT_TRUE(start.coins) << ProgramRun::logOf(fresh);
+
+  std::string data = ProgramRun::freshFolder("progress");
+  std::string work = ProgramRun::freshFolder("progress-work");
+  ProgramRun win = ProgramRun::run({"--headless", "--replay", winAndClaimInput(work), "--frames", "900", "--data-dir", data});
+  ASSERT_EQ(win.exitCode, 0) << ProgramRun::logOf(data);
+  ASSERT_EQ(win.reportLines().size(), 1u) << win.out;
+  auto report = JSONNode::parse(win.reportLines()[0]);
+  ASSERT_TRUE(report) << win.out;
+  ASSERT_EQ(report->get("level").stringValue(), "level_1");
+  ASSERT_EQ(report->get("result").stringValue(), "success");
+  const double won = report->get("coins").floatValue();
+  ASSERT_GT(won, 0);
+
+  ProgramRun second = ProgramRun::run({"--headless", "--level", "level_2", "--frames", "200", "--data-dir", data});
+  ASSERT_EQ(second.exitCode, 0) << ProgramRun::logOf(data);
+  // The log is appended to by both runs; the second one's start is the line that counts.
+  EXPECT_NE(ProgramRun::logOf(data).find("LevelRunStarter: run started on level level_2"), std::string::npos)
+      << ProgramRun::logOf(data);
+
+  StoredProgress after = readProgress(data);
+  ASSERT_TRUE(after.coins);
+  EXPECT_DOUBLE_EQ(*after.coins, *start.coins + won);
+  ASSERT_TRUE(after.level1State);
+  EXPECT_EQ(*after.level1State, int(LevelState::PASSED));
+  ASSERT_TRUE(after.level2State) << "passing level_1 did not put level_2 in the level inventory";
+  EXPECT_GE(*after.level2State, int(LevelState::OWNED));
+}
+
+}  // namespace
