@@ -1,0 +1,228 @@
+// Level 1 as the program plays it headless: the boot scene, the main scene, then a run of the
+// level driven by its recorded winning input; when the run ends the session starts over on a
+// fresh data folder, until 10,000 frames of the level were played. Only frames of a run count
+// and are timed. Reports frames per second of wall time, the peak resident memory, and the
+// whole frame against the physics module's step inside it (Box2D world step, pose sync and
+// contact delivery).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics2DModule.h"
+#include "game/Options.h"
+#include "game/Program.h"
+#include "game/RunReporter.h"
+#include "gameplay/core/GameManagerBase.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int64_t kLevelFrames = 10000;
+const char* const kReplay = TW_SOURCE_DIR "/tests/replays/level_1.replay";
+
+double secondsBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+// Time spent in the physics module's steps while `counting`.
+struct PhysicsTiming {
+  bool counting = false;
+  SteadyClock::time_point began;
+  double seconds = 0;
+  int64_t steps = 0;
+};
+
+// One mark goes just before the physics module in the module list, one just after.
+class PhysicsMark final : public EngineModule {
+public:
+  PhysicsMark(PhysicsTiming& timing, bool opens) : _timing(timing), _opens(opens) {}
+  void physicsStep(float) override {
+    SteadyClock::time_point now = SteadyClock::now();
+    if (_opens) {
+      _timing.began = now;
+    } else if (_timing.counting) {
+      _timing.seconds += secondsBetween(_timing.began, now);
+      ++_timing.steps;
+    }
+  }
+
+private:
+  PhysicsTiming& _timing;
+  bool _opens;
+};
+
+struct Totals {
+  int64_t frames = 0;          // frames of the level played
+  double frameSeconds = 0;     // wall time of those frames
+  PhysicsTiming physics;       // physics steps within them
+  int sessions = 0;
+  int wins = 0;
+  std::string firstReport;     // the first run's report line
+  int differing = 0;           // runs that ended otherwise: the sessions should repeat exactly
+};
+
+// A temporary folder, gone with its contents when this goes.
+class TempFolder {
+public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "tw-bench-level-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+  std::string path;  // empty when it could not be made
+};
+
+// One session of the program, until its run of the level ends, the session's length is
+// reached or `budget` level frames were played. False with `error` when it does not get going.
+bool playSession(const Options& options, int64_t budget, Totals& totals, std::string& error) {
+  PhysicsTiming& timing = totals.physics;
+  PhysicsMark open(timing, true), close(timing, false);
+  std::string report;
+  Program program(options, [&report](const std::string& line) { report = line; });
+  if (!program.start()) {
+    error = "the program did not start";
+    return false;
+  }
+  // The physics module is the only one with a physics step, so moving it to the end of the
+  // list changes no order that matters.
+  Engine& engine = program.engine();
+  engine.removeModule(&program.physics());
+  engine.addModule(&open);
+  engine.addModule(&program.physics());
+  engine.addModule(&close);
+
+  int64_t played = 0, length = program.sessionFrames();
+  while (played < budget && program.reporter().reportCount() == 0 && !engine.quitRequested() &&
+         (length < 0 || Time::frameCount() < length)) {
+    GameManagerBase* game = GameManagerBase::i();
+    bool inRun = game && game->inGame;
+    timing.counting = inRun;
+    SteadyClock::time_point begin = SteadyClock::now();
+    program.step();
+    SteadyClock::time_point end = SteadyClock::now();
+    if (inRun) {
+      ++played;
+      totals.frameSeconds += secondsBetween(begin, end);
+    }
+  }
+  timing.counting = false;
+  totals.frames += played;
+  ++totals.sessions;
+  if (auto& last = program.reporter().lastReport(); last && last->result == RunResult::Success) ++totals.wins;
+  if (!report.empty()) {
+    if (totals.firstReport.empty()) totals.firstReport = report;
+    else if (report != totals.firstReport) ++totals.differing;
+  }
+  engine.removeModule(&open);
+  engine.removeModule(&close);
+  int code = program.finish();
+  if (played == 0) {
+    error = cat("no frame of the level was played (exit code ", code, ")");
+    return false;
+  }
+  return true;
+}
+
+void BM_Level1(benchmark::State& state) {
+  // Warnings and errors still show, each once (the sessions repeat); the rest goes to each
+  // session's log file only.
+  Log::setStderr(false);
+  std::set<std::string, std::less<>> shown;
+  int sink = Log::addSink([&shown](LogLevel level, std::string_view line) {
+    if (level != LogLevel::Info && shown.emplace(line).second)
+      std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+  });
+  Totals totals;
+  for (auto _ : state) {
+    TempFolder data;
+    if (data.path.empty()) {
+      state.SkipWithError("cannot make a temporary data folder");
+      break;
+    }
+    totals = Totals{};
+    std::string error;
+    while (totals.frames < kLevelFrames) {
+      Options options;
+      options.headless = true;
+      options.replay = kReplay;
+      options.level = "level_1";
+      options.dataDir = data.path + "/session-" + std::to_string(totals.sessions);
+      bool ok = playSession(options, kLevelFrames - totals.frames, totals, error);
+      Log::setFile("");  // the session's folder goes
+      std::error_code ec;
+      fs::remove_all(options.dataDir, ec);
+      if (!ok) break;
+    }
+    if (totals.frames < kLevelFrames) {
+      state.SkipWithError(("level_1: " + error).c_str());
+      break;
+    }
+    state.SetIterationTime(totals.frameSeconds);
+  }
+  Log::removeSink(sink);
+  Log::setStderr(true);
+  if (totals.frames == 0 || totals.physics.seconds <= 0) return;
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  double frames = double(totals.frames);
+  state.counters["fps"] = frames / totals.frameSeconds;
+  state.counters["frame_us"] = totals.frameSeconds / frames * 1e6;
+  state.counters["physics_us"] = totals.physics.seconds / frames * 1e6;  // per frame
+  state.counters["physics_steps"] = double(totals.physics.steps);
+  state.counters["frame/physics"] = totals.frameSeconds / totals.physics.seconds;
+  state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+  state.counters["sessions"] = totals.sessions;
+  state.counters["wins"] = totals.wins;
+  if (totals.differing)
+    std::fprintf(stderr, "level_1: %d runs did not repeat the first one (%s)\n", totals.differing, totals.firstReport.c_str());
+}
+BENCHMARK(BM_Level1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Keeps the counters of the level run to print the comparison line at the end.
+class LevelReporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> counters;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration && r.benchmark_name().rfind("BM_Level1", 0) == 0)
+        for (auto& [name, counter] : r.counters) counters[name] = counter.value;
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  LevelReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& c = reporter.counters;
+  if (c.count("frame/physics"))
+    std::printf("level_1: %.0f frames at %.0f fps; whole frame %.1f us, physics step %.1f us per frame (%.0f steps); "
+                "whole frame / physics step = %.2f; peak memory %.1f MiB; %.0f sessions, %.0f won\n",
+                double(kLevelFrames), c["fps"], c["frame_us"], c["physics_us"], c["physics_steps"], c["frame/physics"],
+                c["peak_rss_MiB"], c["sessions"], c["wins"]);
+  benchmark::Shutdown();
+  return 0;
+}
