@@ -201,6 +201,8 @@ BENCHMARK(BM_Level1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMilliseco
 // Keeps the counters of the level run to print the comparison line at the end.
 class LevelReporter : public benchmark::ConsoleReporter {
 public:
+  // Without colours: their codes would run into the summary line printed after the table.
+  LevelReporter() : ConsoleReporter(OO_Tabular) {}
   std::map<std::string, double> counters;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
