@@ -22,7 +22,11 @@
 #include "engine/platform/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneBuilder.h"
+#include "economy/Commodity.h"
 #include "gameplay/core/GameManagerBase.h"
+#include "progression/energy/GameplayPrices.h"
+#include "ui/MessageBox.h"
+#include "ui/MessageBoxView.h"
 #include "gameplay/levels/LevelDetails.h"
 #include "gameplay/levels/LevelManager.h"
 #include "physics/character/BottomFailTrigger.h"
@@ -139,6 +143,27 @@ TEST_F(ContentWorld, TheMainSceneHoldsTheManagersItsPartsLookUpByName) {
     SCOPED_TRACE(source->gameObject()->name());
     EXPECT_FALSE(source->outputAudioMixerGroup().empty());
     EXPECT_TRUE(AudioMixer::main().hasGroup(source->outputAudioMixerGroup()));
+  }
+  // The messages the game opens on its own say something.
+  Commodity* energy = findObject("Commodities/Energy") ? findObject("Commodities/Energy")->getComponent<Commodity>() : nullptr;
+  ASSERT_TRUE(energy);
+  ASSERT_TRUE(GameplayPrices::i());
+  const std::pair<const char*, const MessageBoxView*> messages[] = {
+      {"out of energy", &energy->notEnoughtMessageNoStore},
+      {"energy tutorial", &GameplayPrices::i()->tutorialMessage},
+      {"cancel question", &GameManagerBase::i()->cancelGameplayMessage},
+  };
+  for (auto& [what, view] : messages) {
+    EXPECT_FALSE(view->title.empty()) << what;
+    EXPECT_FALSE(view->content.empty()) << what;
+  }
+  // The message box's button rows sit under its mode switch, so that showing one hides the rest.
+  ASSERT_TRUE(MessageBox::i());
+  GameObject* rows = MessageBox::i()->modeSwitch.get();
+  ASSERT_TRUE(rows);
+  for (GameObject* row : {MessageBox::i()->okRoot.get(), MessageBox::i()->okCancelRoot.get()}) {
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->parent(), rows) << row->name();
   }
   // Every level of the catalog names a scene of the build, in the default group, in order.
   const auto& levels = LevelManager::i()->GetLevelsForDefaultGroup();
