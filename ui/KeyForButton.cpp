@@ -1,11 +1,9 @@
 #include "ui/KeyForButton.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/Registry.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/EventSystem.h"
+#include "ui/TopmostUI.h"
 
 using namespace engine;
 
@@ -24,18 +22,7 @@ void KeyForButton::start() {
 bool KeyForButton::userCanTouchTheButton() const {
   // Without a button the trigger's own object is the one tested.
   const GameObject* target = button ? button->gameObject() : (eventTrigger ? eventTrigger->gameObject() : nullptr);
-  if (!target) return false;
-  const Vector3 world = target->transform()->position();
-  Vector2 screen{world.x, world.y};
-  if (Camera* cam = Camera::main()) {
-    const Vector3 p = cam->worldToScreenPoint(world);
-    screen = {p.x, p.y};
-  }
-  const auto hits = EventSystem::raycastAll(screen);
-  if (hits.empty()) return false;
-  for (const GameObject* o = hits.front().gameObject.get(); o; o = o->parent())
-    if (o == target) return true;
-  return false;
+  return isTopmostUI(target, false);
 }
 
 void KeyForButton::callEvents(EventTrigger* trigger) {

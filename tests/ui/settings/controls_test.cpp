@@ -5,13 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Input.h"
 #include "engine/platform/Prefs.h"
+#include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/services/AnalyticsService.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UIModule.h"
 #include "services/Analytics.h"
 #include "ui/InstantiateWhenEnabled.h"
 #include "ui/KeyForButton.h"
@@ -218,6 +224,51 @@ TEST_F(SettingsTest, KeyForButtonRaisesOnlyTheEntriesOfItsType) {
   k->callEvents(trigger);
   EXPECT_EQ(raised, (std::vector<std::string>{"down0", "down2"}));
   EXPECT_FALSE(k->userCanTouchTheButton()) << "nothing of the UI under it";
+}
+
+// The key presses a button of an overlay canvas (its position is in screen pixels) only while
+// nothing else of the UI covers it.
+TEST_F(SettingsTest, KeyForButtonPressesAnOverlayButtonOnlyWhenUncovered) {
+  UIModule ui;  // lays the canvas out
+  engine_->addModule(&ui);
+  // The scene's main camera does not see the overlay; the button's pixels are its position.
+  GameObject* cameraObject = GameObject::create("Main Camera");
+  cameraObject->setTag("MainCamera");
+  cameraObject->transform()->setPosition(Vector3(0, 0, 10));
+  cameraObject->addComponent<Camera>()->orthographicSize = 5;
+  GameObject* canvasObject = GameObject::create("Canvas");
+  canvasObject->addComponent<RectTransform>();
+  canvasObject->addComponent<Canvas>();
+  auto makeImage = [&](const char* name, Vector2 position) {
+    GameObject* o = GameObject::create(name, canvasObject);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->setSizeDelta({120, 60});
+    rt->setAnchoredPosition(position);
+    o->addComponent<Image>();
+    return o;
+  };
+  GameObject* pause = makeImage("Pause", {150, 300});
+  int clicks = 0;
+  pause->addComponent<Button>()->onClick.addListener([&] { ++clicks; });
+  auto* key = pause->addComponent<KeyForButton>();
+  key->key = KeyCode::Escape;
+  frames(1);
+  auto press = [&] {
+    Input::queueKey(KeyCode::Escape, true);
+    Input::applyQueued();
+    frames(1);
+    Input::queueKey(KeyCode::Escape, false);
+    Input::applyQueued();
+    frames(1);
+  };
+  press();
+  EXPECT_EQ(clicks, 1);
+  // A panel drawn over it (a later sibling) takes the touch.
+  makeImage("Panel", {150, 300});
+  press();
+  EXPECT_EQ(clicks, 1);
+  Input::reset();
+  engine_->removeModule(&ui);
 }
 
 TEST_F(SettingsTest, ReplaceShadersOnlyBelowItsQualityLevel) {
