@@ -1,6 +1,8 @@
 #include "game/Program.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <random>
 
@@ -145,6 +147,12 @@ Program::Program(Options options, ReportSink reports)
 // preferences stop routing to first.
 Program::~Program() {
   if (_prefs && &Prefs::store() == _prefs.get()) Prefs::install(nullptr);
+  if (!_replayDataDir.empty()) {
+    _prefs.reset();
+    Log::setFile("");
+    std::error_code ec;
+    std::filesystem::remove_all(_replayDataDir, ec);
+  }
 }
 
 bool Program::refuse(int exitCode) {
@@ -164,6 +172,16 @@ bool Program::start() {
 // The data folder, the log, the prefs, the content and the session's settings.
 bool Program::setUpSession() {
   std::string dataDir = _options.dataDir.empty() ? DataFolder::defaultRoot() : _options.dataDir;
+  // A replay starts from a fresh data folder unless one is given: it repeats a session only from
+  // the state that session began in, and must not change the player's own progress.
+  if (!_options.replay.empty() && _options.dataDir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tumblewisp-replay-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "tumblewisp: cannot make a data folder for the replay\n");
+      return refuse(1);
+    }
+    dataDir = _replayDataDir = pattern;
+  }
   if (!DataFolder::setRoot(dataDir)) {
     std::fprintf(stderr, "tumblewisp: cannot use the data folder %s\n", dataDir.c_str());
     return refuse(1);
@@ -172,6 +190,7 @@ bool Program::setUpSession() {
   _prefs = std::make_unique<PrefsStore>();
   if (!_prefs->open(dataDir + "/prefs.db")) return refuse(1);
   Prefs::install(_prefs.get());
+  if (!_replayDataDir.empty()) Log::info(cat("Tumblewisp: the replay runs on the fresh data folder ", _replayDataDir));
   SceneBuilder::setContentRoot(_options.contentDir.empty() ? TW_CONTENT_DIR : _options.contentDir);
 
   // A replay brings the settings of the session it recorded; the options given win.

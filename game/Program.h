@@ -77,6 +77,7 @@ private:
   ReplaySettings _session;
   int64_t _frames = -1;
   int _exitCode = 0;
+  std::string _replayDataDir;  // the fresh data folder of a replay, removed at the end
   // Made in start(), in frame order; destroyed in reverse.
   std::unique_ptr<engine::PrefsStore> _prefs;
   std::unique_ptr<engine::SystemClock> _systemClock;  // only with a window

@@ -2,7 +2,9 @@
 // runs them) play the same recorded win to the same report, and a bad start says why.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +42,43 @@ TEST(ProgramSessions, RepeatInOneProcess) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[0].find("\"result\":\"success\""), std::string::npos) << lines[0];
   EXPECT_EQ(lines[0], lines[1]);
+}
+
+// Without --data-dir a replay plays on a fresh folder of its own, so a player's progress
+// neither changes it (it wins as recorded) nor is changed by it, and the folder goes after.
+TEST(ProgramSessions, AReplayWithoutADataFolderLeavesThePlayersAlone) {
+  fs::path home = freshFolder("player_home");
+  fs::create_directories(home / "tumblewisp");
+  std::ofstream(home / "tumblewisp" / "keep.txt") << "the player's";
+  const char* previous = std::getenv("XDG_DATA_HOME");
+  std::string saved = previous ? previous : "";
+  setenv("XDG_DATA_HOME", home.c_str(), 1);
+  auto leftovers = [] {
+    int n = 0;
+    for (auto& e : fs::directory_iterator(fs::temp_directory_path()))
+      n += e.path().filename().string().rfind("tumblewisp-replay-", 0) == 0;
+    return n;
+  };
+  const int before = leftovers();
+  std::vector<std::string> lines;
+  for (int session = 0; session < 2; ++session) {
+    Options o = replayOf("level_1", {});
+    o.dataDir.clear();
+    Program program(o, [&lines](const std::string& line) { lines.push_back(line); });
+    ASSERT_TRUE(program.start());
+    program.run();
+    EXPECT_EQ(program.finish(), 0);
+  }
+  if (previous) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find("\"result\":\"success\""), std::string::npos) << lines[1];
+  EXPECT_EQ(lines[0], lines[1]);
+  std::vector<std::string> inHome;
+  for (auto& e : fs::directory_iterator(home / "tumblewisp")) inHome.push_back(e.path().filename().string());
+  EXPECT_EQ(inHome, std::vector<std::string>{"keep.txt"});
+  EXPECT_EQ(leftovers(), before);
+  fs::remove_all(home);
 }
 
 TEST(ProgramSessions, ABadStartGivesItsExitCode) {
