@@ -12,6 +12,7 @@
 #include "engine/physics/Physics2DModule.h"
 #include "engine/render/Camera.h"
 #include "game/Autoplay.h"
+#include "physics/support/TestPet.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -115,26 +116,8 @@ TEST_F(ProgramAutoplayWorld, SeesOnlyBounceablePlatformsInViewAndPicksTheNextOne
   EXPECT_NEAR(centreOf(next), 1.5f, 1e-4f);
 }
 
-// A pet floating (no gravity) under a platform off to its right.
-CharacterMain* makePet(Vector2 position) {
-  GameObject* o = GameObject::create("Pet");
-  o->transform()->setPosition(Vector3(position.x, position.y, 0));
-  auto* body = o->addComponent<Rigidbody2D>();
-  body->setMass(1.0f);
-  body->setFreezeRotation(true);
-  body->setGravityScale(0.0f);
-  o->addComponent<CircleCollider2D>();
-  GameObject* center = GameObject::create("Center", o);
-  GameObject* head = GameObject::create("Head", o);
-  head->transform()->setLocalPosition(Vector3(0, 0.4f, 0));
-  GameObject* side = GameObject::create("SideLimit", center);
-  side->transform()->setLocalPosition(Vector3(0.2f, 0, 0));
-  auto* pet = o->addComponent<CharacterMain>();
-  pet->center = Ref<Transform>(center->transform());
-  pet->upLimit = Ref<Transform>(head->transform());
-  pet->sidehitLimit = Ref<Transform>(side->transform());
-  return pet;
-}
+// A pet floating (no gravity).
+CharacterMain* makePet(Vector2 position) { return physicstest::makeTestPet(position, 0.0f); }
 
 TEST(ProgramAutoplay, SteersPastAPlatformOverheadThenOverIt) {
   const Autoplay::Candidate wallLeft{{-2.7f, 0}, {0.5f, 0.4f}};   // open on the right
