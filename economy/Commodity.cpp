@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "contracts/Installed.h"
+#include "contracts/Interface.h"
+#include "contracts/Services.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
@@ -34,8 +37,6 @@ TW_REGISTER(Commodity) {
 }
 
 std::function<void(Commodity&, CommodityMessage)> Commodity::openMessageHook;
-std::function<void(const std::string&)> Commodity::playSoundHook;
-std::function<void(Commodity&, float, bool)> Commodity::analyticsHook;
 
 void Commodity::awake() {
   StaticCommodity::awake();
@@ -107,8 +108,7 @@ bool Commodity::add(float a, bool triggerDialogs, bool cropAmountToMax) {
   if (canBeAdded(a, triggerDialogs, cropAmountToMax)) {
     amount += a;
     amountChanged();
-    if (!addSoundFx.empty() && playSoundHook) playSoundHook(addSoundFx);
-    if (includeInCommodityAnalytics && analyticsHook) analyticsHook(*this, a, true);
+    changed(addSoundFx, a, true);
     return true;
   }
   if (amount < maxAmount) {
@@ -160,9 +160,15 @@ bool Commodity::commodityDec(float a, bool triggerDialogs, Action callAfterPurch
   if (!canBeDec(a, triggerDialogs, std::move(callAfterPurchase))) return false;
   amount -= a;
   amountChanged();
-  if (!decSoundFx.empty() && playSoundHook) playSoundHook(decSoundFx);
-  if (includeInCommodityAnalytics && analyticsHook) analyticsHook(*this, a, false);
+  changed(decSoundFx, a, false);
   return true;
+}
+
+void Commodity::changed(const std::string& soundFx, float a, bool generated) {
+  if (!soundFx.empty())
+    if (contracts::Interface* ui = contracts::get<contracts::Interface>()) ui->playSound(soundFx);
+  if (includeInCommodityAnalytics)
+    if (contracts::Services* services = contracts::get<contracts::Services>()) services->commodityChanged(*this, a, generated);
 }
 
 void Commodity::runRetries() {

@@ -14,7 +14,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "framework/data/PrefsId.h"
-#include "services/NotificationContent.h"
+#include "framework/core/NotificationContent.h"
 #include "ui/MessageBoxView.h"
 
 class Commodity : public StaticCommodity {
@@ -22,13 +22,10 @@ class Commodity : public StaticCommodity {
 public:
   using Action = std::function<void()>;
 
-  // When set, opens the commodity's messages instead of its message views (the answer then
-  // comes back through the *DialogReady calls).
+  // The tests' recorder of the commodity's messages: when set, it is told instead of the
+  // message views opening (the answer then comes back through the *DialogReady calls). The
+  // game never sets it: its commodities open their views in the scene's message box.
   static std::function<void(Commodity&, CommodityMessage)> openMessageHook;
-  // Plays a sound id (never called with an empty id).
-  static std::function<void(const std::string&)> playSoundHook;
-  // Counts a gain (generated true) or a payment for the commodity statistics.
-  static std::function<void(Commodity&, float amount, bool generated)> analyticsHook;
 
   // Bundle and key of the stored amounts.
   PrefsId prefsId;
@@ -116,6 +113,8 @@ protected:
 private:
   void endFlow();
   void runRetries();
+  // After a gain or payment: the configured sound, and the commodity statistics.
+  void changed(const std::string& soundFx, float amount, bool generated);
   void hookStoreClose();
 
   std::vector<Action> _retries;

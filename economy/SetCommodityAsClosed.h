@@ -2,7 +2,7 @@
 // Closes (or opens) a commodity for payments at creation in the build variants its mask selects.
 #include "economy/Commodity.h"
 #include "engine/core/Behaviour.h"
-#include "ui/VersionMask.h"
+#include "framework/core/VersionMask.h"
 
 class SetCommodityAsClosed : public engine::Behaviour {
   TW_CLASS(SetCommodityAsClosed, engine::Behaviour)

@@ -34,6 +34,7 @@
 #include "engine/services/Services.h"
 #include "engine/services/ServicesModule.h"
 #include "engine/services/SystemInfo.h"
+#include "game/Wiring.h"
 #include "game/Autoplay.h"
 #include "game/LevelRunStarter.h"
 #include "game/RunReporter.h"
@@ -162,6 +163,8 @@ bool Program::refuse(int exitCode) {
 
 bool Program::start() {
   _exitCode = 0;
+  // The subsystems' contracts first: scenes and modules may call them from their first frame.
+  game::wire();
   if (!setUpSession() || !setUpModules()) return false;
   Log::info(cat("Tumblewisp: starting", _options.headless ? " headless" : "",
                 _session.seed ? cat(", seed ", *_session.seed) : std::string()));

@@ -5,9 +5,10 @@
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
 #include "engine/services/LocalNotificationService.h"
+#include "contracts/Installed.h"
+#include "contracts/Interface.h"
 #include "engine/services/Services.h"
 #include "framework/time/Timers.h"
-#include "ui/InGameNotificator.h"
 
 using namespace engine;
 
@@ -121,8 +122,8 @@ void NotificationDelivery::userToggleNotificationSetting(bool on) {
 }
 
 void NotificationDelivery::activateInGameNow(std::shared_ptr<NotificationContent> content) {
-  if (InGameNotificator::hasInstance()) InGameNotificator::i()->show(std::move(content));
-  else Log::warning("NotificationDelivery: no InGameNotificator to show a banner");
+  contracts::Interface* ui = contracts::get<contracts::Interface>();
+  if (!ui || !ui->showBanner(std::move(content))) Log::warning("NotificationDelivery: no InGameNotificator to show a banner");
 }
 
 TW_REGISTER(NotificationDelivery) {

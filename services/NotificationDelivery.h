@@ -9,7 +9,7 @@
 #include <string>
 
 #include "framework/core/Singleton.h"
-#include "services/NotificationContent.h"
+#include "framework/core/NotificationContent.h"
 
 class NotificationDelivery : public SingletonBehaviour<NotificationDelivery> {
   TW_CLASS(NotificationDelivery, engine::Behaviour)

@@ -2,7 +2,8 @@
 
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "gameplay/levels/LevelDetails.h"
+#include "contracts/Gameplay.h"
+#include "contracts/Installed.h"
 
 using namespace engine;
 
@@ -20,15 +21,15 @@ std::function<std::optional<Vector3>()>& goalLookup() {
 Camera* GameCameraSource::gameCamera() {
   if (auto& fn = cameraLookup())
     if (Camera* c = fn()) return c;
-  if (LevelDetailsBase* level = LevelDetailsBase::i())
-    if (Camera* c = level->gameCamera.get()) return c;
+  if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>())
+    if (Camera* c = gameplay->levelCamera()) return c;
   return Camera::main();
 }
 
 std::optional<Vector3> GameCameraSource::goalLinePosition() {
   if (auto& fn = goalLookup()) return fn();
-  if (LevelDetails* level = LevelDetails::i())
-    if (Transform* goal = level->getGoalLineTransform()) return goal->position();
+  if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>())
+    if (Transform* goal = gameplay->goalLine()) return goal->position();
   return std::nullopt;
 }
 

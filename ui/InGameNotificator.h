@@ -16,7 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/core/Singleton.h"
-#include "services/NotificationContent.h"
+#include "framework/core/NotificationContent.h"
 
 class InGameNotificator : public SingletonBehaviour<InGameNotificator> {
   TW_CLASS(InGameNotificator, engine::Behaviour)

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "audio/SoundFXManager.h"
-#include "economy/CommodityValue.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
@@ -16,11 +15,11 @@
 #include "framework/core/TransformExtension.h"
 #include "framework/data/JSONTransfer.h"
 #include "services/Analytics.h"
+#include "services/WordFilter.h"
 #include "ui/MessageBoxView.h"
 
 using namespace engine;
 
-std::function<bool(const std::string&)> MessageBox::wordFilter;
 
 namespace {
 
@@ -241,7 +240,7 @@ void MessageBox::sizeImageArea() {
   setActive(img->gameObject()->parent(), true);
 }
 
-void MessageBox::showAmount(Text* display, const CommodityValue* value, const std::string& templ) {
+void MessageBox::showAmount(Text* display, const Value* value, const std::string& templ) {
   if (!display) return;
   bool shown = value && value->getAmount() != 0.0f;
   display->gameObject()->setActive(shown);
@@ -312,7 +311,7 @@ bool MessageBox::handleInputs(bool verify) {
   InputField* field = input.get();
   if (field && field->gameObject()->activeInHierarchy()) {
     const std::string text = field->text();
-    if (verify && !text.empty() && wordFilter && wordFilter(text)) {
+    if (verify && !text.empty() && WordFilter::hasInstance() && WordFilter::i()->containsBadWords(text)) {
       dispose();
       field->setTextWithoutNotify("");
       if (Analytics::hasInstance()) Analytics::i()->customEvent("UserTriedToInputBadWord");

@@ -22,7 +22,7 @@
 #include "framework/core/Singleton.h"
 
 class MessageBoxView;
-class CommodityValue;
+class Value;
 
 class MessageBox : public SingletonBehaviour<MessageBox> {
   TW_CLASS(MessageBox, engine::Behaviour)
@@ -35,8 +35,6 @@ public:
   enum class Mood { NEUTRAL = 0, INFO = 1, NEGATIVE = 2, POSITIVE = 3, SUPERPOSITIVE = 4 };
   using ResultEvent = engine::Event<Result>;
 
-  // Seams to the services: true when the text holds words the game refuses.
-  static std::function<bool(const std::string&)> wordFilter;
 
   MessageBox();
   ~MessageBox() override;
@@ -115,7 +113,7 @@ private:
   bool handleInputs(bool verify);
   void raiseChoice(const std::string& selection);
   void sizeImageArea();
-  void showAmount(engine::Text* display, const CommodityValue* value, const std::string& templ);
+  void showAmount(engine::Text* display, const Value* value, const std::string& templ);
   void selectRow(engine::GameObject* row);
   void labelButtons(const std::vector<engine::Ref<engine::GameObject>>& buttons, const std::vector<std::string>& labels);
   void showObject(const MessageBoxView& view);

@@ -73,12 +73,12 @@ void MessageBoxView::clearImage() {
 
 void MessageBoxView::setInstantiateObject(const std::string& pathOrPoolId) { instantiateObject = pathOrPoolId; }
 
-void MessageBoxView::setValueDisplay(const CommodityValue& value) {
-  if (value.getAmount() != 0.0f) commodityValue = std::make_shared<CommodityValue>(&value);
+void MessageBoxView::setValueDisplay(const Value& value) {
+  if (value.getAmount() != 0.0f) commodityValue = std::make_shared<Value>(&value);
 }
 
-void MessageBoxView::setValueDisplay2(const CommodityValue& value) {
-  if (value.getAmount() != 0.0f) commodityValue2 = std::make_shared<CommodityValue>(&value);
+void MessageBoxView::setValueDisplay2(const Value& value) {
+  if (value.getAmount() != 0.0f) commodityValue2 = std::make_shared<Value>(&value);
 }
 
 std::shared_ptr<MessageBoxView> MessageBoxView::clone() const {
@@ -100,8 +100,8 @@ MessageBoxView& MessageBoxView::copyTo(MessageBoxView& target) const {
   target.instantiateObjectSizeMultiply = instantiateObjectSizeMultiply;
   target.characterImage = characterImage;
   // Amounts are owned per view; a missing one becomes an empty value.
-  target.commodityValue = std::make_shared<CommodityValue>(commodityValue.get());
-  target.commodityValue2 = std::make_shared<CommodityValue>(commodityValue2.get());
+  target.commodityValue = std::make_shared<Value>(commodityValue.get());
+  target.commodityValue2 = std::make_shared<Value>(commodityValue2.get());
   target.commodityValueTemplate = commodityValueTemplate;
   target.openSoundFx = openSoundFx;
   target.customButtons = customButtons;

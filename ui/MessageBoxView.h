@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "economy/CommodityValue.h"
+#include "framework/data/Value.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
 #include "engine/reflect/Class.h"
@@ -51,8 +51,8 @@ public:
   void setInstantiateObject(const std::string& pathOrPoolId);
   void clearInstantiateObject() { instantiateObject.clear(); }
   // Keeps the value only when its amount is not 0.
-  void setValueDisplay(const CommodityValue& value);
-  void setValueDisplay2(const CommodityValue& value);
+  void setValueDisplay(const Value& value);
+  void setValueDisplay2(const Value& value);
   void clearValueDisplay() { commodityValue.reset(); }
   void clearValueDisplay2() { commodityValue2.reset(); }
 
@@ -78,8 +78,8 @@ public:
   bool showSpeechBubble = false;      // show the speech-bubble decoration
   std::string instantiateObject;      // template path or pool id of an object shown in the box (scene only)
   float instantiateObjectSizeMultiply = 1.0f;  // size factor of that object
-  std::shared_ptr<CommodityValue> commodityValue;   // first amount, none when absent
-  std::shared_ptr<CommodityValue> commodityValue2;  // second amount
+  std::shared_ptr<Value> commodityValue;   // first amount, none when absent
+  std::shared_ptr<Value> commodityValue2;  // second amount
   std::string commodityValueTemplate;  // display template of both amounts ("${amount}")
   std::string openSoundFx;            // sound id played at opening
   bool callbackOnlyOnOK = false;      // report only OK

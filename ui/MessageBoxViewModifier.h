@@ -3,7 +3,7 @@
 // the view is replaced by (or merged with) another.
 #include "engine/core/Behaviour.h"
 #include "ui/MessageBoxView.h"
-#include "ui/VersionMask.h"
+#include "framework/core/VersionMask.h"
 
 class MessageBoxViewModifier : public engine::Behaviour {
   TW_CLASS(MessageBoxViewModifier, engine::Behaviour)

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
-#include "ui/Version.h"
+#include "framework/core/Version.h"
 
 TW_REGISTER(PrefsModifier) {
   r.field("deleteAllOnAwake", &PrefsModifier::deleteAllOnAwake);

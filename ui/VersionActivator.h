@@ -4,7 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "ui/VersionMask.h"
+#include "framework/core/VersionMask.h"
 
 class VersionActivator : public engine::Behaviour {
   TW_CLASS(VersionActivator, engine::Behaviour)

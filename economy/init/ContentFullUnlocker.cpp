@@ -1,12 +1,13 @@
 #include "economy/init/ContentFullUnlocker.h"
 
+#include "contracts/Gameplay.h"
+#include "contracts/Installed.h"
 #include "economy/inventory/Inventory.h"
 #include "economy/items/ItemModificationCatalog.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
-#include "gameplay/levels/LevelManager.h"
-#include "ui/Version.h"
-#include "ui/VersionMask.h"
+#include "framework/core/Version.h"
+#include "framework/core/VersionMask.h"
 
 TW_REGISTER(ContentFullUnlocker) {
   r.field("inventories", &ContentFullUnlocker::inventories);
@@ -35,9 +36,6 @@ bool ContentFullUnlocker::unlockAll() {
       if (auto modifier = catalog->getItemModifierAt(static_cast<int>(i)); modifier && modifier->canBeApplied())
         modifier->applyToTargetItem();
   }
-  if (LevelManager::hasInstance()) {
-    LevelManager::i()->SetAllLevelsPassed(true);
-    LevelManager::i()->RefreshAllLevels();
-  }
+  if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>()) gameplay->passAllLevels(true);
   return true;
 }

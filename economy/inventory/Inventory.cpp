@@ -1,12 +1,13 @@
 #include "economy/inventory/Inventory.h"
 
+#include "contracts/Installed.h"
+#include "contracts/Progression.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/SceneBuilder.h"
-#include "progression/hooks/AchievementManager.h"
-#include "ui/VersionMask.h"
+#include "framework/core/VersionMask.h"
 
 using namespace engine;
 
@@ -157,7 +158,7 @@ ItemPtr Inventory::add(const ItemPtr& prototype) {
   callOnItemAdded.invoke(item);
   setAsChanged();
   // An addition may complete an item achievement.
-  if (AchievementManager::hasInstance()) AchievementManager::i()->checkForCompletion();
+  if (contracts::Progression* progression = contracts::get<contracts::Progression>()) progression->checkAchievements();
   return item;
 }
 

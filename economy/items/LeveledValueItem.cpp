@@ -1,5 +1,7 @@
 #include "economy/items/LeveledValueItem.h"
 
+#include "contracts/Installed.h"
+#include "contracts/Progression.h"
 #include "engine/reflect/Registry.h"
 
 using namespace engine;
@@ -19,4 +21,7 @@ JSONNode LeveledValueItem::_leveledValues() const {
 
 int LeveledValueItem::_leveledValueAmount() const { return int(_leveledValues().size()); }
 
-bool LeveledValueItem::hasRunningLeveledValues() const { return runningUpgradeCheck && runningUpgradeCheck(*this); }
+bool LeveledValueItem::hasRunningLeveledValues() const {
+  contracts::Progression* progression = contracts::get<contracts::Progression>();
+  return progression && progression->hasRunningLeveledValues(*this);
+}

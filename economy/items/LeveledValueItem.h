@@ -2,8 +2,6 @@
 // An item holding upgradeable values: its record's "leveledValues" lists them, and their
 // progress is kept in the item's state. The upgrades themselves run elsewhere; this class
 // gives them their place among the item classes.
-#include <functional>
-
 #include "economy/items/Item.h"
 
 class LeveledValueItem : public Item {
@@ -11,8 +9,6 @@ class LeveledValueItem : public Item {
 public:
   // Record key of the upgradeable values.
   static constexpr const char* LEVELED_VALUES_FIELDKEY = "leveledValues";
-  // Tells whether one of the item's upgrades runs; installed by the upgrade machinery.
-  static inline std::function<bool(const LeveledValueItem&)> runningUpgradeCheck;
 
   LeveledValueItem() = default;
   explicit LeveledValueItem(engine::JSONNode record) { initPrototypeOf(std::move(record)); }

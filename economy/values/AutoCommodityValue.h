@@ -8,7 +8,7 @@
 #include "economy/CommodityValue.h"
 #include "economy/values/AutoCommodityValuePercentage.h"
 #include "engine/core/Ref.h"
-#include "gameplay/stats/GameplayStatLimitter.h"
+#include "framework/data/GameplayStatLimitter.h"
 
 class CommoditySinks;
 

@@ -3,7 +3,7 @@
 // holders get from then on.
 #include "economy/values/CommodityValueReplacers.h"
 #include "engine/core/Behaviour.h"
-#include "ui/VersionMask.h"
+#include "framework/core/VersionMask.h"
 
 class CommodityValueInitReplacers : public engine::Behaviour {
   TW_CLASS(CommodityValueInitReplacers, engine::Behaviour)

@@ -24,6 +24,12 @@ public:
   // Sends the written records to the cloud / brings the cloud's records here.
   virtual void upload(Done done) = 0;
   virtual void download(Done done) = 0;
+
+  // The text stored under the key when the provider answers the read at once; empty when it
+  // does not answer at once, when nothing is stored, or without a provider.
+  static std::string readNow(CloudSave* cloud, std::string_view key);
+  // Writes the text under the key; a failure is logged.
+  static void writeLogged(CloudSave* cloud, std::string_view key, std::string text);
 };
 
 }  // namespace engine

@@ -4,7 +4,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "physics/Rigidbody2DExtensions.h"
+#include "framework/core/Rigidbody2DExtensions.h"
 
 using namespace engine;
 

@@ -4,12 +4,13 @@
 #include <cctype>
 #include <vector>
 
+#include "contracts/Installed.h"
+#include "contracts/Services.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONIO.h"
-#include "services/NetworkConnections.h"
-#include "ui/Version.h"
+#include "framework/core/Version.h"
 
 using namespace engine;
 
@@ -162,7 +163,7 @@ void JSONComponent::loadFromExternalStorage(bool forceOverwrite) {
                                    forceOverwrite);
       break;
     case ExternalStorageType::WEB: {
-      NetworkConnections::openConnection(blockingExternalLoad);
+      if (auto* services = contracts::get<contracts::Services>()) services->openNetworkConnection(blockingExternalLoad);
       // The routine ends with this component; a web result never forces.
       Ref<JSONComponent> self(this);
       startCoroutine(JSONIO::readFromWebRoutine(
@@ -180,7 +181,8 @@ void JSONComponent::loadFromExternalStorage(bool forceOverwrite) {
 }
 
 void JSONComponent::loadFromExternalStorageReady(std::optional<JSONNode> result, bool forceOverwrite) {
-  if (externalStorageType == ExternalStorageType::WEB) NetworkConnections::closeConnection(blockingExternalLoad);
+  if (externalStorageType == ExternalStorageType::WEB)
+    if (auto* services = contracts::get<contracts::Services>()) services->closeNetworkConnection(blockingExternalLoad);
   if (!result) {
     loadedFromExternalStorageCallback.invoke(this, ExternalStorageActionResult::NOT_AVAILABLE);
     if (verbose) Log::info(cat("JSONComponent: External storage content empty: ", name()));

@@ -11,8 +11,9 @@
 #include "engine/platform/Resources.h"
 #include "engine/platform/Unicode.h"
 #include "engine/platform/WebRequest.h"
-#include "services/CloudStorageManager.h"
-#include "services/RemoteSettingsManager.h"
+#include "engine/services/CloudSave.h"
+#include "engine/services/RemoteSettingsService.h"
+#include "engine/services/Services.h"
 
 using namespace engine;
 
@@ -210,7 +211,7 @@ std::optional<JSONNode> JSONIO::readFromResources(std::string_view storageName, 
 
 std::optional<JSONNode> JSONIO::readFromCloud(std::string_view storageName, bool encrypt, bool allowUnencryptRead,
                                               bool printErrors) {
-  std::string text = CloudStorageManager::readStringFromCloud(storageName);
+  std::string text = CloudSave::readNow(Services::cloudSave(), storageName);
   if (text.empty()) {
     if (printErrors) Log::error(cat("JSONIO: Error loading JSON from Cloud: ", storageName));
     return std::nullopt;
@@ -221,12 +222,15 @@ std::optional<JSONNode> JSONIO::readFromCloud(std::string_view storageName, bool
 bool JSONIO::writeToCloud(const JSONNode& json, std::string_view storageName, bool encrypt) {
   auto text = storedText(json, encrypt);
   if (!text) return false;
-  CloudStorageManager::writeStringToCloud(storageName, std::move(*text));
+  CloudSave::writeLogged(Services::cloudSave(), storageName, std::move(*text));
   return true;
 }
 
 std::optional<JSONNode> JSONIO::readFromRemoteSettings(std::string_view storageName, bool printErrors) {
-  auto text = RemoteSettingsManager::getRemoteStringValue(storageName);
+  // Read only once the service has its settings, as the remote-settings manager does.
+  RemoteSettingsService* service = Services::remoteSettings();
+  std::optional<std::string> text;
+  if (service && service->isReady()) text = service->getString(storageName);
   if (!text || text->empty()) {
     if (printErrors) Log::info(cat("JSONIO: Error loading JSON from RemoteSettings: ", storageName));
     return std::nullopt;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "economy/CommodityValue.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "framework/data/JSONTransfer.h"
@@ -16,14 +15,6 @@ namespace {
 // Whether a whole number fits a 32-bit int.
 bool fitsInt(double v) {
   return v >= double(std::numeric_limits<int32_t>::min()) && v <= double(std::numeric_limits<int32_t>::max());
-}
-
-template <class V>
-std::shared_ptr<V> readValue(const JSONNode& v, std::shared_ptr<V> def) {
-  if (!v || !v.isObject()) return def;
-  auto made = std::make_shared<V>();
-  JSONTransfer::JSONToObject(v, made.get());
-  return made;
 }
 
 }  // namespace
@@ -100,14 +91,8 @@ JSONNode JSONParamizerStatic::getJSONObject(std::string_view key, JSONNode def) 
   return v.isObject() ? v : def;
 }
 
-std::shared_ptr<CommodityValue> JSONParamizerStatic::getCommodityValue(std::string_view key,
-                                                                       std::shared_ptr<CommodityValue> def) const {
-  return readValue<CommodityValue>(value(key), std::move(def));
-}
-
-std::shared_ptr<CurrencyValue> JSONParamizerStatic::getCurrencyValue(std::string_view key,
-                                                                     std::shared_ptr<CurrencyValue> def) const {
-  return readValue<CurrencyValue>(value(key), std::move(def));
+void JSONParamizerStatic::transferInto(const JSONNode& v, const TypeInfo* type, void* self) {
+  JSONTransfer::JSONToObject(v, type, self);
 }
 
 std::vector<std::string> JSONParamizerStatic::getStringList(std::string_view key) const {

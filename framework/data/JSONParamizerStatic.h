@@ -13,6 +13,9 @@
 #include "engine/reflect/FieldCodec.h"
 #include "framework/time/DateTime.h"
 
+namespace engine {
+class TypeInfo;
+}
 class CommodityValue;
 class CurrencyValue;
 
@@ -46,9 +49,16 @@ public:
   DateTime getDateTime(std::string_view key, DateTime def = DateTime::minValue()) const;
   // The Object itself (not a copy); an empty handle otherwise.
   engine::JSONNode getJSONObject(std::string_view key, engine::JSONNode def = {}) const;
-  // A new value filled from the Object by the reflection transfer; the default otherwise.
-  std::shared_ptr<CommodityValue> getCommodityValue(std::string_view key, std::shared_ptr<CommodityValue> def = nullptr) const;
-  std::shared_ptr<CurrencyValue> getCurrencyValue(std::string_view key, std::shared_ptr<CurrencyValue> def = nullptr) const;
+  // A new value filled from the Object by the reflection transfer; the default otherwise. The
+  // value classes are the economy's, so the read is compiled where the caller knows them.
+  template <class V = CommodityValue>
+  std::shared_ptr<V> getCommodityValue(std::string_view key, std::shared_ptr<V> def = nullptr) const {
+    return readTransferred(value(key), std::move(def));
+  }
+  template <class V = CurrencyValue>
+  std::shared_ptr<V> getCurrencyValue(std::string_view key, std::shared_ptr<V> def = nullptr) const {
+    return readTransferred(value(key), std::move(def));
+  }
 
   // The String elements of the Array, in order; empty when there is no Array.
   std::vector<std::string> getStringList(std::string_view key) const;
@@ -61,6 +71,15 @@ public:
 
 protected:
   engine::JSONNode value(std::string_view key) const;
+  // Fills a new object of the value's class from an Object; the default for anything else.
+  template <class V>
+  static std::shared_ptr<V> readTransferred(const engine::JSONNode& v, std::shared_ptr<V> def) {
+    if (!v || !v.isObject()) return def;
+    auto made = std::make_shared<V>();
+    transferInto(v, &made->type(), dynamic_cast<void*>(made.get()));
+    return made;
+  }
+  static void transferInto(const engine::JSONNode& v, const engine::TypeInfo* type, void* self);
 };
 
 // Members of this type take the wrapped object itself in the JSON transfer (shared, not copied).

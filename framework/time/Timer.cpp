@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "contracts/Economy.h"
+#include "contracts/Installed.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
@@ -13,23 +15,16 @@
 
 using namespace engine;
 
-namespace {
-Timer::SkipPayment& skipPayment() {
-  static Timer::SkipPayment payment;
-  return payment;
-}
-}  // namespace
-
 Timer::Timer() : id(UniqueID::consumeNext()) {}
 
-Timer::Timer(double duration, std::shared_ptr<CurrencyValue> skipPrice, Type timerType, int repeatTimes)
+Timer::Timer(double duration, std::shared_ptr<Value> skipPrice, Type timerType, int repeatTimes)
     : timerType(timerType), id(UniqueID::consumeNext()), duration(duration), repeatTimes(repeatTimes), skipPrice(std::move(skipPrice)) {}
 
 Timer& Timer::copyValuesFrom(const Timer& other) {
   timerType = other.timerType;
   repeatTimes = other.repeatTimes;
   duration = other.duration;
-  skipPrice = other.skipPrice ? std::make_shared<CurrencyValue>(other.skipPrice.get()) : nullptr;
+  skipPrice = other.skipPrice ? std::make_shared<Value>(other.skipPrice.get()) : nullptr;
   persistent = other.persistent;
   return *this;
 }
@@ -56,17 +51,13 @@ float Timer::_fractionLeft() const { return duration > 0 ? float(_secsLeft() / d
 
 float Timer::_fractionPassed() const { return 1.0f - _fractionLeft(); }
 
-bool Timer::_canBeSkipped() const { return skipPrice && skipPrice->_commodity() != nullptr; }
-
-void Timer::setSkipPayment(SkipPayment payment) { skipPayment() = std::move(payment); }
+bool Timer::_canBeSkipped() const {
+  contracts::Economy* economy = contracts::get<contracts::Economy>();
+  return skipPrice && economy && economy->isCommodity(skipPrice->target.get());
+}
 
 bool Timer::skip() {
   if (!_canBeSkipped() || ended) return false;
-  auto& pay = skipPayment();
-  if (!pay) {
-    Log::error(cat("Timer: cannot pay the skip of ", id, ": no payment is installed"));
-    return false;
-  }
   std::string placement = Timers::hasInstance() ? Timers::i()->skipTimerSinkPlacementId : std::string("skiptimer");
   std::string timerId = id;
   // The retry finds the timer again: it may have left the store while the player shopped.
@@ -74,7 +65,8 @@ bool Timer::skip() {
     if (!Timers::hasInstance()) return;
     if (auto t = Timers::i()->getWithId(timerId, false)) t->retrySkip();
   };
-  if (!pay(*skipPrice, placement, std::move(retry))) return false;
+  if (!contracts::get<contracts::Economy>()->pay(skipPrice->target.get(), skipPrice->amount, placement, std::move(retry)))
+    return false;
   raise(Result::SKIPPED, 1);
   ended = true;
   return true;

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "economy/CommodityValue.h"
 #include "engine/core/Event.h"
 #include "engine/reflect/Class.h"
-#include "services/NotificationContent.h"
+#include "framework/data/Value.h"
+#include "framework/core/NotificationContent.h"
 
 class Timer {
   TW_CLASS(Timer, void)
@@ -19,13 +19,10 @@ public:
   enum class Type { ONCE = 0, REPEATED = 1 };
   enum class Result { ENDED = 0, SKIPPED = 1, CANCELLED = 2 };
   using ResultEvent = engine::Event<Result, Timer*, int>;
-  // Pays a skip price: the price, the sink placement, and the action to run after the player
-  // bought more currency; true when paid. The economy installs it with its commodity payment.
-  using SkipPayment = std::function<bool(CurrencyValue& price, const std::string& placement, std::function<void()> retry)>;
 
   // A fresh id, not started, persistent, unclaimed.
   Timer();
-  Timer(double duration, std::shared_ptr<CurrencyValue> skipPrice, Type timerType, int repeatTimes);
+  Timer(double duration, std::shared_ptr<Value> skipPrice, Type timerType, int repeatTimes);
   virtual ~Timer() = default;
   Timer(const Timer&) = default;
   Timer& operator=(const Timer&) = default;
@@ -56,7 +53,8 @@ public:
 
   // A skip price with a live target commodity is set.
   bool _canBeSkipped() const;
-  // Pays the skip price (with dialogs); on success raises SKIPPED with count 1 and ends.
+  // Pays the skip price from its commodity through the economy (with dialogs); on success
+  // raises SKIPPED with count 1 and ends.
   bool skip();
   void retrySkip() { skip(); }
   bool _canBeSpedUp() const { return speedUpTime > 0; }
@@ -76,12 +74,9 @@ public:
   bool _ended() const { return ended; }
   bool _registered() const { return registered; }
   bool _isPersistent() const { return persistent; }
-  const std::shared_ptr<CurrencyValue>& _skipPrice() const { return skipPrice; }
+  const std::shared_ptr<Value>& _skipPrice() const { return skipPrice; }
   float _speedUpTime() const { return speedUpTime; }
   bool _restarted() const { return restarted; }
-
-  // The payment skip() uses; none installed means a skip cannot be paid.
-  static void setSkipPayment(SkipPayment payment);
 
   Type timerType = Type::ONCE;            // one end, or a period that repeats ("type" in documents)
   std::string id;                         // GUID text
@@ -92,7 +87,7 @@ public:
   bool ended = false;                     // finished (ended, skipped or cancelled)
   bool restarted = false;                 // began a new period this frame
   bool persistent = true;                 // kept in the store's document
-  std::shared_ptr<CurrencyValue> skipPrice;  // price of a skip; none for no skip
+  std::shared_ptr<Value> skipPrice;       // price of a skip (a currency amount); none for no skip
   float speedUpTime = 0;                  // seconds a speed-up takes off; 0 none
   std::shared_ptr<NotificationContent> completeNotification;  // banner and device notice at the end
   ResultEvent completeCallback;           // the owner's listeners

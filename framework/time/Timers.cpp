@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "contracts/Installed.h"
+#include "contracts/Interface.h"
+#include "contracts/Services.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONTransfer.h"
 #include "framework/time/TimeTools.h"
-#include "services/NotificationDelivery.h"
-#include "ui/InGameNotificator.h"
 
 using namespace engine;
 
@@ -106,10 +107,10 @@ std::shared_ptr<Timer> Timers::updateTimer(const Timer* timer) {
 void Timers::clearAll() { items.clear(); }
 
 void Timers::installAllExternalNotifications() {
-  if (!NotificationDelivery::hasInstance()) return;
-  NotificationDelivery* delivery = NotificationDelivery::i();
+  contracts::Services* services = contracts::get<contracts::Services>();
+  if (!services) return;
   for (auto& t : items)
-    if (t->_hasCompleteNotification()) delivery->setUpExternalActivation(*t->completeNotification, t->_secsLeft());
+    if (t->_hasCompleteNotification() && !services->scheduleNotification(*t->completeNotification, t->_secsLeft())) return;
 }
 
 void Timers::readFromLocalStorage() {
@@ -167,8 +168,9 @@ void Timers::update() {
     if (t->ended) {
       remove(t.get());
       if (t->_hasCompleteNotification()) {
-        if (InGameNotificator::hasInstance()) InGameNotificator::i()->show(t->completeNotification);
-        else Log::warning(cat("Timers: no InGameNotificator to show the end of timer ", t->id));
+        contracts::Interface* ui = contracts::get<contracts::Interface>();
+        if (!ui || !ui->showBanner(t->completeNotification))
+          Log::warning(cat("Timers: no InGameNotificator to show the end of timer ", t->id));
       }
       i = at;
       continue;

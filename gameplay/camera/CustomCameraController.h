@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
-#include "gameplay/core/GameplayComponent.h"
+#include "framework/core/SingletonGameplayComponent.h"
 
 class CustomCameraController : public SingletonGameplayComponent<CustomCameraController> {
   TW_CLASS(CustomCameraController, GameplayComponent)

@@ -13,7 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "framework/core/Singleton.h"
-#include "gameplay/core/GameplayComponent.h"
+#include "framework/core/SingletonGameplayComponent.h"
 
 class GameplayComponents : public SingletonBehaviour<GameplayComponents> {
   TW_CLASS(GameplayComponents, engine::Behaviour)

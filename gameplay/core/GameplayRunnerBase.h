@@ -1,7 +1,7 @@
 #pragma once
 // The base of a game's runner: a participant that takes no part by default (every step does
 // nothing, it is always ready to exit and allows a continue).
-#include "gameplay/core/GameplayComponent.h"
+#include "framework/core/SingletonGameplayComponent.h"
 
 class GameplayRunnerBase : public GameplayComponent {
   TW_CLASS(GameplayRunnerBase, GameplayComponent)

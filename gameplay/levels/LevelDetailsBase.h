@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
-#include "gameplay/core/GameplayComponent.h"
+#include "framework/core/SingletonGameplayComponent.h"
 
 class LevelDetailsBase : public GameplayComponent {
   TW_CLASS(LevelDetailsBase, GameplayComponent)

@@ -2,12 +2,13 @@
 // Throws coins out of a defeated enemy or an opened chest into the runner's coin set.
 #include <string>
 
+#include "contracts/Gameplay.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 
-class DynamicCoinBurst : public engine::Behaviour {
-  TW_CLASS(DynamicCoinBurst, engine::Behaviour)
+class DynamicCoinBurst : public CoinBurster {
+  TW_CLASS(DynamicCoinBurst, CoinBurster)
 public:
   // Coins thrown per burst.
   int burstAmount = 1;
@@ -18,5 +19,5 @@ public:
   // Sound effect of the burst.
   std::string soundFX;
 
-  void burst();
+  void burst() override;
 };

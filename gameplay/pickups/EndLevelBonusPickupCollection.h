@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "gameplay/core/GameplayComponent.h"
+#include "framework/core/SingletonGameplayComponent.h"
 #include "gameplay/pickups/PickupsGameplayComponent.h"
 
 class EndLevelBonusPickupCollection : public SingletonGameplayComponent<EndLevelBonusPickupCollection> {

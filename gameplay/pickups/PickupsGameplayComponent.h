@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
-#include "gameplay/core/GameplayComponent.h"
+#include "framework/core/SingletonGameplayComponent.h"
 #include "gameplay/pickups/PickUps.h"
 
 class CharacterBase;

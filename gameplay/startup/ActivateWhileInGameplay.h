@@ -1,6 +1,6 @@
 #pragma once
 // Shows its object only while a run is going on.
-#include "gameplay/core/GameplayComponent.h"
+#include "framework/core/SingletonGameplayComponent.h"
 
 class ActivateWhileInGameplay : public GameplayComponent {
   TW_CLASS(ActivateWhileInGameplay, GameplayComponent)

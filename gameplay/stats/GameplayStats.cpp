@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONTransfer.h"
-#include "gameplay/stats/GameplayStatLimitter.h"
+#include "framework/data/GameplayStatLimitter.h"
 #include "services/Analytics.h"
 
 using namespace engine;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/core/Ref.h"
-#include "gameplay/core/GameplayComponent.h"
+#include "framework/core/SingletonGameplayComponent.h"
 #include "ui/MessageBoxView.h"
 
 class PickupsGameplayComponent;

@@ -1,35 +1,37 @@
 #include "physics/character/CharacterRunLinks.h"
 
+#include "contracts/Gameplay.h"
+#include "contracts/Installed.h"
 #include "engine/render/Camera.h"
-#include "gameplay/core/GameManagerBase.h"
-#include "gameplay/levels/LevelDetailsBase.h"
-#include "gameplay/runner/CustomGameplayRunner.h"
-#include "gameplay/startup/GameHud.h"
 #include "ui/MessageBox.h"
 
 using namespace engine;
 
+namespace {
+contracts::Gameplay* gameplay() { return contracts::get<contracts::Gameplay>(); }
+}  // namespace
+
 bool CharacterRunLinks::inGame() {
-  GameManagerBase* manager = GameManagerBase::i();
-  return manager && manager->inGame;
+  contracts::Gameplay* g = gameplay();
+  return g && g->inGame();
 }
 
 void CharacterRunLinks::requestAutoContinue() {
-  if (GameManagerBase* manager = GameManagerBase::i()) manager->autoContinue = true;
+  if (contracts::Gameplay* g = gameplay()) g->requestAutoContinue();
 }
 
 void CharacterRunLinks::shieldOnNextGameplayStart() {
-  if (CustomGameplayRunner* runner = CustomGameplayRunner::i()) runner->activateShieldOnNextGameplayStart = true;
+  if (contracts::Gameplay* g = gameplay()) g->shieldOnNextGameplayStart();
 }
 
 void CharacterRunLinks::showHudDisplay(std::string_view name) {
-  if (GameHud* hud = GameHud::i()) hud->showDisplay(name);
+  if (contracts::Gameplay* g = gameplay()) g->showHudDisplay(name);
 }
 
 bool CharacterRunLinks::messageBoxOpen() { return MessageBox::hasInstance() && MessageBox::i()->isOpen(); }
 
 Camera* CharacterRunLinks::gameCamera() {
-  if (LevelDetailsBase* level = LevelDetailsBase::i())
-    if (Camera* c = level->gameCamera.get()) return c;
+  if (contracts::Gameplay* g = gameplay())
+    if (Camera* c = g->levelCamera()) return c;
   return Camera::main();
 }

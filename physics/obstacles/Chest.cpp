@@ -10,5 +10,5 @@ void Chest::handleHit(CharacterMain* player, PlayerHitDirection dir, Vector3 hit
   PlatformBreakable::handleHit(player, dir, hitPoint);
   // The coins come out as the last frame shows, one hit before the chest breaks.
   if (int(frames.size()) == currentStep + 1)
-    if (DynamicCoinBurst* burst = coinReward.get()) burst->burst();
+    if (CoinBurster* burst = coinReward.get()) burst->burst();
 }

@@ -7,7 +7,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/reflect/Registry.h"
-#include "gameplay/core/GameManagerBase.h"
+#include "physics/character/CharacterRunLinks.h"
 #include "physics/character/CharacterMain.h"
 #include "physics/obstacles/ActionObject.h"
 
@@ -17,7 +17,7 @@ TW_REGISTER(PlayerHittableObstacle) {}
 
 namespace {
 
-bool inRunningGameplay() { return GameManagerBase::hasInstance() && GameManagerBase::i()->inGame; }
+bool inRunningGameplay() { return CharacterRunLinks::inGame(); }
 
 // The component on the collider's object, else on the body the collider belongs to (a pet's
 // colliders may sit on children of its body).

@@ -1,7 +1,8 @@
 #include "progression/claim/ClaimValueDialog.h"
 
 #include "engine/reflect/Registry.h"
-#include "gameplay/core/GameManagerBase.h"
+#include "contracts/Gameplay.h"
+#include "contracts/Installed.h"
 #include "services/Analytics.h"
 
 TW_REGISTER(ClaimValueDialog) {
@@ -47,9 +48,8 @@ bool ClaimValueDialog::applies(float amount) const {
   if (doubleClaimMinLimit > 0 && amount < doubleClaimMinLimit) return false;
   if (doubleClaimMaxLimit > 0 && amount > doubleClaimMaxLimit) return false;
   if (amount == 0) return false;
-  if (onlyIfGameplayWasSuccess && GameManagerBase::hasInstance() &&
-      GameManagerBase::i()->gameplayResults.hasKey(GameplayResults::FAIL_KEY))
-    return false;
+  if (onlyIfGameplayWasSuccess)
+    if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>(); gameplay && gameplay->runFailed()) return false;
   return true;
 }
 

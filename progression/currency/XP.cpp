@@ -3,7 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
-#include "gameplay/levels/LevelManager.h"
+#include "contracts/Gameplay.h"
+#include "contracts/Installed.h"
 
 using namespace engine;
 
@@ -28,11 +29,13 @@ void XP::start() {
 
 void XP::levelStarsChanged() {
   if (!syncXPToLevelStars) return;
-  if (!LevelManager::hasInstance()) {
+  contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>();
+  std::optional<int> stars = gameplay ? gameplay->totalStars() : std::nullopt;
+  if (!stars) {
     Log::warning("XP: no LevelManager to count the level stars");
     return;
   }
-  float missing = float(LevelManager::i()->GetTotalStars()) - amount;
+  float missing = float(*stars) - amount;
   if (missing > 0) add(missing, true, false);
 }
 

@@ -7,7 +7,7 @@
 #include "economy/SingletonCurrency.h"
 #include "framework/data/PrefsValue.h"
 #include "framework/time/Timer.h"
-#include "services/NotificationContent.h"
+#include "framework/core/NotificationContent.h"
 
 class Timers;
 

@@ -5,7 +5,8 @@
 #include "engine/core/Text.h"
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
-#include "gameplay/stats/GameplayStats.h"
+#include "contracts/Gameplay.h"
+#include "contracts/Installed.h"
 
 using Achievement = AchievementManager::Achievement;
 TW_REGISTER_AS(Achievement, "AchievementManager.Achievement") {
@@ -49,7 +50,8 @@ bool AchievementManager::Achievement::checkCompletion() const {
   using T = AchivementType;
   bool done = complete;
   if (!done) {
-    GameplayStats* stats = GameplayStats::i();
+    contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>();
+    contracts::PlayStatistics* stats = gameplay ? gameplay->playStatistics() : nullptr;
     switch (achivementType) {
       case T::ITEM: done = itemInventory.get() && itemInventory.get()->hasItemWithId(itemId); break;
       case T::GAMEPLAY_AMOUNT: done = stats && stats->_totalGameplays() >= gameplayAmount; break;

@@ -9,7 +9,7 @@
 #include "economy/inventory/Inventory.h"
 #include "engine/core/Ref.h"
 #include "framework/core/Singleton.h"
-#include "gameplay/stats/GameplayStatLimitter.h"
+#include "framework/data/GameplayStatLimitter.h"
 #include "ui/MessageBoxView.h"
 
 class AchievementManager : public SingletonBehaviour<AchievementManager> {

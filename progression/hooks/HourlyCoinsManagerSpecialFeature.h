@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "framework/core/Singleton.h"
-#include "services/NotificationContent.h"
+#include "framework/core/NotificationContent.h"
 
 class HourlyCoinsManagerSpecialFeature : public SingletonBehaviour<HourlyCoinsManagerSpecialFeature> {
   TW_CLASS(HourlyCoinsManagerSpecialFeature, engine::Behaviour)

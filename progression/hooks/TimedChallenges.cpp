@@ -3,14 +3,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
-#include "gameplay/core/GameplayResults.h"
+#include "framework/data/JSONParamizer.h"
 
 TW_REGISTER(TimedChallenges) {
   r.field("debug", &TimedChallenges::debug);
   r.field("lastCheckedUniqueId", &TimedChallenges::lastCheckedUniqueId).notScene();
 }
 
-bool TimedChallenges::checkAllCompletions(const GameplayResults& results, bool visible) {
+bool TimedChallenges::checkAllCompletions(const JSONParamizer& results, bool visible) {
   std::string id = results.getString("uniqueId", "");
   if (!id.empty() && id == lastCheckedUniqueId) {
     if (debug) engine::Log::info(engine::cat("TimedChallenges: skipped a repeated record ", id));

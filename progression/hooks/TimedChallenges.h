@@ -6,7 +6,7 @@
 
 #include "framework/core/Singleton.h"
 
-class GameplayResults;
+class JSONParamizer;
 
 class TimedChallenges : public SingletonBehaviour<TimedChallenges> {
   TW_CLASS(TimedChallenges, engine::Behaviour)
@@ -20,7 +20,7 @@ public:
 
   // Tests the current challenges against the record; false when the record repeats the last
   // one's "uniqueId" and is skipped.
-  bool checkAllCompletions(const GameplayResults& results, bool visible);
+  bool checkAllCompletions(const JSONParamizer& results, bool visible);
   // Whether any challenge is running now (none until the challenges exist).
   bool hasCurrentChallenges() const { return false; }
 };

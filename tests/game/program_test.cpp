@@ -53,9 +53,16 @@ TEST(ProgramSessions, AReplayWithoutADataFolderLeavesThePlayersAlone) {
   const char* previous = std::getenv("XDG_DATA_HOME");
   std::string saved = previous ? previous : "";
   setenv("XDG_DATA_HOME", home.c_str(), 1);
-  auto leftovers = [] {
+  // A temporary folder of this test's own: other tests replaying at the same time make and
+  // remove their folders in the shared one.
+  const char* previousTmp = std::getenv("TMPDIR");
+  std::string savedTmp = previousTmp ? previousTmp : "";
+  fs::path tmp = freshFolder("player_tmp");
+  fs::create_directories(tmp);
+  setenv("TMPDIR", tmp.c_str(), 1);
+  auto leftovers = [tmp] {
     int n = 0;
-    for (auto& e : fs::directory_iterator(fs::temp_directory_path()))
+    for (auto& e : fs::directory_iterator(tmp))
       n += e.path().filename().string().rfind("tumblewisp-replay-", 0) == 0;
     return n;
   };
@@ -71,6 +78,8 @@ TEST(ProgramSessions, AReplayWithoutADataFolderLeavesThePlayersAlone) {
   }
   if (previous) setenv("XDG_DATA_HOME", saved.c_str(), 1);
   else unsetenv("XDG_DATA_HOME");
+  if (previousTmp) setenv("TMPDIR", savedTmp.c_str(), 1);
+  else unsetenv("TMPDIR");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_NE(lines[1].find("\"result\":\"success\""), std::string::npos) << lines[1];
   EXPECT_EQ(lines[0], lines[1]);
@@ -79,6 +88,7 @@ TEST(ProgramSessions, AReplayWithoutADataFolderLeavesThePlayersAlone) {
   EXPECT_EQ(inHome, std::vector<std::string>{"keep.txt"});
   EXPECT_EQ(leftovers(), before);
   fs::remove_all(home);
+  fs::remove_all(tmp);
 }
 
 TEST(ProgramSessions, ABadStartGivesItsExitCode) {

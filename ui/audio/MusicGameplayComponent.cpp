@@ -2,8 +2,8 @@
 
 #include "audio/MusicManager.h"
 #include "engine/reflect/Registry.h"
-#include "gameplay/levels/Level.h"
-#include "gameplay/levels/LevelManager.h"
+#include "contracts/Installed.h"
+#include "framework/data/JSONParamizerStatic.h"
 
 TW_REGISTER(MusicGameplayComponent) {
   r.field("musicDataKey", &MusicGameplayComponent::musicDataKey);
@@ -14,11 +14,9 @@ void MusicGameplayComponent::gameplayStarted() {
   std::optional<std::string> id;
   if (!fixedMusic.empty()) {
     id = fixedMusic;
-  } else if (LevelManager::hasInstance()) {
-    if (Level* level = LevelManager::i()->ActiveLevel(); level && level->item()) {
-      const JSONParamizerStatic& data = level->item()->_data();
-      if (data.hasKey(musicDataKey)) id = data.getString(musicDataKey, "");
-    }
+  } else if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>()) {
+    if (const JSONParamizerStatic* data = gameplay->activeLevelData(); data && data->hasKey(musicDataKey))
+      id = data->getString(musicDataKey, "");
   }
   lastPlayedMusicKey = id;
   // A level without its own track leaves the current music playing.

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "gameplay/core/GameplayComponent.h"
+#include "framework/core/SingletonGameplayComponent.h"
 
 class MusicGameplayComponent : public GameplayComponent {
   TW_CLASS(MusicGameplayComponent, GameplayComponent)

@@ -10,7 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
-#include "ui/VersionMask.h"
+#include "framework/core/VersionMask.h"
 
 class LowResolutionModifier : public engine::Behaviour {
   TW_CLASS(LowResolutionModifier, engine::Behaviour)

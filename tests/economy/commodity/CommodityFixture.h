@@ -1,6 +1,6 @@
 #pragma once
 // An engine on a virtual clock with one scene and empty stored preferences, a bundle for the
-// commodities and the commodity hooks recorded instead of opening messages. Header-only, so
+// commodities and the commodity messages, sounds and statistics recorded. Header-only, so
 // other test programs can derive from it.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "contracts/Interface.h"
+#include "contracts/Services.h"
 #include "economy/Commodity.h"
 #include "economy/Currency.h"
 #include "engine/core/Engine.h"
@@ -17,6 +19,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/platform/Prefs.h"
 #include "framework/data/PrefsBundle.h"
+#include "support/ScopedContract.h"
 
 namespace economytest {
 
@@ -27,16 +30,16 @@ protected:
     engine_ = std::make_unique<engine::Engine>();
     engine::SceneManager::createScene("CommodityTest");
     Commodity::openMessageHook = [this](Commodity&, CommodityMessage m) { messages.push_back(m); };
-    Commodity::playSoundHook = [this](const std::string& id) { sounds.push_back(id); };
-    Commodity::analyticsHook = [this](Commodity&, float a, bool generated) { counted.emplace_back(a, generated); };
+    interface_ = std::make_unique<ScopedContract<contracts::Interface>>(&recorder_);
+    services_ = std::make_unique<ScopedContract<contracts::Services>>(&recorder_);
     Currency::flyMarksHook = [this](Currency&, float a, int marks, CurrencyCounter* c) {
       flights.push_back({a, marks, c != nullptr});
     };
   }
   void TearDown() override {
     Commodity::openMessageHook = nullptr;
-    Commodity::playSoundHook = nullptr;
-    Commodity::analyticsHook = nullptr;
+    services_.reset();
+    interface_.reset();
     Currency::flyMarksHook = nullptr;
     engine_.reset();
     engine::Prefs::deleteAll();
@@ -81,6 +84,23 @@ protected:
   std::vector<CommodityMessage> messages;  // opened, oldest first
   std::vector<std::string> sounds;
   std::vector<std::pair<float, bool>> counted;  // analytics: amount, generated
+
+  // Stands for the interface and the services: records the sounds and the statistics.
+  struct Recorder : contracts::Interface, contracts::Services {
+    explicit Recorder(CommodityTest* t) : test(t) {}
+    CommodityTest* test;
+    bool showBanner(std::shared_ptr<NotificationContent>) override { return false; }
+    void playSound(const std::string& id) override { test->sounds.push_back(id); }
+    void openNetworkConnection(bool) override {}
+    void closeNetworkConnection(bool) override {}
+    bool scheduleNotification(const NotificationContent&, float) override { return false; }
+    void commodityChanged(const engine::Behaviour&, float a, bool generated) override {
+      test->counted.emplace_back(a, generated);
+    }
+  };
+  Recorder recorder_{this};
+  std::unique_ptr<ScopedContract<contracts::Interface>> interface_;
+  std::unique_ptr<ScopedContract<contracts::Services>> services_;
   struct Flight {
     float amount;
     int marks;

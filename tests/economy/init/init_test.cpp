@@ -3,7 +3,7 @@
 
 #include "../items/ItemsFixture.h"
 #include "economy/init/ContentFullUnlocker.h"
-#include "economy/init/GameInitializer.h"
+#include "game/GameInitializer.h"
 #include "economy/items/ItemModificationCatalog.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"

@@ -5,7 +5,7 @@
 #include "economy/items/ItemsFixture.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
-#include "ui/Version.h"
+#include "framework/core/Version.h"
 
 using namespace engine;
 

@@ -1,3 +1,5 @@
+#include "contracts/Progression.h"
+#include "support/ScopedContract.h"
 #include "economy/containers/CommodityValueContainerItem.h"
 #include "economy/containers/ItemContainerItem.h"
 #include "economy/items/ItemFactory.h"
@@ -6,8 +8,8 @@
 #include "economy/items/ItemsFixture.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Guid.h"
-#include "ui/Version.h"
-#include "ui/VersionMask.h"
+#include "framework/core/Version.h"
+#include "framework/core/VersionMask.h"
 
 using namespace engine;
 
@@ -138,10 +140,17 @@ TEST(ItemFactoryTypes, LeveledValueItemCountsItsValues) {
       parse(R"({"id": "speed", "Type": "LeveledValueItem", "leveledValues": [{"id": "a"}, {"id": "b"}]})")));
   ASSERT_TRUE(made);
   EXPECT_EQ(made->_leveledValueAmount(), 2);
-  EXPECT_FALSE(made->hasRunningLeveledValues());
-  LeveledValueItem::runningUpgradeCheck = [](const LeveledValueItem& i) { return i._leveledValueAmount() > 1; };
+  // The upgrades belong to the progression: the item asks it.
+  struct Upgrades : contracts::Progression {
+    void checkAchievements() override {}
+    bool hasRunningLeveledValues(const LeveledValueItem& i) const override { return i._leveledValueAmount() > 1; }
+  } upgrades;
+  {
+    ScopedContract<contracts::Progression> none(nullptr);
+    EXPECT_FALSE(made->hasRunningLeveledValues());
+  }
+  ScopedContract<contracts::Progression> installed(&upgrades);
   EXPECT_TRUE(made->hasRunningLeveledValues());
-  LeveledValueItem::runningUpgradeCheck = nullptr;
 }
 
 TEST_F(ItemsTest, VersionLimitSelectsTheContentEdition) {

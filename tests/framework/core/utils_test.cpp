@@ -27,7 +27,7 @@
 #include "framework/core/TransformExtension.h"
 #include "framework/core/TransformValues.h"
 #include "framework/core/UiRectExtension.h"
-#include "physics/Rigidbody2DExtensions.h"
+#include "framework/core/Rigidbody2DExtensions.h"
 
 using namespace engine;
 

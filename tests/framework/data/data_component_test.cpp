@@ -12,7 +12,7 @@
 #include "framework/data/JSONComponent.h"
 #include "framework/data/JSONIO.h"
 #include "framework/data/ListJSONComponent.h"
-#include "ui/Version.h"
+#include "framework/core/Version.h"
 
 using namespace engine;
 using namespace datatest;

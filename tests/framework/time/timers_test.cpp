@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "contracts/Economy.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,7 @@
 #include "framework/time/Timers.h"
 #include "framework/time/WaitFor.h"
 #include "services/NotificationDelivery.h"
+#include "support/ScopedContract.h"
 #include "ui/InGameNotificator.h"
 
 using namespace engine;
@@ -107,7 +109,6 @@ protected:
   void TearDown() override {
     engine_.reset();
     Services::install({});
-    Timer::setSkipPayment(nullptr);
   }
 
   // One launch of the app over the stored preferences.
@@ -342,16 +343,27 @@ TEST_F(TimerTest, TemplateDurationReachesTheRunningTimer) {
 
 TEST_F(TimerTest, SkipShowsItsBannerNextFrameAndCancelShowsNone) {
   auto* coins = GameObject::create("Coins")->addComponent<TimerTestCoins>();
-  std::string placement;
-  bool pays = true;
-  Timer::setSkipPayment([&](CurrencyValue& price, const std::string& where, std::function<void()>) {
-    placement = where;
-    EXPECT_EQ(price.amount, 5);
-    return pays;
-  });
+  // Stands for the economy: the skip is paid from the price's commodity through it.
+  struct Payments : contracts::Economy {
+    std::string placement;
+    bool pays = true;
+    Behaviour* commodity = nullptr;
+    bool isCommodity(const Behaviour* target) const override { return target && target == commodity; }
+    std::string amountString(Behaviour*, float, bool) const override { return {}; }
+    bool pay(Behaviour* target, float amount, const std::string& where, std::function<void()>) override {
+      placement = where;
+      EXPECT_EQ(target, commodity);
+      EXPECT_EQ(amount, 5);
+      return pays;
+    }
+  } economy;
+  economy.commodity = coins;
+  ScopedContract<contracts::Economy> installed(&economy);
+  std::string& placement = economy.placement;
+  bool& pays = economy.pays;
   auto content = std::make_shared<NotificationContent>("Ready", "Upgrade ready");
   auto t = running(100);
-  t->skipPrice = std::make_shared<CurrencyValue>(coins, 5);
+  t->skipPrice = std::make_shared<Value>(coins, 5);
   t->completeNotification = content;
   Fired fired;
   t->completeCallback.addListener(fired.listener());

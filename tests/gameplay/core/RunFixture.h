@@ -19,7 +19,7 @@
 #include "framework/time/Timers.h"
 #include "gameplay/continue/ContinueDialog.h"
 #include "gameplay/core/GameManagerBase.h"
-#include "gameplay/core/GameplayComponent.h"
+#include "framework/core/SingletonGameplayComponent.h"
 #include "gameplay/core/GameplayComponents.h"
 #include "gameplay/stats/GameplayStats.h"
 #include "progression/energy/Energy.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "StatsFixture.h"
-#include "gameplay/stats/UsageLimiter.h"
+#include "framework/data/UsageLimiter.h"
 
 namespace statstest {
 

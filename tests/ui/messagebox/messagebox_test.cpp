@@ -2,9 +2,11 @@
 
 #include "MessageBoxFixture.h"
 #include "engine/json/JSON.h"
+#include "engine/reflect/Registry.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/LayoutElement.h"
 #include "framework/data/JSONTransfer.h"
+#include "services/WordFilter.h"
 
 using namespace engine;
 using mboxtest::MessageBoxTest;
@@ -141,9 +143,17 @@ TEST_F(MessageBoxTest, MessageBoxDelayedButtons) {
   }
 }
 
+// A word list of one word: anything holding "bad".
+class BadWordFilter : public WordFilter {
+  TW_CLASS(BadWordFilter, WordFilter)
+public:
+  bool containsBadWords(const std::string& text) const override { return text.find("bad") != std::string::npos; }
+};
+TW_REGISTER(BadWordFilter) {}
+
 // Typed text is captured by every button; only OK and custom button 0 check it.
 TEST_F(MessageBoxTest, MessageBoxInputTextAndWordCheck) {
-  MessageBox::wordFilter = [](const std::string& text) { return text.find("bad") != std::string::npos; };
+  engine::GameObject::create("WordFilter")->addComponent<BadWordFilter>();
   auto failed = std::make_shared<MessageBoxView>();
   failed->title = "Refused";
   box->inputFailedMessage = failed;
@@ -184,7 +194,6 @@ TEST_F(MessageBoxTest, MessageBoxInputTextAndWordCheck) {
     }
     EXPECT_FALSE(box->isOpen());
   }
-  MessageBox::wordFilter = nullptr;
 }
 
 TEST_F(MessageBoxTest, MessageBoxToggleStateIsCapturedOnPress) {
@@ -309,8 +318,8 @@ TEST_F(MessageBoxTest, MessageBoxCustomLabelsAndMood) {
 TEST_F(MessageBoxTest, MessageBoxAmounts) {
   Behaviour* coins = GameObject::create("Coins")->addComponent<Behaviour>();
   MessageBoxView view = makeView("Reward", Type::OK);
-  view.setValueDisplay(CommodityValue(coins, 25));
-  view.setValueDisplay(CommodityValue(coins, 0));  // a 0 amount keeps the previous value
+  view.setValueDisplay(Value(coins, 25));
+  view.setValueDisplay(Value(coins, 0));  // a 0 amount keeps the previous value
   ASSERT_TRUE(view.commodityValue);
   EXPECT_EQ(view.commodityValue->getAmount(), 25.0f);
   view.commodityValueTemplate = "+${amount}";

@@ -15,7 +15,7 @@
 #include "ui/SettingsButton.h"
 #include "ui/SettingsManager.h"
 #include "ui/ToggleButton.h"
-#include "ui/Version.h"
+#include "framework/core/Version.h"
 #include "ui/settings/SettingsFixture.h"
 
 using engine::AudioMixer;

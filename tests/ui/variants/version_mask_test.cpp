@@ -5,9 +5,9 @@
 #include "framework/core/BundleVersion.h"
 #include "ui/ActivateBasedOnAndroidVersion.h"
 #include "ui/SetVersionNumber.h"
-#include "ui/Version.h"
+#include "framework/core/Version.h"
 #include "ui/VersionActivator.h"
-#include "ui/VersionMask.h"
+#include "framework/core/VersionMask.h"
 #include "ui/settings/SettingsFixture.h"
 
 using settingstest::SettingsTest;

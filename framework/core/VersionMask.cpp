@@ -1,8 +1,8 @@
-#include "ui/VersionMask.h"
+#include "framework/core/VersionMask.h"
 
-#include "economy/items/Item.h"
+#include "framework/data/JSONParamizerStatic.h"
 #include "engine/reflect/Registry.h"
-#include "ui/Version.h"
+#include "framework/core/Version.h"
 
 TW_REGISTER(VersionMask) {
   r.field("debug", &VersionMask::debug);
@@ -39,8 +39,8 @@ bool VersionMask::isActive() const {
   return android;
 }
 
-bool VersionMask::isItemActive(const Item& item) {
-  std::optional<std::string> limit = item._data().getString("versionLimit");
+bool VersionMask::isDataActive(const JSONParamizerStatic& data) {
+  std::optional<std::string> limit = data.getString("versionLimit");
   if (!limit || limit->empty()) return true;
   Version::Content content = Version::hasInstance() ? Version::i()->_content() : Version::Content::FULL;
   return *limit == Version::contentName(content);

@@ -1,4 +1,4 @@
-#include "ui/Version.h"
+#include "framework/core/Version.h"
 
 #include "engine/reflect/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "gameplay/stats/GameplayStatLimitPrefs.h"
+#include "framework/data/GameplayStatLimitPrefs.h"
 
 #include "engine/reflect/Registry.h"
 

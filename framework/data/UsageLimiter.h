@@ -1,5 +1,5 @@
 #pragma once
 // The usage limiter under its plain name; the class is GameplayStatLimitter.
-#include "gameplay/stats/GameplayStatLimitter.h"
+#include "framework/data/GameplayStatLimitter.h"
 
 using UsageLimiter = GameplayStatLimitter;

@@ -1,4 +1,4 @@
-#include "economy/init/GameInitializer.h"
+#include "game/GameInitializer.h"
 
 #include "economy/Commodity.h"
 #include "economy/inventory/Inventory.h"

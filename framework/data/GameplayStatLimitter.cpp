@@ -1,14 +1,22 @@
-#include "gameplay/stats/GameplayStatLimitter.h"
+#include "framework/data/GameplayStatLimitter.h"
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
-#include "gameplay/stats/GameplayStatLimitPrefs.h"
-#include "gameplay/stats/GameplayStats.h"
+#include "framework/data/GameplayStatLimitPrefs.h"
+#include "contracts/Gameplay.h"
+#include "contracts/Installed.h"
 
 using namespace engine;
+
+namespace {
+contracts::PlayStatistics* playStatistics() {
+  contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>();
+  return gameplay ? gameplay->playStatistics() : nullptr;
+}
+}  // namespace
 
 TW_REGISTER(GameplayStatLimitter) {
   r.field("limitId", &GameplayStatLimitter::limitId);
@@ -46,7 +54,7 @@ bool GameplayStatLimitter::isLimited(bool autoMarkUsed) {
   if (onlyOnce && used) return true;
 
   if (multipleLimitsWithSameName) {
-    if (GameplayStats* stats = GameplayStats::i()) stats->loadLimit(*this);
+    if (contracts::PlayStatistics* stats = playStatistics()) stats->loadLimit(*this);
   }
   if (capReached()) return true;
 
@@ -64,14 +72,14 @@ void GameplayStatLimitter::markUsed() {
 
 void GameplayStatLimitter::loadIfNotLoaded() {
   if (loaded && !multipleLimitsWithSameName) return;
-  GameplayStats* stats = GameplayStats::i();
+  contracts::PlayStatistics* stats = playStatistics();
   if (!stats) return;
   stats->loadLimit(*this);
   loaded = true;
 }
 
 float GameplayStatLimitter::getCompareValue() {
-  GameplayStats* stats = GameplayStats::i();
+  contracts::PlayStatistics* stats = playStatistics();
   if (!stats) return 0;
   switch (limitType) {
     case LimitType::NO_LIMIT: return 0;
@@ -107,7 +115,7 @@ float GameplayStatLimitter::getLastTime() {
 }
 
 void GameplayStatLimitter::save() {
-  GameplayStats* stats = GameplayStats::i();
+  contracts::PlayStatistics* stats = playStatistics();
   if (!stats) {
     Log::warning(cat("GameplayStatLimitter: no GameplayStats to store the limit ", limitId));
     return;

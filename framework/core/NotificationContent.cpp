@@ -1,4 +1,4 @@
-#include "services/NotificationContent.h"
+#include "framework/core/NotificationContent.h"
 
 #include "engine/reflect/Registry.h"
 #include "framework/core/StringTemplate.h"

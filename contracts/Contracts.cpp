@@ -1,5 +1,6 @@
-#include "gameplay/core/GameplayComponent.h"
+#include "contracts/Gameplay.h"
 
 #include "engine/reflect/Registry.h"
 
 TW_REGISTER(GameplayComponent) {}
+TW_REGISTER(CoinBurster) {}

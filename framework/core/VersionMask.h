@@ -3,7 +3,7 @@
 // content editions and the platforms. On this platform only the Android flag counts.
 #include "engine/reflect/Class.h"
 
-class Item;
+class JSONParamizerStatic;
 
 class VersionMask {
   TW_CLASS(VersionMask, void)
@@ -28,5 +28,10 @@ public:
   // Whether the item belongs to the running content edition: its record's "versionLimit" is
   // missing or empty, or names the edition exactly ("LITE", "FULL"). Without a Version the
   // edition is taken as FULL, the default of a build.
-  static bool isItemActive(const Item& item);
+  template <class ItemT>
+  static bool isItemActive(const ItemT& item) {
+    return isDataActive(item._data());
+  }
+  // The same test on an item's data.
+  static bool isDataActive(const JSONParamizerStatic& data);
 };

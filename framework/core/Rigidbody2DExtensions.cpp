@@ -1,4 +1,4 @@
-#include "physics/Rigidbody2DExtensions.h"
+#include "framework/core/Rigidbody2DExtensions.h"
 
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody2D.h"

@@ -1,0 +1,10 @@
+#pragma once
+// The economy's side of its contract: what the lower layers ask of a price's commodity.
+#include "contracts/Economy.h"
+
+class EconomyContract : public contracts::Economy {
+public:
+  bool isCommodity(const engine::Behaviour* target) const override;
+  std::string amountString(engine::Behaviour* target, float amount, bool includeUnit) const override;
+  bool pay(engine::Behaviour* target, float amount, const std::string& placement, std::function<void()> retry) override;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// The progression's side of its contract: achievements and upgrades.
+#include "contracts/Progression.h"
+
+class ProgressionContract : public contracts::Progression {
+public:
+  void checkAchievements() override;
+  bool hasRunningLeveledValues(const LeveledValueItem& item) const override;
+};

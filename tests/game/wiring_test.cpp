@@ -1,0 +1,150 @@
+// The wiring of the shipped program: after it starts, every contract has its implementation,
+// and what the scenes configure happens in the running game through them: the commodities'
+// sounds, the not-enough dialog, a paid timer skip with its banner, and a paid run start whose
+// analytics event reaches the analytics file of the data folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "audio/SoundFX.h"
+#include "audio/SoundFXManager.h"
+#include "contracts/Economy.h"
+#include "contracts/Gameplay.h"
+#include "contracts/Installed.h"
+#include "contracts/Interface.h"
+#include "contracts/Progression.h"
+#include "contracts/Services.h"
+#include "economy/Commodity.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/services/LocalAnalytics.h"
+#include "engine/ui/Text.h"
+#include "framework/core/NotificationContent.h"
+#include "framework/time/Timers.h"
+#include "game/Options.h"
+#include "game/Program.h"
+#include "game/Wiring.h"
+#include "gameplay/core/GameManagerBase.h"
+#include "progression/energy/Energy.h"
+#include "ui/InGameNotificator.h"
+#include "ui/MessageBox.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+class WiredProgram : public ::testing::Test {
+protected:
+  void SetUp() override {
+    // The program installs the contracts itself: none is left over from the test program's own.
+    game::unwire();
+    data = fs::temp_directory_path() / ("tw_wiring_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(data);
+    Options options;
+    options.headless = true;
+    options.dataDir = data.string();
+    program = std::make_unique<Program>(options);
+    ASSERT_TRUE(program->start());
+    // The splash leads into the main scene and its menu.
+    frames(240);
+    ASSERT_TRUE(GameManagerBase::hasInstance()) << "the main scene is loaded";
+  }
+  void TearDown() override {
+    if (program) program->finish();
+    program.reset();
+    fs::remove_all(data);
+    game::wire();
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) program->step();
+  }
+  template <class T>
+  static T* component(const char* path) {
+    GameObject* g = findObject(path);
+    return g ? g->getComponent<T>() : nullptr;
+  }
+  static SoundFX* sound(const char* id) { return SoundFXManager::i()->getSoundFX(id); }
+
+  fs::path data;
+  std::unique_ptr<Program> program;
+};
+
+TEST_F(WiredProgram, EveryContractHasItsImplementation) {
+  EXPECT_NE(contracts::get<contracts::Services>(), nullptr);
+  EXPECT_NE(contracts::get<contracts::Interface>(), nullptr);
+  EXPECT_NE(contracts::get<contracts::Economy>(), nullptr);
+  EXPECT_NE(contracts::get<contracts::Progression>(), nullptr);
+  ASSERT_NE(contracts::get<contracts::Gameplay>(), nullptr);
+  // The layers below the gameplay see the game's run and statistics through it.
+  EXPECT_NE(contracts::get<contracts::Gameplay>()->playStatistics(), nullptr);
+  EXPECT_EQ(contracts::get<contracts::Gameplay>()->totalStars(), 0) << "a fresh player has no stars";
+}
+
+TEST_F(WiredProgram, SpendingAndRechargingPlayTheCommoditiesSounds) {
+  auto* coins = component<Commodity>("Commodities/Coins");
+  auto* energy = component<Energy>("Commodities/Energy");
+  ASSERT_TRUE(coins && energy);
+  ASSERT_TRUE(sound("ButtonClick") && sound("EnergyRefill"));
+
+  coins->add(10, false, false);
+  const double before = sound("ButtonClick")->lastPlayTime();
+  frames(1);
+  ASSERT_TRUE(coins->dec(3, false));
+  EXPECT_GT(sound("ButtonClick")->lastPlayTime(), before) << "the coins' \"decSoundFx\" played";
+
+  // One energy spent, then the recharge period passes on the program's clock.
+  ASSERT_TRUE(energy->dec(1, false));
+  const float spent = energy->amount;
+  const double refillBefore = sound("EnergyRefill")->lastPlayTime();
+  program->engine().virtualClock()->advance(601);
+  frames(2);
+  EXPECT_EQ(energy->amount, spent + 1) << "the recharge timer refilled one";
+  EXPECT_GT(sound("EnergyRefill")->lastPlayTime(), refillBefore) << "the energy's \"addSoundFx\" played";
+}
+
+TEST_F(WiredProgram, ANotEnoughPaymentOpensTheNotEnoughDialog) {
+  auto* coins = component<Commodity>("Commodities/Coins");
+  ASSERT_TRUE(coins && MessageBox::hasInstance());
+  ASSERT_FALSE(MessageBox::i()->isOpen());
+  EXPECT_FALSE(coins->dec(coins->amount + 100, true));
+  frames(1);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  EXPECT_EQ(MessageBox::i()->title->text(), "Not enough coins") << "the coins' own message";
+}
+
+TEST_F(WiredProgram, ATimerSkipIsPaidFromItsCurrencyAndShowsItsBanner) {
+  auto* coins = component<Commodity>("Commodities/Coins");
+  ASSERT_TRUE(coins && Timers::hasInstance() && InGameNotificator::hasInstance());
+  coins->add(20, false, false);
+  const float amount = coins->amount;
+  auto timer = std::make_shared<Timer>(300, std::make_shared<Value>(coins, 7), Timer::Type::ONCE, 0);
+  timer->completeNotification = std::make_shared<NotificationContent>("Done", "The wardrobe is ready");
+  timer->start();
+  Timers::i()->add(timer);
+  ASSERT_TRUE(timer->_canBeSkipped());
+  ASSERT_TRUE(timer->skip());
+  EXPECT_EQ(coins->amount, amount - 7);
+  frames(2);
+  const auto& shown = InGameNotificator::i()->shownTexts();
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "The wardrobe is ready"), shown.end());
+}
+
+TEST_F(WiredProgram, APaidRunStartReachesTheAnalyticsFile) {
+  auto* energy = component<Energy>("Commodities/Energy");
+  ASSERT_TRUE(energy);
+  const float before = energy->amount;
+  ASSERT_TRUE(GameManagerBase::i()->startGameplay());
+  frames(2);
+  EXPECT_LT(energy->amount, before) << "the run price was taken";
+  auto events = LocalAnalytics::readLog();
+  ASSERT_TRUE(events);
+  EXPECT_TRUE(std::any_of(events->begin(), events->end(), [](const AnalyticsEvent& e) { return e.name == "Gameplay_Started"; }));
+}
+
+}  // namespace
