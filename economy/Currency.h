@@ -1,6 +1,7 @@
 #pragma once
 // A commodity with on-screen counters and flying marks: gains with dialogs fly marks to the
-// counter, payments fly marks away from it. The mark animator is reached through flyMarksHook.
+// counter, payments fly marks away from it. The interface has no mark animator yet, so the game
+// flies no marks: flyMarksHook is where the tests watch the flights asked for.
 #include <functional>
 #include <vector>
 
