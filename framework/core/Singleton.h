@@ -2,23 +2,35 @@
 // Per-scene singletons. Every manager keeps its instance in a static slot of its own class and
 // is reached through T::i(); optional managers are guarded with T::hasInstance().
 //
-// The rule every singleton form shares (SingletonBehaviour here, the data-component, bundle,
-// currency, gameplay-component, game-manager and level-details forms elsewhere):
+// Every singleton form goes through SingletonForm<T> and its SingletonSlot<T>: the plain
+// behaviour (SingletonBehaviour here), the data components (SingletonJSONComponent,
+// SingletonListJSONComponent), the preference bundle (Commodities), the currencies and
+// commodities (SingletonCurrency, SingletonStaticCommodity), the gameplay components
+// (SingletonGameplayComponent, CustomGameplayRunner), the game manager (GameManagerBase,
+// SingletonGameManagerBase), the level details (LevelDetailsBase, SingletonLevelDetailsBase)
+// and the menus (SingletonMenuInterfaceBase). The rule they share:
 //  - the form's constructor registers the object in the slot of its T; the last constructed
-//    object wins, without a warning and without touching the older one;
+//    object wins, and the older one is left alone;
 //  - the object must be a T; one that is not (a class naming the wrong T) is refused with an
 //    error line the first time the slot is read, and the previous registration stays;
 //  - the slot keeps a checked handle, so i() never hands out a destroyed object: it answers
-//    null, and the first read that meets a destroyed registration logs it once;
-//  - the clearing forms (plain behaviours, gameplay components) empty the slot when the
-//    registered object is destroyed, so their absence is ordinary and not logged; a newer
-//    registration is never cleared by the destruction of an older object.
+//    null. The non-clearing forms (data components, bundle, currencies, commodities) keep the
+//    registration of a destroyed store, and the first read that meets it logs it once;
+//  - the clearing forms (plain behaviours, gameplay components, game manager, level details,
+//    menus) empty the slot when the registered object is destroyed, so their absence is
+//    ordinary and not logged; a newer registration is never cleared by the destruction of an
+//    older object.
+//
+// SingletonDataAsset is no form of these: it holds configuration objects that are not scene
+// objects, found (the first live one, else the packaged resource) rather than registered.
 //
 // A form is written as
 //   template <class T> class SingletonX : public Base, public SingletonForm<T> {
 //     SingletonX() { this->registerSingleton(this); }     // clearing forms also call
-//     ~SingletonX() { this->clearSingleton(this); }       // clearSingleton on destruction
+//     ~SingletonX() { this->clearSingleton(this); }       // clearSingleton in onDestroy
 //   };
+// A form over a base that has a form of its own (LevelDetailsBase, GameManagerBase) names
+// SingletonForm<T>:: in these calls and in `using` declarations of i and hasInstance.
 //
 // Registration note: the forms are templates and so are not registered themselves; a manager
 // names its nearest registered base in TW_CLASS, e.g. TW_CLASS(ObjectPooler, engine::Behaviour).
