@@ -11,6 +11,9 @@
 class LevelDetailsBase : public SingletonGameplayComponent<LevelDetailsBase> {
   TW_CLASS(LevelDetailsBase, GameplayComponent)
 public:
+  // One per level scene: the next level's scene may come while the old one still goes.
+  static constexpr SingletonDuplicates singletonDuplicates = SingletonDuplicates::WarnInSameScene;
+
   engine::Ref<engine::Camera> gameCamera;         // the level's game camera (cameras, pet, ropes, backgrounds)
   engine::Ref<engine::GameObject> deleteOnAwake;  // an editing aid of the level scene, removed at creation
 
