@@ -1,20 +1,16 @@
 #pragma once
-// A menu base with one static instance per derived class T: the last one constructed wins.
-// Derived classes name MenuInterfaceBase in TW_CLASS.
-#include "engine/core/Ref.h"
+// A menu base with one static instance per derived class T, under the rule of
+// framework/core/Singleton.h: the last one constructed wins, and its destruction empties the
+// slot. Derived classes name MenuInterfaceBase in TW_CLASS; one that overrides onDestroy runs
+// this one first.
+#include "framework/core/Singleton.h"
 #include "ui/MenuInterfaceBase.h"
 
 template <class T>
-class SingletonMenuInterfaceBase : public MenuInterfaceBase {
+class SingletonMenuInterfaceBase : public MenuInterfaceBase, public SingletonForm<T> {
 public:
-  // The object is not a T yet while this runs, so the slot keeps the base and casts on reading.
-  SingletonMenuInterfaceBase() { slot() = engine::Ref<MenuInterfaceBase>(this); }
-  // The instance of T, or null.
-  static T* i() { return dynamic_cast<T*>(slot().get()); }
+  SingletonMenuInterfaceBase() { this->registerSingleton(this); }
+  ~SingletonMenuInterfaceBase() override { this->clearSingleton(this); }
 
-private:
-  static engine::Ref<MenuInterfaceBase>& slot() {
-    static engine::Ref<MenuInterfaceBase> instance;
-    return instance;
-  }
+  void onDestroy() override { this->clearSingleton(this); }
 };

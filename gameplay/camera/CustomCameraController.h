@@ -11,6 +11,9 @@
 class CustomCameraController : public SingletonGameplayComponent<CustomCameraController> {
   TW_CLASS(CustomCameraController, GameplayComponent)
 public:
+  // One per level scene: the next level's scene may come while the old one still goes.
+  static constexpr SingletonDuplicates singletonDuplicates = SingletonDuplicates::WarnInSameScene;
+
   float moveMinimumY = 0.35f;                // screen-height fraction above which a rising pet pulls the camera up
   float moveFallZone = 0.1f;                 // screen-height fraction below which a falling pet is out of view
   float followSpeed = 0.5f;                  // fraction of the remaining distance covered each frame

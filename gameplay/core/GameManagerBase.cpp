@@ -72,28 +72,7 @@ void hideHudDisplay(const std::string& name) {
 void hideAllHudDisplays() {
   if (GameHud* hud = GameHud::i()) hud->hideAllDisplays();
 }
-
-// The static slot: the newest manager, checked so a destroyed one reads as none.
-struct ManagerSlot {
-  engine::Ref<engine::Object> ref;
-  GameManagerBase* raw = nullptr;
-};
-ManagerSlot& slot() {
-  static ManagerSlot s;
-  return s;
-}
 }  // namespace
-
-GameManagerBase::GameManagerBase() {
-  slot().ref = engine::Ref<engine::Object>(this);
-  slot().raw = this;
-}
-
-GameManagerBase::~GameManagerBase() {
-  if (slot().raw == this) slot() = {};
-}
-
-GameManagerBase* GameManagerBase::i() { return slot().ref.get() ? slot().raw : nullptr; }
 
 void GameManagerBase::awake() {}
 
@@ -104,6 +83,7 @@ void GameManagerBase::start() {
 }
 
 void GameManagerBase::onDestroy() {
+  SingletonBehaviour::onDestroy();
   if (ContinueDialog* dialog = _hookedDialog.get()) dialog->readyCallback.removeListener(_continueListener);
   _hookedDialog.reset();
 }

@@ -24,15 +24,11 @@
 #include "ui/MessageBoxView.h"
 #include "ui/UIScreen.h"
 
-class GameManagerBase : public engine::Behaviour {
+// The plain singleton form: i() is the one manager, registered at creation; null once it was
+// destroyed (the slot is cleared).
+class GameManagerBase : public SingletonBehaviour<GameManagerBase> {
   TW_CLASS(GameManagerBase, engine::Behaviour)
 public:
-  GameManagerBase();
-  ~GameManagerBase() override;
-
-  // The one manager, stored at creation; null once it was destroyed.
-  static GameManagerBase* i();
-  static bool hasInstance() { return i() != nullptr; }
 
   engine::Ref<Energy> energy;                 // the run price's currency, kept for the scene
   engine::Ref<Currency> xp;                   // the experience currency, kept for the scene

@@ -10,15 +10,7 @@ TW_REGISTER(LevelDetailsBase) {
   r.method("resetLevelToPreviousContinuePoint", &LevelDetailsBase::resetLevelToPreviousContinuePoint);
 }
 
-engine::Ref<LevelDetailsBase>& LevelDetailsBase::slot() {
-  static engine::Ref<LevelDetailsBase> current;
-  return current;
-}
-
-LevelDetailsBase* LevelDetailsBase::i() { return slot().get(); }
-
 void LevelDetailsBase::awake() {
-  slot() = engine::Ref<LevelDetailsBase>(this);
   if (engine::GameObject* doomed = deleteOnAwake.get()) {
     // Deactivated first so that nothing of it runs in the frame before it is gone.
     doomed->setActive(false);

@@ -1,21 +1,21 @@
 #pragma once
 // The gameplay component of every level scene: it carries the level's game camera and takes
 // part in each run so that the level starts from its reset state. The level scene's details
-// are reached through LevelDetailsBase::i() (set when they are created).
+// are reached through LevelDetailsBase::i(): the gameplay-component singleton form, registered
+// when they are created and cleared when they go with their scene.
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
 #include "framework/core/SingletonGameplayComponent.h"
 
-class LevelDetailsBase : public GameplayComponent {
+class LevelDetailsBase : public SingletonGameplayComponent<LevelDetailsBase> {
   TW_CLASS(LevelDetailsBase, GameplayComponent)
 public:
+  // One per level scene: the next level's scene may come while the old one still goes.
+  static constexpr SingletonDuplicates singletonDuplicates = SingletonDuplicates::WarnInSameScene;
+
   engine::Ref<engine::Camera> gameCamera;         // the level's game camera (cameras, pet, ropes, backgrounds)
   engine::Ref<engine::GameObject> deleteOnAwake;  // an editing aid of the level scene, removed at creation
-
-  // The details of the loaded level scene, or null when none is alive.
-  static LevelDetailsBase* i();
-  static bool hasInstance() { return i() != nullptr; }
 
   // Gathers what the level resets (called at creation).
   virtual void initLevel() = 0;
@@ -33,7 +33,4 @@ public:
   void gameplayPrepareToContinue() override { resetLevelToPreviousContinuePoint(); }
   void gameplayContinued() override {}
   bool isReadyToExit() override { return true; }
-
-private:
-  static engine::Ref<LevelDetailsBase>& slot();
 };

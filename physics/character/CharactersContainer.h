@@ -11,6 +11,9 @@ class CharacterBase;
 class CharactersContainer : public SingletonBehaviour<CharactersContainer> {
   TW_CLASS(CharactersContainer, engine::Behaviour)
 public:
+  // One per level scene: the next level's scene may come while the old one still goes.
+  static constexpr SingletonDuplicates singletonDuplicates = SingletonDuplicates::WarnInSameScene;
+
   // Spawn position and rotation; the container's own transform when unset.
   engine::Ref<engine::Transform> charactersInitialTransform;
   // Parent of created characters; the container's own transform when unset.
