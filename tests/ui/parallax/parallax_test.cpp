@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/LevelStandIn.h"
+#include "support/ScopedContract.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -36,8 +38,6 @@ protected:
     layer->sourceMovement = Ref<Transform>(cameraObject->transform());
   }
   void TearDown() override {
-    GameCameraSource::setCameraLookup({});
-    GameCameraSource::setGoalLineLookup({});
     UiWorld::TearDown();
   }
   // The layer's movement after the camera moved by (dx, dy) from its start.
@@ -49,6 +49,8 @@ protected:
 
   GameObject* cameraObject = nullptr;
   GameObject* layerObject = nullptr;
+  // A level's camera and goal line, for the tests that install it.
+  LevelStandIn level;
   OrtographicParallaxScroller* layer = nullptr;
 };
 
@@ -90,7 +92,8 @@ TEST_F(ParallaxTest, FollowGameCameraTakesTheLevelCameraAtStart) {
   GameObject* levelCam = GameObject::create("LevelCamera");
   levelCam->transform()->setPosition({100, 100, 10});
   Camera* cam = levelCam->addComponent<Camera>();
-  GameCameraSource::setCameraLookup([cam] { return cam; });
+  ScopedContract<contracts::Gameplay> standIn(&level);
+  level.camera = Ref<Camera>(cam);
   layer->followGameCamera = true;
   layerObject->setActive(true);
   frames(1);
@@ -99,7 +102,7 @@ TEST_F(ParallaxTest, FollowGameCameraTakesTheLevelCameraAtStart) {
   EXPECT_NEAR(layerObject->transform()->position().y, 2 + 5, 1e-4);
 }
 
-// Without a lookup of its own the source answers the loaded level's camera and goal line
+// In the wired game the source answers the loaded level's camera and goal line
 // (here the level's own transform, as it has no goal line), else the main camera.
 TEST_F(ParallaxTest, TheLevelsCameraAndGoalLineAreTheDefaults) {
   GameObject* mainCam = GameObject::create("Main");
@@ -131,8 +134,11 @@ TEST_F(ParallaxTest, AutoScalerAdaptsTheVerticalMultiplierToTheLevelHeight) {
   GameObject* levelCam = GameObject::create("LevelCamera");
   levelCam->transform()->setPosition({0, -1.06f, 10});
   Camera* cam = levelCam->addComponent<Camera>();
-  GameCameraSource::setCameraLookup([cam] { return cam; });
-  GameCameraSource::setGoalLineLookup([] { return std::optional<Vector3>(Vector3(0, 40, 0)); });
+  ScopedContract<contracts::Gameplay> standIn(&level);
+  level.camera = Ref<Camera>(cam);
+  GameObject* goal = GameObject::create("GoalLine");
+  goal->transform()->setPosition({0, 40, 0});
+  level.goal = Ref<Transform>(goal->transform());
   layerObject->addComponent<AutoParallaxScaler>();
   layerObject->setActive(true);
   frames(1);

@@ -2,9 +2,12 @@
 // trimmed-sprite centring, list strips and the visibility test of level objects.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/LevelStandIn.h"
+#include "support/ScopedContract.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -32,7 +35,6 @@ class ScreenAdaptationTest : public uitest::UiWorld {
 protected:
   void TearDown() override {
     Screen::reset();
-    GameCameraSource::setCameraLookup({});
     UiWorld::TearDown();
   }
   GameObject* makeInactive(const char* name, GameObject* parent = nullptr) {
@@ -223,7 +225,12 @@ protected:
     camera = c->addComponent<Camera>();
     camera->orthographic = true;
     camera->orthographicSize = 5;
-    GameCameraSource::setCameraLookup([this] { return camera; });
+    level.camera = Ref<Camera>(camera);
+    standIn = std::make_unique<ScopedContract<contracts::Gameplay>>(&level);
+  }
+  void TearDown() override {
+    standIn.reset();
+    ScreenAdaptationTest::TearDown();
   }
   // An object spanned by nodes at the given world points.
   EnableWhenVisible* spanned(std::vector<Vector2> points) {
@@ -237,6 +244,9 @@ protected:
     return e;
   }
   Camera* camera = nullptr;
+  // The level's game camera is this camera.
+  LevelStandIn level;
+  std::unique_ptr<ScopedContract<contracts::Gameplay>> standIn;
 };
 
 }  // namespace
