@@ -7,8 +7,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Text.h"
-#include "engine/reflect/TypeInfo.h"
 #include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace engine {
 
