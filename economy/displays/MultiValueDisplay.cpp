@@ -35,10 +35,11 @@ void MultiValueDisplay::setTo(const MultiValue& values) {
   for (const auto& v : values) {
     // Only the exact classes get rows; other kinds of value have no display here.
     if (!v) continue;
-    if (typeid(*v) == typeid(CurrencyValue)) {
+    const auto& value = *v;
+    if (typeid(value) == typeid(CurrencyValue)) {
       if (engine::GameObject* row = makeRow(currencyValueDisplayProto.get(), grid))
         if (auto* d = row->getComponent<CurrencyValueDisplay>()) d->setTo(static_cast<const CurrencyValue*>(v.get()));
-    } else if (typeid(*v) == typeid(CommodityValue)) {
+    } else if (typeid(value) == typeid(CommodityValue)) {
       if (engine::GameObject* row = makeRow(commodityValueDisplayProto.get(), grid))
         if (auto* d = row->getComponent<CommodityValueDisplay>()) d->setTo(static_cast<const CommodityValue*>(v.get()));
     }

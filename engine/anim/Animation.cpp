@@ -26,7 +26,7 @@ bool Animation::play() {
     Log::warning(cat("Animation: ", gameObject() ? gameObject()->name() : std::string(), ": no clip to play"));
     return false;
   }
-  return start(std::move(c));
+  return startClip(std::move(c));
 }
 
 bool Animation::play(std::string_view name) {
@@ -35,10 +35,10 @@ bool Animation::play(std::string_view name) {
     Log::warning(cat("Animation: ", gameObject() ? gameObject()->name() : std::string(), ": no clip \"", name, "\""));
     return false;
   }
-  return start(std::move(c));
+  return startClip(std::move(c));
 }
 
-bool Animation::start(std::shared_ptr<const AnimationClip> c) {
+bool Animation::startClip(std::shared_ptr<const AnimationClip> c) {
   if (_playing && _current == c) return true;
   if (_current != c) _time = 0;
   _current = std::move(c);

@@ -54,7 +54,7 @@ private:
   };
   const AnimationClip* defaultClip() const;
   std::shared_ptr<const AnimationClip> findClip(std::string_view name) const;
-  bool start(std::shared_ptr<const AnimationClip> c);
+  bool startClip(std::shared_ptr<const AnimationClip> c);
   ClipBinding& bindingFor(const std::shared_ptr<const AnimationClip>& c);
   void playDefault() { play(); }
   void playByName(std::string name) { play(name); }

@@ -28,12 +28,21 @@ RoutineId Behaviour::startCoroutine(Routine routine) {
   return Engine::current().routines().start(this, std::move(routine));
 }
 
-void Behaviour::stopCoroutine(RoutineId id) { Engine::current().routines().stop(id); }
-void Behaviour::stopAllCoroutines() { Engine::current().routines().stopAll(this); }
+// Routines and delayed calls live in the engine; without one there are none to stop or ask about.
+void Behaviour::stopCoroutine(RoutineId id) {
+  if (Engine::exists()) Engine::current().routines().stop(id);
+}
+void Behaviour::stopAllCoroutines() {
+  if (Engine::exists()) Engine::current().routines().stopAll(this);
+}
 
 void Behaviour::invoke(std::string_view method, float delay) { invokeRepeating(method, delay, -1.0f); }
 
 void Behaviour::invokeRepeating(std::string_view method, float delay, float period) {
+  if (!Engine::exists()) {
+    Engine::reportMissing(cat("Behaviour: cannot invoke ", type().name(), ".", method, " on ", name()));
+    return;
+  }
   std::string m(method);
   Ref<Behaviour> self(this);
   auto call = [self, m] {
@@ -47,10 +56,16 @@ void Behaviour::invokeRepeating(std::string_view method, float delay, float peri
   Engine::current().scheduler().schedule(this, m, std::move(call), delay, period);
 }
 
-void Behaviour::cancelInvoke() { Engine::current().scheduler().cancelAll(this); }
-void Behaviour::cancelInvoke(std::string_view method) { Engine::current().scheduler().cancelNamed(this, method); }
-bool Behaviour::isInvoking() const { return Engine::current().scheduler().has(this); }
-bool Behaviour::isInvoking(std::string_view method) const { return Engine::current().scheduler().hasNamed(this, method); }
+void Behaviour::cancelInvoke() {
+  if (Engine::exists()) Engine::current().scheduler().cancelAll(this);
+}
+void Behaviour::cancelInvoke(std::string_view method) {
+  if (Engine::exists()) Engine::current().scheduler().cancelNamed(this, method);
+}
+bool Behaviour::isInvoking() const { return Engine::exists() && Engine::current().scheduler().has(this); }
+bool Behaviour::isInvoking(std::string_view method) const {
+  return Engine::exists() && Engine::current().scheduler().hasNamed(this, method);
+}
 
 void Behaviour::destroyNow() {
   GameObject* go = gameObject();

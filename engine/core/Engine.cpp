@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/Behaviour.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Routines.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time_State.h"
 
 namespace engine {
@@ -42,8 +44,17 @@ Engine::~Engine() {
   if (currentEngine == this) currentEngine = nullptr;
 }
 
-Engine& Engine::current() { return *currentEngine; }
+Engine& Engine::current() {
+  // The entry points that code reaches without an engine check exists() first; anything else
+  // that gets here without one is a fault in the engine, better named than a null access.
+  if (!currentEngine) {
+    Log::error("Engine: used while none exists");
+    std::abort();
+  }
+  return *currentEngine;
+}
 bool Engine::exists() { return currentEngine != nullptr; }
+void Engine::reportMissing(std::string_view what) { Log::error(cat(what, " without an engine")); }
 
 void Engine::addModule(EngineModule* module) { _modules.push_back(module); }
 void Engine::removeModule(EngineModule* module) { std::erase(_modules, module); }

@@ -19,6 +19,7 @@
 // is file order, depth first, components in order.
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Time.h"
@@ -48,8 +49,12 @@ public:
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
+  // The engine in use; only while one exists (see exists).
   static Engine& current();
   static bool exists();
+  // Logs "<what> without an engine" as an error. For the entry points that code can reach
+  // while no engine exists, which then do nothing instead of reaching for one.
+  static void reportMissing(std::string_view what);
 
   // Modules are driven in the order added; not owned.
   void addModule(EngineModule* module);

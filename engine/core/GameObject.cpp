@@ -20,6 +20,10 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {
 GameObject::~GameObject() = default;
 
 GameObject* GameObject::create(std::string name, GameObject* parent) {
+  if (!Engine::exists()) {
+    Engine::reportMissing(cat("GameObject: cannot create ", name));
+    return nullptr;
+  }
   auto o = std::make_unique<GameObject>(std::move(name));
   GameObject* p = o.get();
   if (parent) {

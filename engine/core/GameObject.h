@@ -25,6 +25,7 @@ public:
   ~GameObject() override;
 
   // A new active object at the top of the active scene, or under `parent` (in its scene).
+  // Null (with an error log) while no engine exists.
   static GameObject* create(std::string name, GameObject* parent = nullptr);
 
   const std::string& name() const { return _name; }

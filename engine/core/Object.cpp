@@ -6,7 +6,9 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace engine {
 
@@ -23,8 +25,17 @@ void Object::markDead() {
   _life->object = nullptr;
 }
 
+namespace {
+// Destruction goes through the engine's queues and callbacks; without one it is refused.
+bool engineForDestroy(const Object* object) {
+  if (Engine::exists()) return true;
+  Engine::reportMissing(cat("Object: cannot destroy a ", object->type().name()));
+  return false;
+}
+}  // namespace
+
 void Object::destroy(Object* object, float delay) {
-  if (!object || object->_dead || object->_destroyPending) return;
+  if (!object || object->_dead || object->_destroyPending || !engineForDestroy(object)) return;
   if (delay > 0) {
     Ref<Object> ref(object);
     Engine::current().scheduler().schedule(object, "", [ref] { destroy(ref.get()); }, delay);
@@ -35,7 +46,7 @@ void Object::destroy(Object* object, float delay) {
 }
 
 void Object::destroyImmediate(Object* object) {
-  if (!object || object->_dead) return;
+  if (!object || object->_dead || !engineForDestroy(object)) return;
   object->destroyNow();
 }
 

@@ -33,6 +33,7 @@ public:
   bool isDestroyPending() const { return _destroyPending; }
 
   // Destroys the object at the end of the frame, or `delay` seconds of game time later.
+  // Both need an engine; without one they log an error and leave the object as it is.
   static void destroy(Object* object, float delay = 0.0f);
   // Destroys the object now: callbacks run at once; the memory goes at the end of the frame.
   static void destroyImmediate(Object* object);

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/Text.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -38,6 +39,10 @@ GameObject* Scene::find(std::string_view path) const {
 }
 
 GameObject* Scene::adoptRoot(std::unique_ptr<GameObject> object) {
+  if (!Engine::exists()) {
+    Engine::reportMissing(cat("Scene: cannot take ", object ? object->name() : "an object", " into ", _name));
+    return nullptr;
+  }
   GameObject* p = object.get();
   addRoot(std::move(object));
   if (p->activeSelf()) Engine::current().lifecycle().activate(p);

@@ -30,7 +30,7 @@ public:
   // The object at a path of names from the top ("A/B"), or null.
   GameObject* find(std::string_view path) const;
   // Takes ownership of an object that belongs to no scene yet, puts it last at the top and
-  // wakes it when it is active.
+  // wakes it when it is active. Null (with an error log, the object gone) while no engine exists.
   GameObject* adoptRoot(std::unique_ptr<GameObject> object);
   // The "settings" object of the scene file (an empty object when it had none).
   const JSONNode& settings() const { return _settings; }

@@ -77,6 +77,11 @@ int SceneManager::buildIndexOf(std::string_view name) {
 }
 
 bool SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
+  // The loaded objects wake at once, which takes an engine.
+  if (!Engine::exists()) {
+    Engine::reportMissing(cat("SceneManager: cannot load scene ", name));
+    return false;
+  }
   std::string error;
   auto built = SceneBuilder::buildFile(fileOf(name), error);
   if (!built) {

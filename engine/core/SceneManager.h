@@ -35,7 +35,7 @@ public:
   static int buildIndexOf(std::string_view name);
 
   // Loads now. Single mode first unloads every loaded scene. False (with an error log) when
-  // the scene file is missing or bad; nothing of it is then loaded.
+  // the scene file is missing or bad, or no engine exists; nothing of it is then loaded.
   static bool loadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   static bool loadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
   // Loads over the next frames: the file is read in the next frame, the objects come alive in

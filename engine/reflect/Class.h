@@ -16,10 +16,22 @@ public:                                                        \
   using ThisClass = Class;                                     \
   using Super = Base;                                          \
   static const ::engine::TypeInfo& staticType();               \
-  virtual const ::engine::TypeInfo& type() const { return staticType(); } \
+  TW_CONCAT(TW_TYPE_METHOD_, TW_IS_VOID(Base))                 \
   static void registerMembers(::engine::ClassBuilder<Class>& r); \
                                                                \
 private:
+
+// A root (Base `void`) introduces type(); every other class overrides it, and says so, since
+// a class that marks its other overrides must mark this one too. TW_IS_VOID(Base) is 1 for
+// the token `void` and 0 for any base that starts with a name ("Behaviour", "engine::Object").
+#define TW_TYPE_METHOD_1 \
+  virtual const ::engine::TypeInfo& type() const { return staticType(); }
+#define TW_TYPE_METHOD_0 \
+  const ::engine::TypeInfo& type() const override { return staticType(); }
+#define TW_IS_VOID(Base) TW_SECOND_OF(TW_CONCAT(TW_VOID_PROBE_, Base), 0, ~)
+#define TW_VOID_PROBE_void ~, 1
+#define TW_SECOND_OF(...) TW_SECOND_OF_INNER(__VA_ARGS__)
+#define TW_SECOND_OF_INNER(a, b, ...) b
 
 #define TW_CONCAT_INNER(a, b) a##b
 #define TW_CONCAT(a, b) TW_CONCAT_INNER(a, b)

@@ -72,6 +72,10 @@ GameObject* copyOf(GameObject* original, GameObject* parent, const Vector3* pos,
     Log::error("Instantiate: the original is missing");
     return nullptr;
   }
+  if (!Engine::exists()) {
+    Engine::reportMissing(cat("Instantiate: cannot copy ", original->name()));
+    return nullptr;
+  }
   RemapTable map;
   std::vector<std::pair<const Component*, Component*>> pairs;
   // Woken only once it is placed and its fields are copied.
@@ -87,6 +91,10 @@ GameObject* copyOf(GameObject* original, GameObject* parent, const Vector3* pos,
 }
 
 GameObject* templateCopy(std::string_view name, GameObject* parent, const Vector3* pos, const Quaternion* rot) {
+  if (!Engine::exists()) {
+    Engine::reportMissing(cat("Instantiate: cannot make template ", name));
+    return nullptr;
+  }
   std::string error;
   auto built = SceneBuilder::buildFile("templates/" + std::string(name) + ".json", error);
   if (!built) {

@@ -2,7 +2,7 @@
 // Copies of object trees: of a live object, or of a template file under the content
 // folder's "templates/". Handles inside the copied tree point to the copies; handles to
 // objects outside it stay as they were. The copy wakes (awake, onEnable) before the call
-// returns.
+// returns. Without an engine they make nothing: null, with an error log.
 #include <string_view>
 
 #include "engine/math/Quaternion.h"

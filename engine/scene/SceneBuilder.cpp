@@ -342,6 +342,10 @@ std::optional<BuiltObjects> SceneBuilder::build(const JSONNode& document, std::s
 }
 
 void SceneBuilder::attach(Scene* scene, BuiltObjects built) {
+  if (!Engine::exists()) {
+    Engine::reportMissing(cat("SceneBuilder: cannot wake the objects of ", scene->name()));
+    return;
+  }
   scene->_settings = built.settings ? built.settings : JSONNode::object();
   std::vector<Ref<GameObject>> roots;
   for (auto& r : built.roots) {

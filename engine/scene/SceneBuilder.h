@@ -53,6 +53,7 @@ public:
   static std::optional<BuiltObjects> build(const JSONNode& document, std::string_view fileName, std::string& error);
 
   // Puts built objects at the top of a scene and wakes them (awake, onEnable) in file order.
+  // Without an engine the objects go (with an error log).
   static void attach(Scene* scene, BuiltObjects built);
 };
 
