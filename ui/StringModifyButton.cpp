@@ -36,7 +36,7 @@ void StringModifyButton::userWantsToSetValue() {
     // The dialog's result comes back here; clones of the view share this event.
     if (!setStringDialog.readyCallback) setStringDialog.readyCallback = std::make_shared<MessageBox::ResultEvent>();
     Ref<StringModifyButton> self(this);
-    setStringDialog.readyCallback->addListener([self](MessageBox::Result r) {
+    setStringDialog.readyCallback->addPermanentListener([self](MessageBox::Result r) {
       if (auto* b = self.get()) b->setValueResult(r);
     });
     _listening = true;

@@ -74,6 +74,8 @@ public:
     _entries.push_back(std::move(e));
     return id;
   }
+  // The listener stays as long as the event (or until removeAllListeners).
+  void addPermanentListener(Listener fn) { addListener(std::move(fn)); }
 
   void invoke(A... args) {
     beginRaise();

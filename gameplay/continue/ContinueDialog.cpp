@@ -77,7 +77,7 @@ void ContinueDialog::startCountdown() {
   t->copyValuesFrom(timer);
   t->persistent = false;
   engine::Ref<ContinueDialog> self(this);
-  t->_completeCallback().addListener([self](Timer::Result r, Timer* tm, int n) {
+  t->_completeCallback().addPermanentListener([self](Timer::Result r, Timer* tm, int n) {
     if (ContinueDialog* d = self.get()) d->timerReady(r, tm, n);
   });
   _running = timers->add(t);

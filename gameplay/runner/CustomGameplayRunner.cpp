@@ -47,7 +47,7 @@ void listenToGoal(PickupsGameplayComponent* counter, Ref<CustomGameplayRunner> s
     Log::warning("CustomGameplayRunner: the level has a pick-up goal but no pick-up set to count it");
     return;
   }
-  set->pickUpCallback.addListener([self, handler](PickUp* p, CharacterBase* c) {
+  set->pickUpCallback.addPermanentListener([self, handler](PickUp* p, CharacterBase* c) {
     if (CustomGameplayRunner* r = self.get()) (r->*handler)(p, c);
   });
 }

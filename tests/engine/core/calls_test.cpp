@@ -191,7 +191,7 @@ TEST_F(EngineTest, EventListenersMutatedWhileRaised) {
     if (!late) late = ev.addListener([&](int x) { log.push_back("late " + std::to_string(x)); });
   });
   second = ev.addListener([&](int v) { log.push_back("second " + std::to_string(v)); });
-  ev.addListener([&](int v) {
+  ev.addPermanentListener([&](int v) {
     log.push_back("third " + std::to_string(v));
     ev.removeListener(first);  // itself already called: fine
     if (v == 1) ev.invoke(2);  // nested raise sees the current list

@@ -68,7 +68,7 @@ protected:
     t->state = sceneState;
     t->rememberSelection = remember;
     t->rememberSelectionKey = "SETTING_MUSIC";
-    t->stateChangeCallback.addListener([this](bool s) { callbacks.push_back(s); });
+    t->stateChangeCallback.addPermanentListener([this](bool s) { callbacks.push_back(s); });
     o->setActive(true);
     frames(1);
     return t;
