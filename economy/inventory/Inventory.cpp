@@ -103,11 +103,6 @@ void Inventory::clear(bool immediately) {
   JSONItemList<Item>::clear(immediately);
 }
 
-void Inventory::onDestroy() {
-  for (const ItemPtr& item : items) stopListening(item);
-  JSONItemList<Item>::onDestroy();
-}
-
 void Inventory::listenTo(const ItemPtr& item) {
   if (!item) return;
   Ref<Inventory> self(this);
@@ -120,7 +115,6 @@ void Inventory::stopListening(const ItemPtr& item) {
   if (!item) return;
   auto it = _listening.find(item.get());
   if (it == _listening.end()) return;
-  item->itemChangedNotification.removeListener(it->second);
   _listening.erase(it);
 }
 

@@ -316,6 +316,12 @@ TEST_F(CommodityFlowTest, DestroyedCommodityLeavesNoListenerOnTheStore) {
   EXPECT_FALSE(coins->dec(5, true, {}, retry(5)));
   coins->notEnoughtDialogReady(CommodityMessageResult::OK);
   Object::destroyImmediate(coins->gameObject());
+  // Dead but not yet freed (that waits for the end of the frame): the store no longer reaches it.
+  store->purchaseCompletedNotification.invoke();
+  store->closeNotification.invoke();
+  EXPECT_EQ(retries, 0);
+  EXPECT_EQ(ends, 0);
+  frames(1);
   EXPECT_EQ(store->purchaseCompletedNotification.listenerCount(), 0u);
   EXPECT_EQ(store->closeNotification.listenerCount(), 0u);
   store->purchaseCompletedNotification.invoke();

@@ -74,7 +74,7 @@ TEST_F(LevelModel, StatesOnlyRiseExceptPassedToOwned) {
     });
     LevelState before = l->State();
     l->State(c.set);
-    manager->levelStateChangedEvent.removeListener(listener);
+    listener.reset();
     EXPECT_EQ(l->State(), c.expected);
     EXPECT_EQ(int(analytics.events.size()), c.analyticsEvents);
     if (c.analyticsEvents) {
