@@ -135,6 +135,20 @@ TEST_F(SettingsToggleTest, RefreshStateReadsTheCurrentKey) {
   EXPECT_FALSE(offRoot->activeSelf());
 }
 
+TEST_F(SettingsToggleTest, ARemovedToggleNoLongerHearsItsButton) {
+  ToggleButton* t = makeToggle(false, true);
+  ASSERT_EQ(button->onClick.listenerCount(), 1u);
+  engine::Object::destroyImmediate(t);  // the component only; the button stays
+  button->press();  // the same frame: dead, its memory not yet freed
+  EXPECT_FALSE(Prefs::hasKey("SETTING_MUSIC"));
+  EXPECT_TRUE(callbacks.empty());
+  frames(1);
+  EXPECT_EQ(button->onClick.listenerCount(), 0u);
+  button->press();
+  EXPECT_FALSE(Prefs::hasKey("SETTING_MUSIC"));
+  EXPECT_TRUE(callbacks.empty());
+}
+
 class SettingsManagerTest : public SettingsTest {
 protected:
   void SetUp() override {
