@@ -23,7 +23,7 @@ void ButtonSoundFX::start() {
   if (onClickSoundFX.empty()) return;
   if (Button* button = getComponent<Button>()) {
     Ref<ButtonSoundFX> self(this);
-    button->onClick.addListener([self] {
+    _clickListener = button->onClick.addListener([self] {
       if (ButtonSoundFX* b = self.get()) playId(b->onClickSoundFX);
     });
   }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/ui/EventInterfaces.h"
 
 class ButtonSoundFX : public engine::Behaviour, public engine::IPointerDownHandler, public engine::IPointerUpHandler {
@@ -18,4 +19,7 @@ public:
   void start() override;
   void onPointerDown(engine::PointerEventData& e) override;
   void onPointerUp(engine::PointerEventData& e) override;
+
+private:
+  engine::Subscription _clickListener;  // on the button's clicks
 };

@@ -49,7 +49,7 @@ void Music::playDelayed(float afterTime, std::function<void()> callback) {
 void Music::addNextPlayCallback(std::function<void()> callback) {
   delayedPlayCallback.removeAllListeners();
   if (callback) {
-    delayedPlayCallback.addListener(std::move(callback));
+    delayedPlayCallback.addPermanentListener(std::move(callback));
     _delayedPlay = true;
   }
 }

@@ -98,7 +98,7 @@ void MusicManager::playAtEvent(std::string_view id, std::optional<std::string> e
     _playAfterEventSolo = solo;
     events->eventsCallback.removeAllListeners();
     Ref<MusicManager> self(this);
-    events->eventsCallback.addListener([self](const AudioEvents::AudioEventData* cue, AudioEvents::AudioEventTime t) {
+    events->eventsCallback.addPermanentListener([self](const AudioEvents::AudioEventData* cue, AudioEvents::AudioEventTime t) {
       if (MusicManager* m = self.get()) m->audioEventCallback(cue, t);
     });
     track->addNextPlayCallback(std::move(callback));

@@ -43,13 +43,6 @@ void Commodity::awake() {
   readStored();
 }
 
-void Commodity::onDestroy() {
-  onStoreClose();
-  if (CommodityStore* s = store.get(); s && _endListenerId) s->closeNotification.removeListener(_endListenerId);
-  _endListenerId = 0;
-  StaticCommodity::onDestroy();
-}
-
 void Commodity::readStored() {
   if (!prefsId.hasValue()) return;
   JSONNode stored = prefsId.getJSONObject();
@@ -135,10 +128,12 @@ bool Commodity::canBeDec(float a, bool triggerDialogs, Action callAfterPurchase)
   startGetMoreQuestionNotification.invoke();
   if (callAfterPurchase) _retries.push_back(std::move(callAfterPurchase));
   // One relay per commodity: relays that piled up ran every retry once per relay.
-  if (_relayId == 0 || _relayStore.get() != s) {
-    if (CommodityStore* old = _relayStore.get()) old->purchaseCompletedNotification.removeListener(_relayId);
+  if (!_relay || _relayStore.get() != s) {
     _relayStore = Ref<CommodityStore>(s);
-    _relayId = s->purchaseCompletedNotification.addListener([this] { runRetries(); });
+    Ref<Commodity> self(this);
+    _relay = s->purchaseCompletedNotification.addListener([self] {
+      if (Commodity* c = self.get()) c->runRetries();
+    });
   }
   if (notEnoughtNotification && notEnoughtNotification->_hasContent()) {
     if (InGameNotificator::hasInstance()) InGameNotificator::i()->show(notEnoughtNotification);
@@ -180,19 +175,20 @@ void Commodity::runRetries() {
 
 void Commodity::endFlow() {
   _retries.clear();
-  if (CommodityStore* s = _relayStore.get()) s->purchaseCompletedNotification.removeListener(_relayId);
+  _relay.reset();
   _relayStore.reset();
-  _relayId = 0;
 }
 
 void Commodity::hookStoreClose() {
   CommodityStore* s = store.get();
   if (!s) return;
-  if (_endListenerId) s->closeNotification.removeListener(_endListenerId);
-  _endListenerId = s->closeNotification.addListener([this] { endGetMoreQuestionNotification.invoke(); });
-  if (CommodityStore* old = _closeStore.get()) old->closeNotification.removeListener(_closeId);
-  _closeStore = Ref<CommodityStore>(s);
-  _closeId = s->closeNotification.addListener([this] { onStoreClose(); });
+  Ref<Commodity> self(this);
+  _endListener = s->closeNotification.addListener([self] {
+    if (Commodity* c = self.get()) c->endGetMoreQuestionNotification.invoke();
+  });
+  _closeListener = s->closeNotification.addListener([self] {
+    if (Commodity* c = self.get()) c->onStoreClose();
+  });
 }
 
 void Commodity::notEnoughtDialogReady(CommodityMessageResult result) {
@@ -207,9 +203,7 @@ void Commodity::notEnoughtDialogReady(CommodityMessageResult result) {
 
 void Commodity::onStoreClose() {
   endFlow();
-  if (CommodityStore* s = _closeStore.get()) s->closeNotification.removeListener(_closeId);
-  _closeStore.reset();
-  _closeId = 0;
+  _closeListener.reset();
 }
 
 void Commodity::storageTooSmallDialogReady(CommodityMessageResult result) {

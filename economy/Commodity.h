@@ -66,8 +66,6 @@ public:
   bool includeInCommodityAnalytics = false;
 
   void awake() override;
-  // Takes its listeners off the store, which may outlive it.
-  void onDestroy() override;
 
   std::string _id() const;
   float _amount() const { return amount; }
@@ -118,9 +116,8 @@ private:
   void hookStoreClose();
 
   std::vector<Action> _retries;
-  engine::ListenerId _relayId = 0;           // on the store's purchase event, 0 when none
+  engine::Subscription _relay;               // runRetries on the store's purchase event
   engine::Ref<CommodityStore> _relayStore;   // the store the relay is on
-  engine::ListenerId _endListenerId = 0;     // raises the end event on the store's close
-  engine::ListenerId _closeId = 0;           // onStoreClose on the store's close
-  engine::Ref<CommodityStore> _closeStore;
+  engine::Subscription _endListener;         // raises the end event on the store's close
+  engine::Subscription _closeListener;       // onStoreClose on the store's close
 };

@@ -109,13 +109,12 @@ void GameInitializer::forceInitEverything() {
 namespace {
 // Game time stands still between the reset and the boot scene; it runs again once that has loaded.
 void resumeTimeWhenBootLoads() {
-  static engine::ListenerId id = 0;
-  if (id) return;
-  id = engine::SceneManager::sceneLoaded().addListener([](engine::Scene* scene) {
+  static engine::Subscription waiting;
+  if (waiting) return;
+  waiting = engine::SceneManager::sceneLoaded().addListener([](engine::Scene* scene) {
     if (!scene || scene->buildIndex() != 0) return;
     engine::Time::setTimeScale(1.0f);
-    engine::SceneManager::sceneLoaded().removeListener(id);
-    id = 0;
+    waiting.reset();  // its own listener: safe during the raise
   });
 }
 }  // namespace

@@ -10,8 +10,6 @@ using engine::cat;
 
 RunReporter::RunReporter(std::function<void(const std::string&)> sink) : _sink(std::move(sink)) {}
 
-RunReporter::~RunReporter() { unhook(); }
-
 void RunReporter::endFrame() {
   GameManagerBase* manager = GameManagerBase::i();
   if (manager != _manager.get()) hook(manager);
@@ -34,17 +32,15 @@ void RunReporter::hook(GameManagerBase* manager) {
   _runLevel.clear();
   if (!manager) return;
   _manager = engine::Ref<GameManagerBase>(manager);
+  // The subscriptions end with the reporter, so the listeners can hold it directly.
   _exitListener = manager->exitGameplayActions.addListener([this] { report(false); });
   _cancelListener = manager->cancelGameplayActions.addListener([this] { report(true); });
 }
 
 void RunReporter::unhook() {
-  if (GameManagerBase* old = _manager.get()) {
-    old->exitGameplayActions.removeListener(_exitListener);
-    old->cancelGameplayActions.removeListener(_cancelListener);
-  }
+  _exitListener.reset();
+  _cancelListener.reset();
   _manager.reset();
-  _exitListener = _cancelListener = 0;
 }
 
 void RunReporter::report(bool cancelled) {

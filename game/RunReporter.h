@@ -18,7 +18,6 @@ class RunReporter final : public engine::EngineModule {
 public:
   // `sink` gets each report line (without the newline).
   explicit RunReporter(std::function<void(const std::string&)> sink);
-  ~RunReporter() override;
   RunReporter(const RunReporter&) = delete;
   RunReporter& operator=(const RunReporter&) = delete;
 
@@ -37,8 +36,8 @@ private:
 
   std::function<void(const std::string&)> _sink;
   engine::Ref<GameManagerBase> _manager;
-  engine::ListenerId _exitListener = 0;
-  engine::ListenerId _cancelListener = 0;
+  engine::Subscription _exitListener;
+  engine::Subscription _cancelListener;
   int64_t _runStartFrame = -1;  // frame the current run was first seen in; -1 outside a run
   std::string _runLevel;        // id of the level active when the run was first seen
   std::optional<RunReport> _last;

@@ -1,6 +1,7 @@
 #include "services/RemoteSettingsManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
 #include "engine/services/RemoteSettingsService.h"
@@ -53,18 +54,13 @@ void RemoteSettingsManager::RemoteSettingsUpdateCompleted() {
 
 void RemoteSettingsManager::start() {
   if (RemoteSettingsService* service = Services::remoteSettings()) {
-    _listener = service->onUpdated().addListener([this] { RemoteSettingsUpdateCompleted(); });
-    _service = service;
+    Ref<RemoteSettingsManager> self(this);
+    // The service outlives scenes; the subscription takes the listener off with the manager.
+    _listener = service->onUpdated().addListener([self] {
+      if (RemoteSettingsManager* m = self.get()) m->RemoteSettingsUpdateCompleted();
+    });
     if (service->isReady()) updated = true;
   }
   if (refreshOnAwakeIfNotUpdated && !updated) refresh();
   if (debug) Log::info("RemoteSettingsManager: Started");
-}
-
-void RemoteSettingsManager::onDestroy() {
-  SingletonBehaviour<RemoteSettingsManager>::onDestroy();
-  // The service outlives scenes; a listener into a destroyed manager must go.
-  // Only while that service is still the installed one (an uninstalled one may be gone).
-  if (_service && Services::remoteSettings() == _service) _service->onUpdated().removeListener(_listener);
-  _service = nullptr;
 }

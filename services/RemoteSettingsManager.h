@@ -39,9 +39,7 @@ public:
   void RemoteSettingsUpdateCompleted();
 
   void start() override;
-  void onDestroy() override;
 
 private:
-  engine::RemoteSettingsService* _service = nullptr;  // the service listened to
-  engine::ListenerId _listener = 0;
+  engine::Subscription _listener;  // on the service's updates
 };

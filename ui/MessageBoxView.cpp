@@ -53,7 +53,7 @@ void MessageBoxView::fillTemplates(std::string_view key1, std::string_view value
 
 void MessageBoxView::setCallback(std::function<void(MessageBox::Result)> listener) {
   readyCallback = std::make_shared<MessageBox::ResultEvent>();
-  readyCallback->addListener(std::move(listener));
+  readyCallback->addPermanentListener(std::move(listener));
 }
 
 void MessageBoxView::setImage(std::shared_ptr<engine::Sprite> sprite) {

@@ -29,15 +29,11 @@ void MultiToggleButton::setStringValue(std::string_view key, std::string_view va
 void MultiToggleButton::awake() {
   // A button on the same object is the control the player presses.
   if (auto* button = gameObject()->getComponent<Button>()) {
-    _listener = button->onClick.addListener([this] { changeState(); });
-    _listening = true;
+    Ref<MultiToggleButton> self(this);
+    _listener = button->onClick.addListener([self] {
+      if (MultiToggleButton* t = self.get()) t->changeState();
+    });
   }
-}
-
-void MultiToggleButton::onDestroy() {
-  if (!_listening) return;
-  if (auto* button = gameObject()->getComponent<Button>()) button->onClick.removeListener(_listener);
-  _listening = false;
 }
 
 void MultiToggleButton::start() {

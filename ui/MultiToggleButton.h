@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "ui/SettingsButton.h"
@@ -15,7 +16,6 @@ public:
   enum class ValueType : int32_t { String = 0, Float = 1 };
 
   void awake() override;
-  void onDestroy() override;
   void start() override;
   // Goes to that step, shows its root and stores its value when remembering.
   void changeStateToStep(int toStep);
@@ -38,6 +38,5 @@ private:
   void updateRoots();
   // The step whose value matches the stored one (the last such), or stepState.
   void restoreStored();
-  uint64_t _listener = 0;
-  bool _listening = false;
+  engine::Subscription _listener;  // on the button's clicks
 };

@@ -32,14 +32,13 @@ void StringModifyButton::updateDisplay() {
 
 void StringModifyButton::userWantsToSetValue() {
   setStringDialog.defaultInputText = stringValue;
-  if (!_listening) {
+  if (!_resultListener) {
     // The dialog's result comes back here; clones of the view share this event.
     if (!setStringDialog.readyCallback) setStringDialog.readyCallback = std::make_shared<MessageBox::ResultEvent>();
     Ref<StringModifyButton> self(this);
-    setStringDialog.readyCallback->addListener([self](MessageBox::Result r) {
+    _resultListener = setStringDialog.readyCallback->addListener([self](MessageBox::Result r) {
       if (auto* b = self.get()) b->setValueResult(r);
     });
-    _listening = true;
   }
   setStringDialog.open();
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
 #include "ui/MessageBox.h"
@@ -29,5 +30,5 @@ public:
 
 private:
   void updateDisplay();
-  bool _listening = false;
+  engine::Subscription _resultListener;  // on the dialog's result event
 };

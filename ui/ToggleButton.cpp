@@ -26,15 +26,11 @@ void ToggleButton::awake() {
   // A button on the same object is the control the player presses.
   if (auto* button = gameObject()->getComponent<engine::Button>())
   {
-    _listener = button->onClick.addListener([this] { changeState(); });
-    _listening = true;
+    engine::Ref<ToggleButton> self(this);
+    _listener = button->onClick.addListener([self] {
+      if (ToggleButton* t = self.get()) t->changeState();
+    });
   }
-}
-
-void ToggleButton::onDestroy() {
-  if (!_listening) return;
-  if (auto* button = gameObject()->getComponent<engine::Button>()) button->onClick.removeListener(_listener);
-  _listening = false;
 }
 
 void ToggleButton::onEnable() {

@@ -33,11 +33,9 @@ public:
   void awake() override;
   void onEnable() override;
   void start() override;
-  void onDestroy() override;
 
 private:
   void updateRoots();
   void readStored();
-  engine::ListenerId _listener = 0;
-  bool _listening = false;
+  engine::Subscription _listener;  // on the button's clicks
 };

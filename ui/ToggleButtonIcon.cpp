@@ -23,10 +23,6 @@ void ToggleButtonIcon::start() {
   SetIcon();
 }
 
-void ToggleButtonIcon::onDestroy() {
-  if (Toggle* t = toggleButton.get()) t->onValueChanged.removeListener(_listener);
-}
-
 void ToggleButtonIcon::Click(bool) { SetIcon(); }
 
 void ToggleButtonIcon::SetIcon() {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Toggle.h"
@@ -12,7 +13,6 @@ class ToggleButtonIcon : public engine::Behaviour {
   TW_CLASS(ToggleButtonIcon, engine::Behaviour)
 public:
   void start() override;
-  void onDestroy() override;
   // The toggle changed (its value-change listener).
   void Click(bool on);
   // The image shows onIcon while the toggle is on, offIcon while it is off.
@@ -23,5 +23,5 @@ public:
   engine::Ref<engine::Toggle> toggleButton;  // the toggle on the same object (taken at start)
 
 private:
-  uint64_t _listener = 0;
+  engine::Subscription _listener;  // on the toggle's changes
 };

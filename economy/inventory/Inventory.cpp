@@ -104,11 +104,6 @@ void Inventory::clear(bool immediately) {
   JSONItemList<Item>::clear(immediately);
 }
 
-void Inventory::onDestroy() {
-  for (const ItemPtr& item : items) stopListening(item);
-  JSONItemList<Item>::onDestroy();
-}
-
 void Inventory::listenTo(const ItemPtr& item) {
   if (!item) return;
   Ref<Inventory> self(this);
@@ -121,7 +116,6 @@ void Inventory::stopListening(const ItemPtr& item) {
   if (!item) return;
   auto it = _listening.find(item.get());
   if (it == _listening.end()) return;
-  item->itemChangedNotification.removeListener(it->second);
   _listening.erase(it);
 }
 

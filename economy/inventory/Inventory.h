@@ -82,8 +82,6 @@ public:
   // Stored records kept because the catalog could not resolve them.
   size_t _keptRecordCount() const { return _kept.size(); }
 
-  void onDestroy() override;
-
 private:
   void listenTo(const ItemPtr& item);
   void stopListening(const ItemPtr& item);
@@ -91,8 +89,8 @@ private:
   void storeSelection(const ItemPtr& item);
   void removeHeld(size_t index);
 
-  // Change listeners on held items.
-  std::unordered_map<const Item*, engine::ListenerId> _listening;
+  // Change listeners on held items (items may outlive the inventory).
+  std::unordered_map<const Item*, engine::Subscription> _listening;
   // Root records read while the catalog was unavailable; written back unchanged.
   std::vector<engine::JSONNode> _kept;
   ItemPtr _active;

@@ -8,11 +8,42 @@
 
 namespace engine {
 
-namespace {
-ListenerId nextListenerId = 1;
+Subscription& Subscription::operator=(Subscription&& o) noexcept {
+  if (this != &o) {
+    reset();
+    _entry = std::move(o._entry);
+  }
+  return *this;
 }
 
-ListenerId EventBase::nextId() { return nextListenerId++; }
+void Subscription::reset() {
+  // Held while removing: the entry's listener may be the one running now.
+  if (std::shared_ptr<detail::ListenerEntry> e = _entry.lock()) e->event->remove(e.get());
+  _entry.reset();
+}
+
+bool Subscription::active() const {
+  std::shared_ptr<detail::ListenerEntry> e = _entry.lock();
+  return e && !e->removed;
+}
+
+EventBase::~EventBase() {
+  // Emptied first: a listener's captures may drop subscriptions to this event as they die.
+  std::vector<std::shared_ptr<Entry>> gone = std::move(_entries);
+  _entries.clear();
+}
+
+Subscription EventBase::add(std::shared_ptr<Entry> e) {
+  e->event = this;
+  Subscription s{std::weak_ptr<Entry>(e)};
+  _entries.push_back(std::move(e));
+  return s;
+}
+
+void EventBase::addPermanent(std::shared_ptr<Entry> e) {
+  e->event = this;
+  _entries.push_back(std::move(e));
+}
 
 size_t EventBase::listenerCount() const {
   size_t n = 0;
@@ -20,18 +51,19 @@ size_t EventBase::listenerCount() const {
   return n;
 }
 
-bool EventBase::removeListener(ListenerId id) {
-  for (size_t i = 0; i < _entries.size(); ++i) {
-    if (_entries[i]->id != id || _entries[i]->removed) continue;
-    if (_depth > 0) {
-      _entries[i]->removed = true;
-      _needsCompaction = true;
-    } else {
-      _entries.erase(_entries.begin() + long(i));
-    }
-    return true;
+void EventBase::remove(Entry* e) {
+  if (e->removed) return;
+  if (_depth > 0) {
+    // The raise skips it; the list is compacted when the raise ends.
+    e->removed = true;
+    _needsCompaction = true;
+    return;
   }
-  return false;
+  auto it = std::find_if(_entries.begin(), _entries.end(), [e](auto& p) { return p.get() == e; });
+  if (it == _entries.end()) return;
+  // Out of the list before it dies: its listener's captures may reach this event.
+  std::shared_ptr<Entry> gone = std::move(*it);
+  _entries.erase(it);
 }
 
 void EventBase::removeAllListeners() {
@@ -39,14 +71,18 @@ void EventBase::removeAllListeners() {
     for (auto& e : _entries) e->removed = true;
     _needsCompaction = true;
   } else {
+    std::vector<std::shared_ptr<Entry>> gone = std::move(_entries);
     _entries.clear();
   }
 }
 
 void EventBase::endRaise() {
   if (--_depth == 0 && _needsCompaction) {
-    std::erase_if(_entries, [](auto& e) { return e->removed; });
     _needsCompaction = false;
+    std::vector<std::shared_ptr<Entry>> kept, gone;
+    kept.reserve(_entries.size());
+    for (auto& e : _entries) (e->removed ? gone : kept).push_back(std::move(e));
+    _entries = std::move(kept);
   }
 }
 

@@ -5,6 +5,11 @@
 // Raising: persistent listeners first, in file order, then run-time listeners in the order
 // they were added. A listener added while the event is being raised is first called by the
 // next raise; a listener removed while it is raised is not called if its turn has not come.
+//
+// A run-time listener lives as long as the Subscription that addListener returns: dropping or
+// resetting it removes the listener (the same rules apply during a raise, also when the
+// listener drops its own subscription). A subscription may outlive its event. Listeners meant
+// to last as long as the event go through addPermanentListener.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,7 +22,16 @@
 
 namespace engine {
 
-using ListenerId = uint64_t;
+class EventBase;
+
+namespace detail {
+// One run-time listener; only its event's list owns it, subscriptions watch it.
+struct ListenerEntry {
+  virtual ~ListenerEntry() = default;
+  EventBase* event = nullptr;  // the event whose list holds the entry
+  bool removed = false;        // removed during a raise; erased when the raise ends
+};
+}  // namespace detail
 
 // One listener set in a scene file.
 struct PersistentCall {
@@ -25,6 +39,29 @@ struct PersistentCall {
   std::string method;      // the method called by name
   Arg argument;            // the fixed argument, when hasArgument
   bool hasArgument = false;
+};
+
+// Holds one run-time listener on its event; move-only. Empty once reset, moved from, or
+// when its event is gone.
+class [[nodiscard]] Subscription {
+public:
+  Subscription() = default;
+  Subscription(Subscription&& o) noexcept = default;
+  Subscription& operator=(Subscription&& o) noexcept;
+  Subscription(const Subscription&) = delete;
+  Subscription& operator=(const Subscription&) = delete;
+  ~Subscription() { reset(); }
+
+  // Removes the listener now (nothing happens when it is already gone).
+  void reset();
+  // The listener is still on a living event.
+  bool active() const;
+  explicit operator bool() const { return active(); }
+
+private:
+  friend class EventBase;
+  explicit Subscription(std::weak_ptr<detail::ListenerEntry> entry) : _entry(std::move(entry)) {}
+  std::weak_ptr<detail::ListenerEntry> _entry;
 };
 
 class EventBase {
@@ -36,27 +73,27 @@ public:
     persistent = o.persistent;
     return *this;
   }
+  ~EventBase();
 
   std::vector<PersistentCall> persistent;
 
   // Number of run-time listeners.
   size_t listenerCount() const;
-  bool removeListener(ListenerId id);
-  // Removes every run-time listener (persistent ones stay).
+  // Removes every run-time listener (persistent ones stay); their subscriptions become empty.
   void removeAllListeners();
 
 protected:
-  struct Entry {
-    virtual ~Entry() = default;
-    ListenerId id;
-    bool removed = false;
-  };
+  using Entry = detail::ListenerEntry;
   void callPersistent(const Arg& dynamicArg);
-  ListenerId nextId();
+  Subscription add(std::shared_ptr<Entry> e);
+  void addPermanent(std::shared_ptr<Entry> e);
   void beginRaise() { ++_depth; }
   void endRaise();
 
-  std::vector<std::unique_ptr<Entry>> _entries;
+  friend class Subscription;
+  void remove(Entry* e);
+
+  std::vector<std::shared_ptr<Entry>> _entries;
   int _depth = 0;
   bool _needsCompaction = false;
 };
@@ -66,14 +103,10 @@ class Event : public EventBase {
 public:
   using Listener = std::function<void(A...)>;
 
-  ListenerId addListener(Listener fn) {
-    auto e = std::make_unique<TypedEntry>();
-    e->id = nextId();
-    e->fn = std::move(fn);
-    ListenerId id = e->id;
-    _entries.push_back(std::move(e));
-    return id;
-  }
+  // The listener stays until the returned subscription goes.
+  [[nodiscard]] Subscription addListener(Listener fn) { return add(makeEntry(std::move(fn))); }
+  // The listener stays as long as the event (or until removeAllListeners).
+  void addPermanentListener(Listener fn) { addPermanent(makeEntry(std::move(fn))); }
 
   void invoke(A... args) {
     beginRaise();
@@ -96,6 +129,11 @@ private:
   struct TypedEntry : Entry {
     Listener fn;
   };
+  std::shared_ptr<Entry> makeEntry(Listener fn) {
+    auto e = std::make_shared<TypedEntry>();
+    e->fn = std::move(fn);
+    return e;
+  }
 };
 
 // Scene files write persistent listeners as

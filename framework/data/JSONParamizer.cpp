@@ -12,7 +12,7 @@ JSONParamizer::JSONParamizer() = default;
 JSONParamizer::JSONParamizer(JSONNode object) : JSONParamizerStatic(std::move(object)) {}
 
 JSONParamizer::JSONParamizer(JSONNode object, std::function<void()> listener) : JSONParamizerStatic(std::move(object)) {
-  if (listener) valueChangedCallback.addListener(std::move(listener));
+  if (listener) valueChangedCallback.addPermanentListener(std::move(listener));
 }
 
 JSONNode& JSONParamizer::target() {

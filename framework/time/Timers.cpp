@@ -31,7 +31,7 @@ std::shared_ptr<Timer> Timers::addWithTemplate(const Timer* timerTemplate, const
   add(timer, json, timerIdKey);
   prefsId.setAsChanged();
   timer->registerTimer();
-  if (callback) timer->completeCallback.addListener(std::move(callback));
+  if (callback) timer->completeCallback.addPermanentListener(std::move(callback));
   return timer;
 }
 
@@ -42,7 +42,7 @@ std::shared_ptr<Timer> Timers::getWithTemplate(const Timer* timerTemplate, const
   if (!timer) return nullptr;
   if (timerTemplate) timer->duration = float(timerTemplate->duration);
   timer->registerTimer();
-  if (callback) timer->completeCallback.addListener(std::move(callback));
+  if (callback) timer->completeCallback.addPermanentListener(std::move(callback));
   return timer;
 }
 

@@ -51,7 +51,6 @@ void ContinueDialog::start() { continueTimes = 0; }
 
 void ContinueDialog::onDestroy() {
   stopCountdown(false);
-  removeGetMoreListeners();
   SingletonBehaviour<ContinueDialog>::onDestroy();
 }
 
@@ -77,7 +76,7 @@ void ContinueDialog::startCountdown() {
   t->copyValuesFrom(timer);
   t->persistent = false;
   engine::Ref<ContinueDialog> self(this);
-  t->_completeCallback().addListener([self](Timer::Result r, Timer* tm, int n) {
+  t->_completeCallback().addPermanentListener([self](Timer::Result r, Timer* tm, int n) {
     if (ContinueDialog* d = self.get()) d->timerReady(r, tm, n);
   });
   _running = timers->add(t);
@@ -119,7 +118,6 @@ void ContinueDialog::open() {
       _endListener = c->endGetMoreQuestionNotification.addListener([self] {
         if (ContinueDialog* d = self.get()) d->buyMoreQuestionEnded();
       });
-      _listenedCommodity = engine::Ref<Commodity>(c);
     }
   } else {
     engine::Log::warning("ContinueDialog: the next continue price names no commodity");
@@ -176,11 +174,8 @@ void ContinueDialog::close(Result result) {
 }
 
 void ContinueDialog::removeGetMoreListeners() {
-  if (Commodity* c = _listenedCommodity.get()) {
-    c->startGetMoreQuestionNotification.removeListener(_startListener);
-    c->endGetMoreQuestionNotification.removeListener(_endListener);
-  }
-  _listenedCommodity.reset();
+  _startListener.reset();
+  _endListener.reset();
 }
 
 void ContinueDialog::replaceValues(const CommodityValueReplacers& replacers) {

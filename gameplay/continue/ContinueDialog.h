@@ -104,6 +104,6 @@ private:
   void removeGetMoreListeners();
 
   std::shared_ptr<Timer> _running;
-  engine::Ref<Commodity> _listenedCommodity;
-  engine::ListenerId _startListener = 0, _endListener = 0;
+  // On the shown price's commodity while the dialog is open.
+  engine::Subscription _startListener, _endListener;
 };

@@ -82,12 +82,6 @@ void GameManagerBase::start() {
   started = true;
 }
 
-void GameManagerBase::onDestroy() {
-  SingletonBehaviour::onDestroy();
-  if (ContinueDialog* dialog = _hookedDialog.get()) dialog->readyCallback.removeListener(_continueListener);
-  _hookedDialog.reset();
-}
-
 // The scene normally wires the two dialogs' results to this manager; when it left them
 // unwired, the manager listens itself so a run can never hang on an unanswered dialog.
 void GameManagerBase::hookDialogs() {

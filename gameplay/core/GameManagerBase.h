@@ -67,7 +67,6 @@ public:
   void awake() override;
   void start() override;
   void update() override;
-  void onDestroy() override;
   void onApplicationPause(bool paused) override;
 
   // Whether the current rung of the run price can be paid (dialogs on); true when not tested.
@@ -103,5 +102,5 @@ private:
   bool _hasPendingContinue = false;
   uint64_t _runSerial = 0;                 // grows at every start and cancel
   engine::Ref<ContinueDialog> _hookedDialog;
-  engine::ListenerId _continueListener = 0;
+  engine::Subscription _continueListener;  // on the hooked dialog's result
 };

@@ -88,23 +88,14 @@ void LevelManager::update() {
   }
 }
 
-void LevelManager::onDestroy() {
-  SingletonBehaviour<LevelManager>::onDestroy();
-  stopListeningToInventory();
-}
-
 void LevelManager::listenToInventory() {
-  stopListeningToInventory();
+  _inventoryListener.reset();
   Inventory* inventory = levelInventory.get();
   if (!inventory) return;
-  _listenedInventory = levelInventory;
-  _inventoryListener = inventory->inventoryChangedNotification.addListener([this] { OnLocationInventoryChanged(); });
-}
-
-void LevelManager::stopListeningToInventory() {
-  if (Inventory* inventory = _listenedInventory.get()) inventory->inventoryChangedNotification.removeListener(_inventoryListener);
-  _listenedInventory.reset();
-  _inventoryListener = 0;
+  engine::Ref<LevelManager> self(this);
+  _inventoryListener = inventory->inventoryChangedNotification.addListener([self] {
+    if (LevelManager* m = self.get()) m->OnLocationInventoryChanged();
+  });
 }
 
 // ---------------------------------------------------------------- the model

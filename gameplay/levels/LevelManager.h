@@ -75,7 +75,6 @@ public:
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   // --- the model ---
   const std::string& ActiveGroup() const { return _activeGroup; }
@@ -172,7 +171,6 @@ private:
   void switchCanvasCamera();
   void restoreCanvasCamera();
   void listenToInventory();
-  void stopListeningToInventory();
 
   std::string _activeGroup = DefaultGroup;
   LoadState _state = LoadState::LevelNotLoaded;
@@ -191,6 +189,5 @@ private:
   std::map<std::string, std::vector<Level*>, std::less<>> _sortedGroupKeys;
   std::map<std::string, LevelGroupCacheData, std::less<>> _groupCache;
   std::optional<QueuedLoad> _queued;
-  engine::Ref<Inventory> _listenedInventory;
-  engine::ListenerId _inventoryListener = 0;
+  engine::Subscription _inventoryListener;  // on levelInventory (which may outlive the manager)
 };

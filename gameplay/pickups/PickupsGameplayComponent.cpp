@@ -26,14 +26,10 @@ TW_REGISTER(PickupsGameplayComponent) {
 void PickupsGameplayComponent::awake() {
   PickUps* set = pickups.get();
   if (!set) return;
-  _listenedSet = pickups;
-  _listener = set->pickUpCallback.addListener([this](PickUp* p, CharacterBase* c) { pickupCallback(p, c); });
-}
-
-void PickupsGameplayComponent::onDestroy() {
-  // The set may outlive the component.
-  if (PickUps* set = _listenedSet.get()) set->pickUpCallback.removeListener(_listener);
-  _listenedSet.reset();
+  engine::Ref<PickupsGameplayComponent> self(this);
+  _listener = set->pickUpCallback.addListener([self](PickUp* p, CharacterBase* c) {
+    if (PickupsGameplayComponent* counter = self.get()) counter->pickupCallback(p, c);
+  });
 }
 
 void PickupsGameplayComponent::pickupCallback(PickUp*, CharacterBase* character) {

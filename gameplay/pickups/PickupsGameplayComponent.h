@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "framework/core/SingletonGameplayComponent.h"
 #include "gameplay/pickups/PickUps.h"
@@ -40,7 +41,6 @@ public:
   int _totalPickedUpAmount() const { return totalPickedUpAmount; }
 
   void awake() override;
-  void onDestroy() override;
 
   void pickupCallback(PickUp* pickUp, CharacterBase* character);
   int getPickedUpAmountFor(const CharacterBase* character) const;
@@ -55,6 +55,5 @@ public:
 private:
   void showCount();
 
-  engine::ListenerId _listener = 0;
-  engine::Ref<PickUps> _listenedSet;
+  engine::Subscription _listener;  // on the set's pick-ups (the set may outlive the component)
 };

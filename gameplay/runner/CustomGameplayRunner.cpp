@@ -40,14 +40,14 @@ void CustomGameplayRunner::onDestroy() { clearSingleton(this); }
 
 namespace {
 // Listens to the counter's pick-up set; the handle keeps a destroyed runner from being called.
-void listenToGoal(PickupsGameplayComponent* counter, Ref<CustomGameplayRunner> self,
-                  void (CustomGameplayRunner::*handler)(PickUp*, CharacterBase*)) {
+Subscription listenToGoal(PickupsGameplayComponent* counter, Ref<CustomGameplayRunner> self,
+                          void (CustomGameplayRunner::*handler)(PickUp*, CharacterBase*)) {
   PickUps* set = counter ? counter->pickups.get() : nullptr;
   if (!set) {
     Log::warning("CustomGameplayRunner: the level has a pick-up goal but no pick-up set to count it");
-    return;
+    return {};
   }
-  set->pickUpCallback.addListener([self, handler](PickUp* p, CharacterBase* c) {
+  return set->pickUpCallback.addListener([self, handler](PickUp* p, CharacterBase* c) {
     if (CustomGameplayRunner* r = self.get()) (r->*handler)(p, c);
   });
 }
@@ -56,8 +56,10 @@ void listenToGoal(PickupsGameplayComponent* counter, Ref<CustomGameplayRunner> s
 void CustomGameplayRunner::start() {
   LevelDetails* level = LevelDetails::i();
   if (!level) return;
-  if (level->coinPickupLimit > 0) listenToGoal(coinPickups.get(), Ref<CustomGameplayRunner>(this), &CustomGameplayRunner::pickedUpCoin);
-  if (level->starPickupLimit > 0) listenToGoal(starPickups.get(), Ref<CustomGameplayRunner>(this), &CustomGameplayRunner::pickedUpStar);
+  if (level->coinPickupLimit > 0)
+    _coinGoal = listenToGoal(coinPickups.get(), Ref<CustomGameplayRunner>(this), &CustomGameplayRunner::pickedUpCoin);
+  if (level->starPickupLimit > 0)
+    _starGoal = listenToGoal(starPickups.get(), Ref<CustomGameplayRunner>(this), &CustomGameplayRunner::pickedUpStar);
 }
 
 void CustomGameplayRunner::pickedUpCoin(PickUp*, CharacterBase*) {

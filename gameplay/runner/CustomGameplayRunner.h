@@ -6,6 +6,7 @@
 // messages "RegisterSafeLocation" and "maxHeightChanged".
 #include <array>
 
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
 #include "framework/core/Singleton.h"
@@ -65,4 +66,5 @@ private:
   bool createPlayer();
 
   std::array<engine::Collider2D*, 1> _hits{};
+  engine::Subscription _coinGoal, _starGoal;  // on the counters' pick-up sets
 };

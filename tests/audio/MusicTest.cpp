@@ -63,11 +63,11 @@ protected:
   }
   // Records every report of an AudioEvents as text.
   void record(AudioEvents* e) {
-    e->eventsCallback.addListener([this](const AudioEvents::AudioEventData* cue, Time_ t) {
+    e->eventsCallback.addPermanentListener([this](const AudioEvents::AudioEventData* cue, Time_ t) {
       const char* kind[] = {"START", "END", "LOOP"};
       reports.push_back(std::string(kind[int(t)]) + (cue ? " " + cue->message : ""));
     });
-    e->beatsCallback.addListener([this](const AudioEvents::AudioBeatData& d, Beat b) {
+    e->beatsCallback.addPermanentListener([this](const AudioEvents::AudioBeatData& d, Beat b) {
       const char* kind[] = {"M", "B", "T"};
       reports.push_back(std::string(kind[int(b)]) + std::to_string(d.measureNumber) + "." +
                         std::to_string(d.beatNumber) + "." + std::to_string(d.tickNumber));

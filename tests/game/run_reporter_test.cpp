@@ -135,4 +135,20 @@ TEST_F(ProgramRunReporter, ACancelledRunIsReportedAndANewManagerIsHooked) {
   EXPECT_EQ(reporter->lastReport()->result, RunResult::Success);
 }
 
+TEST_F(ProgramRunReporter, AReporterGoneBeforeItsManagerLeavesNoListener) {
+  frames(1);  // hooked to the manager
+  EXPECT_EQ(manager->exitGameplayActions.listenerCount(), 1u);
+  EXPECT_EQ(manager->cancelGameplayActions.listenerCount(), 1u);
+  engine_->removeModule(reporter.get());
+  reporter.reset();
+  EXPECT_EQ(manager->exitGameplayActions.listenerCount(), 0u);
+  EXPECT_EQ(manager->cancelGameplayActions.listenerCount(), 0u);
+  ASSERT_TRUE(manager->startGameplay());
+  frames(40);  // the run ends: exit actions
+  ASSERT_TRUE(manager->startGameplay());
+  frames(5);
+  manager->cancelGameplay();  // cancel actions
+  EXPECT_TRUE(lines.empty());
+}
+
 }  // namespace

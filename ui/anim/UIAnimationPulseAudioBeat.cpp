@@ -40,14 +40,11 @@ void UIAnimationPulseAudioBeat::onEnable() {
       [self](const AudioEvents::AudioBeatData& d, AudioEvents::AudioBeatType type) {
         if (auto* p = self.get()) p->audioBeatCallback(d, type);
       });
-  _listened = Ref<AudioEvents>(events);
 }
 
 void UIAnimationPulseAudioBeat::onDisable() {
   // Only the listener added here goes: the clock it was added to may no longer be the last played.
-  if (AudioEvents* events = _listened.get()) events->beatsCallback.removeListener(_listener);
-  _listened.reset();
-  _listener = 0;
+  _listener.reset();
 }
 
 void UIAnimationPulseAudioBeat::audioBeatCallback(const AudioEvents::AudioBeatData&, AudioEvents::AudioBeatType type) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "audio/AudioEvents.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "ui/anim/UIAnimation.h"
@@ -27,6 +28,5 @@ public:
   engine::Vector3 localScale;     // last scale applied (run time)
 
 private:
-  engine::Ref<AudioEvents> _listened;
-  uint64_t _listener = 0;
+  engine::Subscription _listener;  // on the beat clock, while enabled
 };

@@ -102,7 +102,7 @@ TEST_F(CommodityTest, PaymentsAgainstTheAmount) {
 TEST_F(CommodityTest, ClosedCommodityRaisesItsEventOnlyWithDialogsAndStillGains) {
   Commodity* c = make("Coins", [](Commodity& c) { c.closed = true; });
   int raised = 0;
-  c->currencyUsedWhileClosedEvent.addListener([&] { ++raised; });
+  c->currencyUsedWhileClosedEvent.addPermanentListener([&] { ++raised; });
   EXPECT_FALSE(c->dec(0, false));
   EXPECT_EQ(raised, 0);
   EXPECT_FALSE(c->dec(0, true));
@@ -171,8 +171,8 @@ protected:
     CommodityTest::SetUp();
     store = makeStore();
     coins = make("Coins", [this](Commodity& c) { c.store = Ref<CommodityStore>(store); });
-    coins->startGetMoreQuestionNotification.addListener([this] { ++starts; });
-    coins->endGetMoreQuestionNotification.addListener([this] { ++ends; });
+    coins->startGetMoreQuestionNotification.addPermanentListener([this] { ++starts; });
+    coins->endGetMoreQuestionNotification.addPermanentListener([this] { ++ends; });
   }
   // A purchase in the store: coins arrive, then the store reports it.
   void purchase(float bought) {
@@ -316,6 +316,12 @@ TEST_F(CommodityFlowTest, DestroyedCommodityLeavesNoListenerOnTheStore) {
   EXPECT_FALSE(coins->dec(5, true, {}, retry(5)));
   coins->notEnoughtDialogReady(CommodityMessageResult::OK);
   Object::destroyImmediate(coins->gameObject());
+  // Dead but not yet freed (that waits for the end of the frame): the store no longer reaches it.
+  store->purchaseCompletedNotification.invoke();
+  store->closeNotification.invoke();
+  EXPECT_EQ(retries, 0);
+  EXPECT_EQ(ends, 0);
+  frames(1);
   EXPECT_EQ(store->purchaseCompletedNotification.listenerCount(), 0u);
   EXPECT_EQ(store->closeNotification.listenerCount(), 0u);
   store->purchaseCompletedNotification.invoke();

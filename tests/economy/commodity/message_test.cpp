@@ -18,9 +18,9 @@ TEST_F(CommodityTest, NotEnoughMessageViewDrivesTheFlow) {
     c.notEnoughtMessage.title = "Need more coins";
   });
   std::vector<int> sceneHeard;
-  coins->notEnoughtMessage.readyCallback->addListener([&](MessageBox::Result r) { sceneHeard.push_back(int(r)); });
+  coins->notEnoughtMessage.readyCallback->addPermanentListener([&](MessageBox::Result r) { sceneHeard.push_back(int(r)); });
   int ended = 0, retried = 0;
-  coins->endGetMoreQuestionNotification.addListener([&] { ++ended; });
+  coins->endGetMoreQuestionNotification.addPermanentListener([&] { ++ended; });
 
   struct Case {
     bool ok;

@@ -57,9 +57,9 @@ TEST_F(InventoryTest, AddingAnInstanceIsRefused) {
 TEST_F(InventoryTest, EventsAndWritesFollowEveryChange) {
   Inventory* inv = makeInventory("Inv", pets);
   std::vector<std::string> seen;
-  inv->callOnItemAdded.addListener([&](ItemPtr i) { seen.push_back("+" + i->_idOrEmpty()); });
-  inv->callOnItemRemoved.addListener([&](ItemPtr i) { seen.push_back("-" + i->_idOrEmpty()); });
-  inv->inventoryChangedNotification.addListener([&] { seen.push_back("changed"); });
+  inv->callOnItemAdded.addPermanentListener([&](ItemPtr i) { seen.push_back("+" + i->_idOrEmpty()); });
+  inv->callOnItemRemoved.addPermanentListener([&](ItemPtr i) { seen.push_back("-" + i->_idOrEmpty()); });
+  inv->inventoryChangedNotification.addPermanentListener([&] { seen.push_back("changed"); });
   ItemPtr dog = inv->add(proto("dog"));
   frames(1);
   EXPECT_FALSE(inv->changed);
@@ -106,7 +106,7 @@ TEST_F(InventoryTest, ActiveItemResolution) {
     for (const char* h = c.held; *h; ++h) inv->add(proto(*h == 'c' ? "cat" : *h == 'd' ? "dog" : "bee"));
     if (c.stored) Prefs::setString(inv->getActiveItemPersistenceKey(), c.stored);
     int events = 0;
-    inv->onActiveItemChanged.addListener([&](ItemPtr) { ++events; });
+    inv->onActiveItemChanged.addPermanentListener([&](ItemPtr) { ++events; });
     ItemPtr active = inv->_activeItem();
     if (c.expected) {
       ASSERT_TRUE(active);
@@ -128,7 +128,7 @@ TEST_F(InventoryTest, SettingTheActiveItemStoresAndAnnounces) {
   Inventory* inv = makeInventory("PetInventory", pets, [](Inventory& i) { i.defaultIds = {"dog"}; });
   EXPECT_EQ(inv->getActiveItemPersistenceKey(), "PetInventory_SELECTION");
   std::vector<ItemPtr> announced;
-  inv->onActiveItemChanged.addListener([&](ItemPtr i) { announced.push_back(i); });
+  inv->onActiveItemChanged.addPermanentListener([&](ItemPtr i) { announced.push_back(i); });
   EXPECT_FALSE(inv->setActiveItemWithId("bee", false));
   ItemPtr bee = inv->setActiveItemWithId("bee", true);
   ASSERT_TRUE(bee);

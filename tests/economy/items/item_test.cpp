@@ -61,7 +61,7 @@ TEST(ItemViews, StoredRootKeepsItsStateAndUniqueId) {
 TEST(ItemViews, ChangeEventComesFromTheStateOnly) {
   Item item(JSONNode::object(), parse(R"({"id": "x"})"));
   int changes = 0;
-  item._itemChangedNotification().addListener([&] { ++changes; });
+  item._itemChangedNotification().addPermanentListener([&] { ++changes; });
   item._state()->setInt("a", 1);
   EXPECT_EQ(changes, 0) << "setters do not raise";
   item.reportStateChange();

@@ -97,7 +97,7 @@ TEST_F(ItemModifierTest, AppliesOnceAndMarksTheInventoryOnce) {
   EXPECT_FALSE(upgrades->getItemModifierAt(2)) << "not a modifier";
 
   int changes = 0;
-  inventory->inventoryChangedNotification.addListener([&] { ++changes; });
+  inventory->inventoryChangedNotification.addPermanentListener([&] { ++changes; });
   unlock->applyToTargetItem();
   EXPECT_FALSE(cat->_state()->hasKey("locked"));
   EXPECT_EQ(cat->_state()->getString("hat", ""), "gold");

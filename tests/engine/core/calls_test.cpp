@@ -184,16 +184,16 @@ TEST_F(EngineTest, RoutinesWaitForAsyncOperationsAndStopWithTheirOwner) {
 TEST_F(EngineTest, EventListenersMutatedWhileRaised) {
   Event<int> ev;
   std::vector<std::string> log;
-  ListenerId second = 0, late = 0;
-  ListenerId first = ev.addListener([&](int v) {
+  Subscription first, second, late;
+  first = ev.addListener([&](int v) {
     log.push_back("first " + std::to_string(v));
-    ev.removeListener(second);  // not yet called: skipped this time
+    second.reset();  // not yet called: skipped this time
     if (!late) late = ev.addListener([&](int x) { log.push_back("late " + std::to_string(x)); });
   });
   second = ev.addListener([&](int v) { log.push_back("second " + std::to_string(v)); });
-  ev.addListener([&](int v) {
+  ev.addPermanentListener([&](int v) {
     log.push_back("third " + std::to_string(v));
-    ev.removeListener(first);  // itself already called: fine
+    first.reset();  // itself already called: fine
     if (v == 1) ev.invoke(2);  // nested raise sees the current list
   });
   ev.invoke(1);
@@ -203,6 +203,7 @@ TEST_F(EngineTest, EventListenersMutatedWhileRaised) {
   EXPECT_EQ(log, (Lines{"third 3", "late 3"}));
   EXPECT_EQ(ev.listenerCount(), 2u);
   ev.removeAllListeners();
+  EXPECT_FALSE(late);  // its listener went with the others
   ev.invoke(4);
   EXPECT_EQ(log.size(), 2u);
 }

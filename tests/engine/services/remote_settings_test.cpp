@@ -41,7 +41,7 @@ TEST_F(ServicesRemoteSettings, FileValuesAppearWithTheFirstCompletedUpdate) {
             R"({"greeting": "hi", "count": 5, "ratio": 0.5, "on": true, "bundle": {"ads": [1]}, "gone": null, "blank": ""})");
   LocalRemoteSettings settings(fileOnly());
   int updates = 0;
-  settings.onUpdated().addListener([&] { ++updates; });
+  settings.onUpdated().addPermanentListener([&] { ++updates; });
 
   EXPECT_FALSE(settings.isReady());
   EXPECT_EQ(settings.getString("greeting"), std::nullopt);  // the stored copy is not served before an update
@@ -84,7 +84,7 @@ TEST_F(ServicesRemoteSettings, MalformedFileKeepsThePreviousValues) {
     writeData("remote_settings.json", R"({"greeting": "hi"})");
     LocalRemoteSettings settings(fileOnly());
     int updates = 0;
-    settings.onUpdated().addListener([&] { ++updates; });
+    settings.onUpdated().addPermanentListener([&] { ++updates; });
     settings.update();
     ASSERT_EQ(settings.getString("greeting"), "hi");
 
@@ -139,7 +139,7 @@ TEST_F(ServicesRemoteSettingsWeb, DownloadReplacesValuesAndTheStoredCopy) {
   writeData("remote_settings.json", R"({"greeting": "stored"})");
   LocalRemoteSettings settings(fromServer());
   int updates = 0;
-  settings.onUpdated().addListener([&] { ++updates; });
+  settings.onUpdated().addPermanentListener([&] { ++updates; });
   EXPECT_TRUE(settings.updating());
   ASSERT_TRUE(completeUpdate(settings));
   EXPECT_EQ(updates, 1);
@@ -166,7 +166,7 @@ TEST_F(ServicesRemoteSettingsWeb, FailedDownloadsKeepThePreviousValues) {
     serve(200, R"({"greeting": "good"})");
     LocalRemoteSettings settings(fromServer());
     int updates = 0;
-    settings.onUpdated().addListener([&] { ++updates; });
+    settings.onUpdated().addPermanentListener([&] { ++updates; });
     ASSERT_TRUE(completeUpdate(settings));
     ASSERT_EQ(settings.getString("greeting"), "good");
 
@@ -196,7 +196,7 @@ TEST_F(ServicesRemoteSettingsWeb, OneDownloadAtATime) {
   serve(200, R"({"greeting": "once"})");
   LocalRemoteSettings settings(fromServer());
   int updates = 0;
-  settings.onUpdated().addListener([&] { ++updates; });
+  settings.onUpdated().addPermanentListener([&] { ++updates; });
   settings.requestUpdate();  // joins the running download
   settings.requestUpdate();
   EXPECT_EQ(WebRequests::shared().pendingCount(), 1);

@@ -107,7 +107,7 @@ TEST_F(ServicesModuleTest, FramesDriveUpdatesAndMoveTaskToBackPausesOnce) {
   ServicesModule module{PlatformSettings{}};
   engine.addModule(&module);
   int updates = 0;
-  Services::remoteSettings()->onUpdated().addListener([&] { ++updates; });
+  Services::remoteSettings()->onUpdated().addPermanentListener([&] { ++updates; });
   EXPECT_FALSE(Services::remoteSettings()->isReady());
   engine.step();
   EXPECT_EQ(updates, 1);  // the update asked for at start completes in the first frame

@@ -47,7 +47,7 @@ protected:
   Button* makeButton(const std::string& name, Vector2 size, Vector2 pos = {}) {
     Image* img = makeImage(name, canvas->gameObject(), size, pos);
     Button* b = img->gameObject()->addComponent<Button>();
-    b->onClick.addListener([this] { ++clicks; });
+    b->onClick.addPermanentListener([this] { ++clicks; });
     return b;
   }
   Canvas* canvas = nullptr;
@@ -106,7 +106,7 @@ protected:
     watcher = view->addComponent<DragWatcher>();
     Image* item = makeImage("Item", content->gameObject(), {100, 40}, {0, -100}, {0.5f, 1});
     button = item->gameObject()->addComponent<Button>();
-    button->onClick.addListener([this] { ++clicks; });
+    button->onClick.addPermanentListener([this] { ++clicks; });
     frames(1);
   }
   RectTransform* content = nullptr;

@@ -34,7 +34,7 @@ TEST_F(UIWidgets, TogglesInAGroupKeepOneOn) {
     Toggle* t = img->gameObject()->addComponent<Toggle>();
     t->setIsOnWithoutNotify(i == 0);
     t->setGroup(group);
-    t->onValueChanged.addListener([&log, i](bool on) { log.push_back(std::to_string(i) + (on ? " on" : " off")); });
+    t->onValueChanged.addPermanentListener([&log, i](bool on) { log.push_back(std::to_string(i) + (on ? " on" : " off")); });
     toggles.push_back(t);
   }
   frames(1);
@@ -72,7 +72,7 @@ TEST_F(UIWidgets, SliderClampsRoundsAndFollowsTheDrag) {
   s->fillRect = fill;
   s->handleRect = handle;
   std::vector<float> seen;
-  s->onValueChanged.addListener([&](float v) { seen.push_back(v); });
+  s->onValueChanged.addPermanentListener([&](float v) { seen.push_back(v); });
 
   s->setValue(0.25f);
   EXPECT_FLOAT_EQ(fill->anchorMax().x, 0.25f);
@@ -119,8 +119,8 @@ TEST_F(UIWidgets, InputFieldTakesTypingWhileFocused) {
   f->characterLimit = 5;
   std::vector<std::string> ended;
   int changes = 0;
-  f->onEndEdit.addListener([&](std::string s) { ended.push_back(s); });
-  f->onValueChanged.addListener([&](std::string) { ++changes; });
+  f->onEndEdit.addPermanentListener([&](std::string s) { ended.push_back(s); });
+  f->onValueChanged.addPermanentListener([&](std::string) { ++changes; });
   frames(1);
 
   Input::queueText("ignored");  // not focused yet

@@ -101,7 +101,7 @@ TEST_F(DataExternalTest, EveryPlaceFollowsTheDecisionTable) {
         j.externalStorageName = place == External::WEB ? server.url(c.available ? "/doc" : "/missing") : key;
         j.storagePreference = c.preference;
       });
-      comp->loadedFromExternalStorageCallback.addListener([&](JSONComponent* from, Result r) {
+      comp->loadedFromExternalStorageCallback.addPermanentListener([&](JSONComponent* from, Result r) {
         EXPECT_EQ(from, comp);
         events.push_back(r);
       });
@@ -130,7 +130,7 @@ TEST_F(DataExternalTest, AnEmptyWebAnswerIsNotAvailable) {
     j.externalStorageName = server.url("/empty");
     j.requireFile = true;
   });
-  comp->loadedFromExternalStorageCallback.addListener([&](JSONComponent*, Result r) { events.push_back(r); });
+  comp->loadedFromExternalStorageCallback.addPermanentListener([&](JSONComponent*, Result r) { events.push_back(r); });
   LogCapture log;
   comp->loadFromExternalStorage(true);
   ASSERT_TRUE(runUntil([&] { return !events.empty(); }));
@@ -151,7 +151,7 @@ TEST_F(DataExternalTest, AFailedWebLoadClosesTheOneBlockingConnectionItOpened) {
     j.blockingExternalLoad = true;
     j.loadFromExternalOnAwake = true;
   });
-  comp->loadedFromExternalStorageCallback.addListener([&](JSONComponent*, Result r) { events.push_back(r); });
+  comp->loadedFromExternalStorageCallback.addPermanentListener([&](JSONComponent*, Result r) { events.push_back(r); });
   EXPECT_EQ(network->blockingConnectionAmount, 1);
   EXPECT_TRUE(dialog->activeSelf());
   ASSERT_TRUE(runUntil([&] { return !events.empty(); }));

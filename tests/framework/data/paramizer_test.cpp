@@ -90,7 +90,7 @@ TEST(ParamizerGetters, GetOrCreateAddsAnObjectButNeverReplacesAnotherKind) {
 TEST(ParamizerSetters, ReplaceInPlaceAndAppendNewKeys) {
   JSONParamizer p(parsed(R"({"a": 1, "b": "x", "c": 2})"));
   int raised = 0;
-  p.valueChangedCallback.addListener([&] { ++raised; });
+  p.valueChangedCallback.addPermanentListener([&] { ++raised; });
   p.setBool("b", true);
   p.setFloat("d", 0.1f);
   p.setDouble("e", 0.1);

@@ -104,7 +104,7 @@ TEST_F(PrefsTest, TheAccessorIsRebuiltAfterEveryWrite) {
   PrefsBundle* b = bundle("Rebuilt", R"({"a": 1})");
   JSONParamizer* before = b->_prefs();
   int calls = 0;
-  before->valueChangedCallback.addListener([&] { ++calls; });
+  before->valueChangedCallback.addPermanentListener([&] { ++calls; });
   b->clear(false);
   EXPECT_EQ(b->_prefs(), before);  // a clear that only flags keeps the old accessor
   EXPECT_TRUE(b->_prefs()->hasKey("a"));

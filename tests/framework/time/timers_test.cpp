@@ -170,7 +170,7 @@ TEST_F(TimerTest, RepeatedTimerCountsWholePeriodsCappedByItsRepeats) {
   for (Case c : {Case{3, 3, true, 0}, Case{0, 3, false, 0}, Case{5, 3, false, 2}, Case{2, 2, true, 0}}) {
     Fired fired;
     auto t = running(10, Timer::Type::REPEATED, c.repeats);
-    t->completeCallback.addListener(fired.listener());
+    t->completeCallback.addPermanentListener(fired.listener());
     double start = t->startingTime, trustedStart = t->unbiasedStartingTime;
     clock.advance(35);
     frames(1);
@@ -193,7 +193,7 @@ TEST_F(TimerTest, DurationOfZeroOrLessEndsAtOnceWithCountOne) {
     for (auto type : {Timer::Type::ONCE, Timer::Type::REPEATED}) {
       Fired fired;
       auto t = running(d, type, 0);
-      t->completeCallback.addListener(fired.listener());
+      t->completeCallback.addPermanentListener(fired.listener());
       frames(1);
       EXPECT_EQ(fired.calls, 1);
       EXPECT_EQ(fired.count, 1);
@@ -366,7 +366,7 @@ TEST_F(TimerTest, SkipShowsItsBannerNextFrameAndCancelShowsNone) {
   t->skipPrice = std::make_shared<Value>(coins, 5);
   t->completeNotification = content;
   Fired fired;
-  t->completeCallback.addListener(fired.listener());
+  t->completeCallback.addPermanentListener(fired.listener());
 
   pays = false;
   EXPECT_FALSE(t->skip()) << "an unpaid skip";
@@ -384,7 +384,7 @@ TEST_F(TimerTest, SkipShowsItsBannerNextFrameAndCancelShowsNone) {
   auto c = running(100);
   c->completeNotification = content;
   Fired cancelled;
-  c->completeCallback.addListener(cancelled.listener());
+  c->completeCallback.addPermanentListener(cancelled.listener());
   c->cancel();
   EXPECT_EQ(cancelled.result, Timer::Result::CANCELLED);
   EXPECT_EQ(cancelled.count, 0);

@@ -23,7 +23,7 @@ TEST_F(RunTest, CancelQuestionAnswers) {
     addParticipant("P");
     collect();
     int cancelActions = 0;
-    manager->cancelGameplayActions.addListener([&] { ++cancelActions; });
+    manager->cancelGameplayActions.addPermanentListener([&] { ++cancelActions; });
     ASSERT_TRUE(manager->startGameplay());
     Time::setTimeScale(0.3f);  // slow motion
     manager->startCancelGameplay();

@@ -145,7 +145,7 @@ TEST_F(RunTest, EndActionsRunAfterTheExitBroadcastAndBeforeTheExitActions) {
     seenAtExit = !banners->okToShowNow && dialog->_wasContinued() && hourly->started;
     manager->gameplayResults.setString("uniqueId", std::string("run-1"));
   };
-  manager->exitGameplayActions.addListener([&] {
+  manager->exitGameplayActions.addPermanentListener([&] {
     seenAtActions = banners->okToShowNow && !dialog->_wasContinued() && !hourly->started &&
                     challenges->lastCheckedUniqueId == "run-1" && Prefs::getInt("EnergyTutorialDialogShown", 0) == 1 &&
                     manager->isExiting();

@@ -42,7 +42,7 @@ protected:
     GameObject* a = GameObject::create("Start");
     a->setActive(false);
     action = a->addComponent<InitialAction>();
-    action->actions.addListener([this] { ++actionsRun; });
+    action->actions.addPermanentListener([this] { ++actionsRun; });
     a->setActive(true);  // its start runs with the first frame
   }
   void TearDown() override {

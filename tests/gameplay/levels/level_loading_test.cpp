@@ -46,7 +46,7 @@ protected:
   }
   int loadedEvents = 0;
   void countLoads() {
-    manager->levelLoadedEvent.addListener([this] { ++loadedEvents; });
+    manager->levelLoadedEvent.addPermanentListener([this] { ++loadedEvents; });
   }
 };
 
@@ -110,8 +110,8 @@ TEST_F(LevelLoading, LoadCompletesInOrder) {
     m.selectAndLoadFirstUnpassedLevelOnStart = false;
   });
   loader->loadingDialogRoot = engine::Ref<engine::GameObject>(dialog);
-  manager->firstLevelLoadedEvent.addListener([&] { journal.push_back("first loaded"); });
-  manager->levelLoadedEvent.addListener([&] {
+  manager->firstLevelLoadedEvent.addPermanentListener([&] { journal.push_back("first loaded"); });
+  manager->levelLoadedEvent.addPermanentListener([&] {
     journal.push_back("loaded");
     // The completion runs before the level scene becomes the active scene.
     EXPECT_NE(engine::SceneManager::activeScene()->name(), "bScene");

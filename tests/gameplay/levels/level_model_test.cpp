@@ -74,7 +74,7 @@ TEST_F(LevelModel, StatesOnlyRiseExceptPassedToOwned) {
     });
     LevelState before = l->State();
     l->State(c.set);
-    manager->levelStateChangedEvent.removeListener(listener);
+    listener.reset();
     EXPECT_EQ(l->State(), c.expected);
     EXPECT_EQ(int(analytics.events.size()), c.analyticsEvents);
     if (c.analyticsEvents) {
@@ -106,7 +106,7 @@ TEST_F(LevelModel, MovesAndStarsWriteTheItemState) {
   a->OwnLevel();
   EXPECT_EQ(a->State(), LevelState::OWNED);
   int starEvents = 0;
-  manager->levelStarsChangedEvent.addListener([&](Level* l, int n) {
+  manager->levelStarsChangedEvent.addPermanentListener([&](Level* l, int n) {
     EXPECT_EQ(l, a);
     EXPECT_EQ(n, 2);
     ++starEvents;
@@ -320,7 +320,7 @@ TEST_F(LevelModel, RefreshEndsWhenAnUnlockRuleHoldsOutsideTheInventory) {
   EXPECT_EQ(analytics.count("LevelStateChangedTo_OWNED"), 1);
   // Each later refresh raises a once more, and ends.
   int stateEvents = 0;
-  manager->levelStateChangedEvent.addListener([&](Level* l, LevelState, LevelState) {
+  manager->levelStateChangedEvent.addPermanentListener([&](Level* l, LevelState, LevelState) {
     EXPECT_EQ(l->Id(), "a");
     ++stateEvents;
   });
@@ -335,7 +335,7 @@ TEST_F(LevelModel, RefreshEndsWhenAnUnlockRuleHoldsOutsideTheInventory) {
 TEST_F(LevelModel, InventoryChangesRefreshInTheNextFrame) {
   build({{"a"}, {"b", "\"owningCondition\": \"LevelOwned(LevelIndexPrevious)\""}});
   int notifications = 0;
-  manager->LevelListUpdateNotification().addListener([&] { ++notifications; });
+  manager->LevelListUpdateNotification().addPermanentListener([&] { ++notifications; });
   level("a")->OwnLevel();  // adds the item: the inventory announces the change
   EXPECT_TRUE(manager->needRefreshLevels());
   EXPECT_EQ(level("b")->State(), LevelState::LOCKED);

@@ -58,7 +58,7 @@ TEST_F(LevelUnlocking, PriceByStepOrByCatalogPosition) {
 TEST_F(LevelUnlocking, PaidUnlockOwnsTheNextLevel) {
   coins->add(100, false, false);
   int completed = 0;
-  unlocker->unlockCompletedEvent.addListener([&] { ++completed; });
+  unlocker->unlockCompletedEvent.addPermanentListener([&] { ++completed; });
   unlocker->unlockIfPossible();
   EXPECT_FLOAT_EQ(coins->_amount(), 90.0f);
   EXPECT_EQ(manager->GetLevelForId("c")->State(), LevelState::OWNED);
@@ -72,7 +72,7 @@ TEST_F(LevelUnlocking, PaidUnlockOwnsTheNextLevel) {
 TEST_F(LevelUnlocking, UnpaidUnlockChangesNothing) {
   coins->add(5, false, false);
   int completed = 0;
-  unlocker->unlockCompletedEvent.addListener([&] { ++completed; });
+  unlocker->unlockCompletedEvent.addPermanentListener([&] { ++completed; });
   unlocker->unlockIfPossible();
   EXPECT_FLOAT_EQ(coins->_amount(), 5.0f);
   EXPECT_EQ(manager->GetLevelForId("c")->State(), LevelState::LOCKED);

@@ -237,7 +237,7 @@ TEST_F(PickupsTest, BonusPhaseHoldsTheEndAndClearsItsDrops) {
   bonus->bonusDropPickups = Ref<PickupsGameplayComponent>(counter);
   bonus->initialBonusDropAmount = 2.5f;
   double endedAt = -1;
-  bonus->bonusCollectionEnded.addListener([&] { endedAt = Time::time(); });
+  bonus->bonusCollectionEnded.addPermanentListener([&] { endedAt = Time::time(); });
 
   const double start = Time::time();
   bonus->startBonusCollectionIfNeeded();

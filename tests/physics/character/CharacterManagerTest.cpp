@@ -214,8 +214,8 @@ TEST_F(PetManager, OneBounceWhenTwoPlatformsAreTouchedInOneStep) {
 TEST_F(PetManager, StateChangesAreAnnouncedAsSuccessOrFailureOfAll) {
   addTemplate("Pet", 1);
   int succeeded = 0, failed = 0;
-  container->onCharactersSucceeded.addListener([&] { ++succeeded; });
-  container->onCharactersFailed.addListener([&] { ++failed; });
+  container->onCharactersSucceeded.addPermanentListener([&] { ++succeeded; });
+  container->onCharactersFailed.addPermanentListener([&] { ++failed; });
   CharacterBase* a = manager->createCharacter();
   CharacterBase* b = manager->createCharacter();
   a->setAsSuccess();

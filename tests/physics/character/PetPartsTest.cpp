@@ -122,7 +122,7 @@ TEST_F(PetParts, TriggersCountOnlyTheirLayersAndTheirOwnState) {
     t->state = c.state;
     t->visitLayerMask = c.onLayer ? Layers::everything : ~1u;
     int raised = 0;
-    t->triggered.addListener([&] { ++raised; });
+    t->triggered.addPermanentListener([&] { ++raised; });
     CharacterMain* pet = makePet(Vector2(0, 1.5f));
     steps(40);
     EXPECT_EQ(pet->currentState, c.outcome);
@@ -133,7 +133,7 @@ TEST_F(PetParts, TriggersCountOnlyTheirLayersAndTheirOwnState) {
 TEST_F(PetParts, AVisitTriggerRaisesItsEventDuringARunOnly) {
   auto* t = makeTrigger<CharacterTrigger>("Visit", Vector2(0, 0), Vector2(8, 1));
   int visits = 0;
-  t->visitEvent.addListener([&] { ++visits; });
+  t->visitEvent.addPermanentListener([&] { ++visits; });
   makePet(Vector2(-2, 1.5f));
   game->inGame = false;
   makePet(Vector2(2, 1.5f))->gameObject();

@@ -41,7 +41,7 @@ void PetWorld::SetUp() {
   hud->setActive(true);
 
   container = GameObject::create("Characters")->addComponent<CharactersContainer>();
-  container->onCharacterStateChanged.addListener([this](CharacterBase* c) { announced.push_back(c->currentState); });
+  container->onCharacterStateChanged.addPermanentListener([this](CharacterBase* c) { announced.push_back(c->currentState); });
 }
 
 void PetWorld::TearDown() {

@@ -306,7 +306,7 @@ TEST_F(ObstacleResetTest, EveryObstacleReturnsToItsStartAtReset) {
 TEST_F(ObstacleResetTest, ResetTriggerRaisesItsEventOnlyDuringARun) {
   auto* t = GameObject::create("Trigger")->addComponent<ResetTrigger>();
   int visits = 0;
-  t->visitEvent.addListener([&] { ++visits; });
+  t->visitEvent.addPermanentListener([&] { ++visits; });
   t->reset();
   EXPECT_EQ(visits, 0);
   GameManagerBase* game = startRun();

@@ -27,7 +27,7 @@ protected:
     xp->prefsId = PrefsId(bundle, "XP");
     xp->levelLimits = {10, 30, 60};
     g->setActive(true);
-    xp->levelAdvanceNotification.addListener([this](XP*) { ++advances; });
+    xp->levelAdvanceNotification.addPermanentListener([this](XP*) { ++advances; });
   }
   void TearDown() override { Prefs::deleteAll(); }
   Engine engine;

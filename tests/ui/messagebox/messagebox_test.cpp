@@ -71,7 +71,7 @@ TEST_F(MessageBoxTest, MessageBoxQueueReportsAfterTheNextIsShown) {
 // Views opened by listeners wait at the end; silent views vanish without a result.
 TEST_F(MessageBoxTest, MessageBoxQueueIsFirstInFirstOut) {
   MessageBoxView a = makeView("A");
-  a.readyCallback->addListener([this](MessageBox::Result) { makeView("C").open(); });
+  a.readyCallback->addPermanentListener([this](MessageBox::Result) { makeView("C").open(); });
   a.open();
   MessageBoxView silent = makeView("Silent");
   silent.boxType = Type::SILENT;
@@ -102,7 +102,7 @@ TEST_F(MessageBoxTest, MessageBoxQueuedClonesShareOnlyTheEvent) {
   EXPECT_EQ(secondClone->title, "Same");
 
   int late = 0;
-  view.readyCallback->addListener([&](MessageBox::Result) { ++late; });
+  view.readyCallback->addPermanentListener([&](MessageBox::Result) { ++late; });
   box->OnOkPressed();
   box->OnCancelPressed();
   EXPECT_EQ(late, 2);

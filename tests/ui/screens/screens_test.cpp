@@ -48,8 +48,8 @@ protected:
   UIScreen* makeScreen(const std::string& name) {
     GameObject* go = GameObject::create(name);
     UIScreen* s = go->addComponent<UIScreen>();
-    s->callOnShow.addListener([this, name] { journal.push_back(name + ":show"); });
-    s->callOnHide.addListener([this, name] { journal.push_back(name + ":hide"); });
+    s->callOnShow.addPermanentListener([this, name] { journal.push_back(name + ":show"); });
+    s->callOnHide.addPermanentListener([this, name] { journal.push_back(name + ":hide"); });
     go->setActive(false);
     return s;
   }

@@ -211,11 +211,11 @@ TEST_F(SettingsTest, KeyForButtonRaisesOnlyTheEntriesOfItsType) {
   std::vector<std::string> raised;
   trigger->triggers.resize(3);
   trigger->triggers[0].eventID = EventTriggerType::PointerDown;
-  trigger->triggers[0].callback.addListener([&] { raised.push_back("down0"); });
+  trigger->triggers[0].callback.addPermanentListener([&] { raised.push_back("down0"); });
   trigger->triggers[1].eventID = EventTriggerType::PointerClick;
-  trigger->triggers[1].callback.addListener([&] { raised.push_back("click"); });
+  trigger->triggers[1].callback.addPermanentListener([&] { raised.push_back("click"); });
   trigger->triggers[2].eventID = EventTriggerType::PointerDown;
-  trigger->triggers[2].callback.addListener([&] { raised.push_back("down2"); });
+  trigger->triggers[2].callback.addPermanentListener([&] { raised.push_back("down2"); });
   auto* k = o->addComponent<KeyForButton>();
   k->triggerType = EventTriggerType::PointerDown;
   o->setActive(true);
@@ -249,7 +249,7 @@ TEST_F(SettingsTest, KeyForButtonPressesAnOverlayButtonOnlyWhenUncovered) {
   };
   GameObject* pause = makeImage("Pause", {150, 300});
   int clicks = 0;
-  pause->addComponent<Button>()->onClick.addListener([&] { ++clicks; });
+  pause->addComponent<Button>()->onClick.addPermanentListener([&] { ++clicks; });
   auto* key = pause->addComponent<KeyForButton>();
   key->key = KeyCode::Escape;
   frames(1);

@@ -68,7 +68,7 @@ protected:
     t->state = sceneState;
     t->rememberSelection = remember;
     t->rememberSelectionKey = "SETTING_MUSIC";
-    t->stateChangeCallback.addListener([this](bool s) { callbacks.push_back(s); });
+    t->stateChangeCallback.addPermanentListener([this](bool s) { callbacks.push_back(s); });
     o->setActive(true);
     frames(1);
     return t;
@@ -133,6 +133,20 @@ TEST_F(SettingsToggleTest, RefreshStateReadsTheCurrentKey) {
   EXPECT_TRUE(t->state);
   EXPECT_TRUE(onRoot->activeSelf());
   EXPECT_FALSE(offRoot->activeSelf());
+}
+
+TEST_F(SettingsToggleTest, ARemovedToggleNoLongerHearsItsButton) {
+  ToggleButton* t = makeToggle(false, true);
+  ASSERT_EQ(button->onClick.listenerCount(), 1u);
+  engine::Object::destroyImmediate(t);  // the component only; the button stays
+  button->press();  // the same frame: dead, its memory not yet freed
+  EXPECT_FALSE(Prefs::hasKey("SETTING_MUSIC"));
+  EXPECT_TRUE(callbacks.empty());
+  frames(1);
+  EXPECT_EQ(button->onClick.listenerCount(), 0u);
+  button->press();
+  EXPECT_FALSE(Prefs::hasKey("SETTING_MUSIC"));
+  EXPECT_TRUE(callbacks.empty());
 }
 
 class SettingsManagerTest : public SettingsTest {

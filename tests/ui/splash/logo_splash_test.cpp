@@ -37,7 +37,6 @@ protected:
     splash->nextSceneName = "next";
   }
   void TearDown() override {
-    SceneManager::sceneLoaded().removeListener(loads);
     UiWorld::TearDown();
     SceneManager::setBuildScenes({});
     std::filesystem::remove_all(content);
@@ -49,7 +48,7 @@ protected:
 
   std::filesystem::path content;
   LogoSplash* splash = nullptr;
-  uint64_t loads = 0;
+  Subscription loads;
   int nextLoads = 0;
 };
 
