@@ -105,6 +105,12 @@ private:
   friend class ClassBuilder;
   friend class Registry;
 
+  // Appends a member for ClassBuilder; out of line so that each registered member adds
+  // little code to its unit.
+  FieldInfo& addField(const char* name, FieldKind kind, FieldKind elementKind, const TypeInfo& (*valueTypeFn)(),
+                      bool isProperty);
+  MethodInfo& addMethod(const char* name, int argCount, bool isStatic);
+
   std::string _name;
   const TypeInfo& (*_base)() = nullptr;
   void* (*_create)() = nullptr;
