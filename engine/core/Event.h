@@ -9,11 +9,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/reflect/Arg.h"
-#include "engine/reflect/FieldCodec.h"
 
 namespace engine {
 
@@ -96,24 +97,6 @@ private:
   struct TypedEntry : Entry {
     Listener fn;
   };
-};
-
-// Scene files write persistent listeners as
-//   [{"target": "Canvas/Button", "component": "Button", "method": "play", "arg": 3}]
-// "component" picks a component of the target object by class; without it the call goes to
-// the object itself. A remapped copy points its listeners at the copies.
-bool readPersistentCalls(const JSONNode& j, std::vector<PersistentCall>& calls, LoadContext* ctx, std::string& err);
-JSONNode writePersistentCalls(const std::vector<PersistentCall>& calls);
-void remapPersistentCalls(std::vector<PersistentCall>& calls, const RemapTable& map);
-
-template <class... A>
-struct FieldCodec<Event<A...>> {
-  static constexpr FieldKind kind = FieldKind::Event;
-  static JSONNode write(const Event<A...>& v) { return writePersistentCalls(v.persistent); }
-  static bool read(const JSONNode& j, Event<A...>& v, LoadContext* ctx, std::string& err) {
-    return readPersistentCalls(j, v.persistent, ctx, err);
-  }
-  static void remap(Event<A...>& v, const RemapTable& map) { remapPersistentCalls(v.persistent, map); }
 };
 
 }  // namespace engine

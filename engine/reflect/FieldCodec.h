@@ -212,6 +212,28 @@ struct FieldCodec<std::vector<T>> {
   }
 };
 
+struct PersistentCall;
+template <class... A>
+class Event;
+
+// Event lists (engine/core/Event.h): scene files write their persistent listeners as
+//   [{"target": "Canvas/Button", "component": "Button", "method": "play", "arg": 3}]
+// "component" picks a component of the target object by class; without it the call goes to
+// the object itself. A remapped copy points its listeners at the copies.
+bool readPersistentCalls(const JSONNode& j, std::vector<PersistentCall>& calls, LoadContext* ctx, std::string& err);
+JSONNode writePersistentCalls(const std::vector<PersistentCall>& calls);
+void remapPersistentCalls(std::vector<PersistentCall>& calls, const RemapTable& map);
+
+template <class... A>
+struct FieldCodec<Event<A...>> {
+  static constexpr FieldKind kind = FieldKind::Event;
+  static JSONNode write(const Event<A...>& v) { return writePersistentCalls(v.persistent); }
+  static bool read(const JSONNode& j, Event<A...>& v, LoadContext* ctx, std::string& err) {
+    return readPersistentCalls(j, v.persistent, ctx, err);
+  }
+  static void remap(Event<A...>& v, const RemapTable& map) { remapPersistentCalls(v.persistent, map); }
+};
+
 // A nested registered class held by value.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && requires { T::staticType(); } && !std::is_base_of_v<Object, T>>> {
