@@ -13,6 +13,16 @@ namespace {
 ListenerId nextListenerId = 1;
 }
 
+// Out of line: copying the listener lists is the heaviest template code of the header.
+EventBase::EventBase(const EventBase& o) : persistent(o.persistent) {}
+
+EventBase& EventBase::operator=(const EventBase& o) {
+  persistent = o.persistent;
+  return *this;
+}
+
+EventBase::~EventBase() = default;
+
 ListenerId EventBase::nextId() { return nextListenerId++; }
 
 size_t EventBase::listenerCount() const {

@@ -32,11 +32,9 @@ class EventBase {
 public:
   EventBase() = default;
   // Copies carry the persistent listeners only, as copies of scene data do.
-  EventBase(const EventBase& o) : persistent(o.persistent) {}
-  EventBase& operator=(const EventBase& o) {
-    persistent = o.persistent;
-    return *this;
-  }
+  EventBase(const EventBase& o);
+  EventBase& operator=(const EventBase& o);
+  ~EventBase();
 
   std::vector<PersistentCall> persistent;
 
