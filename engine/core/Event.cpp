@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/FieldCodec.h"
 #include "engine/reflect/Registry.h"
 
 namespace engine {
@@ -43,6 +44,14 @@ Subscription EventBase::add(std::shared_ptr<Entry> e) {
 void EventBase::addPermanent(std::shared_ptr<Entry> e) {
   e->event = this;
   _entries.push_back(std::move(e));
+}
+
+// Out of line: copying the listener lists is the heaviest template code of the header.
+EventBase::EventBase(const EventBase& o) : persistent(o.persistent) {}
+
+EventBase& EventBase::operator=(const EventBase& o) {
+  persistent = o.persistent;
+  return *this;
 }
 
 size_t EventBase::listenerCount() const {

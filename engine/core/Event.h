@@ -14,11 +14,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/reflect/Arg.h"
-#include "engine/reflect/FieldCodec.h"
 
 namespace engine {
 
@@ -68,11 +69,8 @@ class EventBase {
 public:
   EventBase() = default;
   // Copies carry the persistent listeners only, as copies of scene data do.
-  EventBase(const EventBase& o) : persistent(o.persistent) {}
-  EventBase& operator=(const EventBase& o) {
-    persistent = o.persistent;
-    return *this;
-  }
+  EventBase(const EventBase& o);
+  EventBase& operator=(const EventBase& o);
   ~EventBase();
 
   std::vector<PersistentCall> persistent;
@@ -134,24 +132,6 @@ private:
     e->fn = std::move(fn);
     return e;
   }
-};
-
-// Scene files write persistent listeners as
-//   [{"target": "Canvas/Button", "component": "Button", "method": "play", "arg": 3}]
-// "component" picks a component of the target object by class; without it the call goes to
-// the object itself. A remapped copy points its listeners at the copies.
-bool readPersistentCalls(const JSONNode& j, std::vector<PersistentCall>& calls, LoadContext* ctx, std::string& err);
-JSONNode writePersistentCalls(const std::vector<PersistentCall>& calls);
-void remapPersistentCalls(std::vector<PersistentCall>& calls, const RemapTable& map);
-
-template <class... A>
-struct FieldCodec<Event<A...>> {
-  static constexpr FieldKind kind = FieldKind::Event;
-  static JSONNode write(const Event<A...>& v) { return writePersistentCalls(v.persistent); }
-  static bool read(const JSONNode& j, Event<A...>& v, LoadContext* ctx, std::string& err) {
-    return readPersistentCalls(j, v.persistent, ctx, err);
-  }
-  static void remap(Event<A...>& v, const RemapTable& map) { remapPersistentCalls(v.persistent, map); }
 };
 
 }  // namespace engine

@@ -54,4 +54,11 @@ Object* pickFromSceneObject(Object* sceneObject, std::string_view typeName, cons
   return nullptr;
 }
 
+void RemapTable::add(const Object* from, Object* to) { _map[from] = to; }
+
+Object* RemapTable::find(const Object* from) const {
+  auto it = _map.find(from);
+  return it == _map.end() ? nullptr : it->second;
+}
+
 }  // namespace engine

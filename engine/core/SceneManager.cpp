@@ -7,6 +7,7 @@
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Text.h"
 #include "engine/scene/SceneBuilder.h"
 
 namespace engine {

@@ -1,6 +1,5 @@
 #pragma once
 // Small text helpers: building messages without iostreams at the call site.
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -8,20 +7,30 @@
 namespace engine {
 
 namespace detail {
+// Out of line so that each combination of parts cat() is called with stays a few calls.
+void appendView(std::string& out, std::string_view v);
+void appendNumber(std::string& out, long long v);
+void appendNumber(std::string& out, unsigned long long v);
+void appendNumber(std::string& out, float v);
+void appendNumber(std::string& out, double v);
+void appendNumber(std::string& out, long double v);
+
 template <class T>
 void appendText(std::string& out, const T& v) {
   if constexpr (std::is_same_v<T, bool>) {
-    out += v ? "true" : "false";
+    appendView(out, v ? "true" : "false");
   } else if constexpr (std::is_same_v<T, char>) {
     out += v;
-  } else if constexpr (std::is_arithmetic_v<T>) {
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
+  } else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) {
+    appendNumber(out, static_cast<long long>(v));
+  } else if constexpr (std::is_integral_v<T>) {
+    appendNumber(out, static_cast<unsigned long long>(v));
+  } else if constexpr (std::is_floating_point_v<T>) {
+    appendNumber(out, v);
   } else if constexpr (std::is_enum_v<T>) {
     appendText(out, static_cast<std::underlying_type_t<T>>(v));
   } else {
-    out += std::string_view(v);
+    appendView(out, std::string_view(v));
   }
 }
 }  // namespace detail

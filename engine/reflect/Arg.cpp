@@ -5,6 +5,13 @@
 
 namespace engine {
 
+Arg::Arg(bool v) : _v(v) {}
+Arg::Arg(float v) : _v(double(v)) {}
+Arg::Arg(double v) : _v(v) {}
+Arg::Arg(const char* v) : _v(std::string(v)) {}
+Arg::Arg(std::string v) : _v(std::move(v)) {}
+Arg::Arg(std::string_view v) : _v(std::string(v)) {}
+
 std::string Arg::describe() const {
   struct V {
     std::string operator()(std::monostate) const { return "none"; }

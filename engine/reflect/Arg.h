@@ -16,18 +16,19 @@ public:
   using Value = std::variant<std::monostate, bool, int64_t, double, std::string, Ref<Object>>;
 
   Arg() = default;
-  Arg(bool v) : _v(v) {}
+  // The plain constructors are out of line: each instantiates a converting constructor of the variant.
+  Arg(bool v);
   template <class I>
     requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
   Arg(I v) : _v(int64_t(v)) {}
   template <class E>
     requires std::is_enum_v<E>
   Arg(E v) : _v(int64_t(v)) {}
-  Arg(float v) : _v(double(v)) {}
-  Arg(double v) : _v(v) {}
-  Arg(const char* v) : _v(std::string(v)) {}
-  Arg(std::string v) : _v(std::move(v)) {}
-  Arg(std::string_view v) : _v(std::string(v)) {}
+  Arg(float v);
+  Arg(double v);
+  Arg(const char* v);
+  Arg(std::string v);
+  Arg(std::string_view v);
   template <class T>
     requires std::is_base_of_v<Object, T>
   Arg(T* o) : _v(Ref<Object>(o)) {}

@@ -75,10 +75,7 @@ public:
   template <class M>
   FieldRef field(const char* name, M T::*member) {
     using C = FieldCodec<M>;
-    FieldInfo f = base(name);
-    f.kind = C::kind;
-    f.elementKind = detail::elementKindOf<C>();
-    f.valueTypeFn = detail::valueTypeOf<C>();
+    FieldInfo& f = _info.addField(name, C::kind, detail::elementKindOf<C>(), detail::valueTypeOf<C>(), false);
     f.get = [member](const void* self) { return C::write(static_cast<const T*>(self)->*member); };
     f.set = [member](void* self, const JSONNode& v, LoadContext* ctx, std::string& err) {
       return C::read(v, static_cast<T*>(self)->*member, ctx, err);
@@ -87,7 +84,7 @@ public:
       f.copy = [member](void* dst, const void* src) { static_cast<T*>(dst)->*member = static_cast<const T*>(src)->*member; };
     }
     f.remap = [member](void* self, const RemapTable& map) { C::remap(static_cast<T*>(self)->*member, map); };
-    return push(std::move(f));
+    return last();
   }
 
   // A property: a getter `V get() const` and a setter `void set(V)`.
@@ -95,11 +92,7 @@ public:
   FieldRef property(const char* name, G getter, S setter) {
     using V = std::remove_cvref_t<decltype((std::declval<const T&>().*getter)())>;
     using C = FieldCodec<V>;
-    FieldInfo f = base(name);
-    f.isProperty = true;
-    f.kind = C::kind;
-    f.elementKind = detail::elementKindOf<C>();
-    f.valueTypeFn = detail::valueTypeOf<C>();
+    FieldInfo& f = _info.addField(name, C::kind, detail::elementKindOf<C>(), detail::valueTypeOf<C>(), true);
     f.get = [getter](const void* self) { return C::write((static_cast<const T*>(self)->*getter)()); };
     f.set = [getter, setter](void* self, const JSONNode& j, LoadContext* ctx, std::string& err) {
       V v = (static_cast<const T*>(self)->*getter)();
@@ -111,19 +104,16 @@ public:
       (static_cast<T*>(dst)->*setter)((static_cast<const T*>(src)->*getter)());
     };
     f.remap = [](void*, const RemapTable&) {};
-    return push(std::move(f));
+    return last();
   }
 
   // A method callable by name: a member function or a static function with zero or one parameter.
   template <class F>
   ClassBuilder& method(const char* name, F fn) {
-    MethodInfo m;
-    m.name = name;
-    m.owner = &_info;
     if constexpr (std::is_member_function_pointer_v<F>) {
       using Tr = detail::MemberFn<F>;
       static_assert(Tr::arity <= 1, "methods called by name take zero or one argument");
-      m.argCount = Tr::arity;
+      MethodInfo& m = _info.addMethod(name, Tr::arity, false);
       m.call = [fn](void* self, const Arg& arg) -> bool {
         T* obj = static_cast<T*>(self);
         if constexpr (Tr::arity == 0) {
@@ -140,8 +130,7 @@ public:
     } else {
       using Tr = detail::FreeFn<F>;
       static_assert(Tr::arity <= 1, "methods called by name take zero or one argument");
-      m.isStatic = true;
-      m.argCount = Tr::arity;
+      MethodInfo& m = _info.addMethod(name, Tr::arity, true);
       m.call = [fn](void*, const Arg& arg) -> bool {
         if constexpr (Tr::arity == 0) {
           fn();
@@ -155,21 +144,11 @@ public:
         }
       };
     }
-    _info._methods.push_back(std::move(m));
     return *this;
   }
 
 private:
-  FieldInfo base(const char* name) {
-    FieldInfo f;
-    f.name = name;
-    f.owner = &_info;
-    return f;
-  }
-  FieldRef push(FieldInfo f) {
-    _info._fields.push_back(std::move(f));
-    return FieldRef(_info, _info._fields.size() - 1);
-  }
+  FieldRef last() { return FieldRef(_info, _info._fields.size() - 1); }
   TypeInfo& _info;
 };
 

@@ -18,6 +18,11 @@ const char* jsonKindName(const JSONNode& v) {
 
 namespace detail {
 
+bool wrongKind(const char* expected, const JSONNode& v, std::string& err) {
+  err = cat("expected ", expected, ", got ", jsonKindName(v));
+  return false;
+}
+
 bool readFloats(const JSONNode& v, float* out, int n, const char* const* names, std::string& err) {
   if (v.isArray()) {
     if (int(v.size()) != n) {
@@ -51,6 +56,59 @@ JSONNode writeFloats(const float* in, int n) {
   JSONNode a = JSONNode::array();
   for (int i = 0; i < n; ++i) a.add(JSONNode(double(in[i])));
   return a;
+}
+
+JSONNode writeReference(const Object* o) {
+  if (!o) return JSONNode::null();
+  JSONNode j = JSONNode::object();
+  j.set("name", JSONNode(objectNameForReference(o)));
+  j.set("type", JSONNode(o->type().name()));
+  return j;
+}
+
+bool readReference(const JSONNode& j, void* ref, AcceptsFn accepts, AssignFn assign, LoadContext* ctx, std::string& err) {
+  if (j.isNull()) {
+    assign(ref, nullptr);
+    return true;
+  }
+  if (j.isString()) {
+    std::string path = j.stringValue();
+    std::string typeName;
+    if (auto colon = path.rfind(':'); colon != std::string::npos) {
+      typeName = path.substr(colon + 1);
+      path.resize(colon);
+    }
+    auto set = [ref, typeName, accepts, assign](Object* found, std::string& e) {
+      Object* o = pickFromSceneObject(found, typeName, accepts);
+      if (!o) {
+        e = typeName.empty() ? std::string("the object has no component of the field's type")
+                             : cat("the object has no component ", typeName, " of the field's type");
+        return false;
+      }
+      assign(ref, o);
+      return true;
+    };
+    if (ctx) {
+      ctx->deferReference(path, set);
+      return true;
+    }
+    Object* found = findSceneObjectByPath(path);
+    if (!found) {
+      err = cat("no object at ", path);
+      return false;
+    }
+    return set(found, err);
+  }
+  if (j.isObject()) {
+    JSONNode name = j.get("name");
+    JSONNode type = j.get("type");
+    if (!name.isString()) return wrongKind("a reference {\"name\", \"type\"}", j, err);
+    Object* found = findSceneObjectByName(name.stringValue());
+    Object* o = found ? pickFromSceneObject(found, type.isString() ? type.stringValue() : std::string(), accepts) : nullptr;
+    assign(ref, o);
+    return true;  // a reference to something not in the scene reads as none
+  }
+  return wrongKind("a reference path", j, err);
 }
 
 }  // namespace detail

@@ -30,13 +30,18 @@ struct FieldCodec;
 const char* jsonKindName(const JSONNode& v);
 
 namespace detail {
-inline bool wrongKind(const char* expected, const JSONNode& v, std::string& err) {
-  err = cat("expected ", expected, ", got ", jsonKindName(v));
-  return false;
-}
+// Fills `err` and returns false.
+bool wrongKind(const char* expected, const JSONNode& v, std::string& err);
 // Reads an array or {"x", "y", ...} object of n numbers.
 bool readFloats(const JSONNode& v, float* out, int n, const char* const* names, std::string& err);
 JSONNode writeFloats(const float* in, int n);
+// The work of the handle codecs, shared by every handle type so that each field type adds
+// only its two small functions: `accepts` tells whether an object fits the handle at `ref`,
+// `assign` points it at an object that does (null clears it).
+using AcceptsFn = bool (*)(Object* o);
+using AssignFn = void (*)(void* ref, Object* o);
+bool readReference(const JSONNode& j, void* ref, AcceptsFn accepts, AssignFn assign, LoadContext* ctx, std::string& err);
+JSONNode writeReference(const Object* o);
 }  // namespace detail
 
 template <>
@@ -207,6 +212,28 @@ struct FieldCodec<std::vector<T>> {
   }
 };
 
+struct PersistentCall;
+template <class... A>
+class Event;
+
+// Event lists (engine/core/Event.h): scene files write their persistent listeners as
+//   [{"target": "Canvas/Button", "component": "Button", "method": "play", "arg": 3}]
+// "component" picks a component of the target object by class; without it the call goes to
+// the object itself. A remapped copy points its listeners at the copies.
+bool readPersistentCalls(const JSONNode& j, std::vector<PersistentCall>& calls, LoadContext* ctx, std::string& err);
+JSONNode writePersistentCalls(const std::vector<PersistentCall>& calls);
+void remapPersistentCalls(std::vector<PersistentCall>& calls, const RemapTable& map);
+
+template <class... A>
+struct FieldCodec<Event<A...>> {
+  static constexpr FieldKind kind = FieldKind::Event;
+  static JSONNode write(const Event<A...>& v) { return writePersistentCalls(v.persistent); }
+  static bool read(const JSONNode& j, Event<A...>& v, LoadContext* ctx, std::string& err) {
+    return readPersistentCalls(j, v.persistent, ctx, err);
+  }
+  static void remap(Event<A...>& v, const RemapTable& map) { remapPersistentCalls(v.persistent, map); }
+};
+
 // A nested registered class held by value.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_class_v<T> && requires { T::staticType(); } && !std::is_base_of_v<Object, T>>> {
@@ -240,60 +267,14 @@ void FieldCodec<T, std::enable_if_t<std::is_class_v<T> && requires { T::staticTy
 
 template <class T>
 JSONNode FieldCodec<Ref<T>>::write(const Ref<T>& v) {
-  T* p = v.get();
-  if (!p) return JSONNode::null();
-  Object* o = v.lifeBlock()->object;
-  JSONNode j = JSONNode::object();
-  j.set("name", JSONNode(objectNameForReference(o)));
-  j.set("type", JSONNode(o->type().name()));
-  return j;
+  return detail::writeReference(v.get() ? v.lifeBlock()->object : nullptr);
 }
 
 template <class T>
 bool FieldCodec<Ref<T>>::read(const JSONNode& j, Ref<T>& v, LoadContext* ctx, std::string& err) {
-  auto accepts = [](Object* o) { return dynamic_cast<T*>(o) != nullptr; };
-  if (j.isNull()) {
-    v.reset();
-    return true;
-  }
-  if (j.isString()) {
-    std::string path = j.stringValue();
-    std::string typeName;
-    if (auto colon = path.rfind(':'); colon != std::string::npos) {
-      typeName = path.substr(colon + 1);
-      path.resize(colon);
-    }
-    auto assign = [&v, typeName, accepts](Object* found, std::string& e) {
-      Object* o = pickFromSceneObject(found, typeName, accepts);
-      if (!o) {
-        e = typeName.empty() ? std::string("the object has no component of the field's type")
-                             : cat("the object has no component ", typeName, " of the field's type");
-        return false;
-      }
-      v = Ref<T>::cast(o);
-      return true;
-    };
-    if (ctx) {
-      ctx->deferReference(path, assign);
-      return true;
-    }
-    Object* found = findSceneObjectByPath(path);
-    if (!found) {
-      err = cat("no object at ", path);
-      return false;
-    }
-    return assign(found, err);
-  }
-  if (j.isObject()) {
-    JSONNode name = j.get("name");
-    JSONNode type = j.get("type");
-    if (!name.isString()) return detail::wrongKind("a reference {\"name\", \"type\"}", j, err);
-    Object* found = findSceneObjectByName(name.stringValue());
-    Object* o = found ? pickFromSceneObject(found, type.isString() ? type.stringValue() : std::string(), accepts) : nullptr;
-    v = o ? Ref<T>::cast(o) : Ref<T>();
-    return true;  // a reference to something not in the scene reads as none
-  }
-  return detail::wrongKind("a reference path", j, err);
+  return detail::readReference(
+      j, &v, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; },
+      [](void* ref, Object* o) { *static_cast<Ref<T>*>(ref) = o ? Ref<T>::cast(o) : Ref<T>(); }, ctx, err);
 }
 
 }  // namespace engine

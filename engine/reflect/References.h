@@ -24,12 +24,9 @@ public:
 // Maps the objects of a copied tree to their copies.
 class RemapTable {
 public:
-  void add(const Object* from, Object* to) { _map[from] = to; }
+  void add(const Object* from, Object* to);
   // The copy of `from`, or null when `from` lies outside the copied tree.
-  Object* find(const Object* from) const {
-    auto it = _map.find(from);
-    return it == _map.end() ? nullptr : it->second;
-  }
+  Object* find(const Object* from) const;
 
 private:
   std::unordered_map<const Object*, Object*> _map;

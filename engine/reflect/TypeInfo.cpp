@@ -28,6 +28,27 @@ void* TypeInfo::upcast(void* self, const TypeInfo& target) const {
   return t ? self : nullptr;
 }
 
+FieldInfo& TypeInfo::addField(const char* name, FieldKind kind, FieldKind elementKind, const TypeInfo& (*valueTypeFn)(),
+                              bool isProperty) {
+  FieldInfo& f = _fields.emplace_back();
+  f.name = name;
+  f.owner = this;
+  f.kind = kind;
+  f.elementKind = elementKind;
+  f.valueTypeFn = valueTypeFn;
+  f.isProperty = isProperty;
+  return f;
+}
+
+MethodInfo& TypeInfo::addMethod(const char* name, int argCount, bool isStatic) {
+  MethodInfo& m = _methods.emplace_back();
+  m.name = name;
+  m.owner = this;
+  m.argCount = argCount;
+  m.isStatic = isStatic;
+  return m;
+}
+
 const std::vector<const FieldInfo*>& TypeInfo::allFields() const {
   if (!_allFieldsBuilt) {
     _allFields.clear();

@@ -1,11 +1,13 @@
 #pragma once
 // What the registry knows of one class: its name, base, how to create it, its fields and
 // properties in declaration order and its methods callable by name.
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +20,33 @@ class Object;
 class TypeInfo;
 class LoadContext;
 class RemapTable;
+
+// A callable holding a small, trivially copyable capture (member pointers) and one function
+// pointer. The registry keeps four per field and one per method; std::function would make
+// every registered member instantiate its whole machinery in the registering unit.
+template <class Sig>
+class SmallFn;
+template <class R, class... A>
+class SmallFn<R(A...)> {
+public:
+  SmallFn() = default;
+  template <class F>
+    requires(!std::is_same_v<std::remove_cvref_t<F>, SmallFn>)
+  SmallFn(F f) {
+    static_assert(std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(_capture) &&
+                      alignof(F) <= alignof(std::max_align_t),
+                  "the capture must be small and trivially copyable");
+    ::new (static_cast<void*>(_capture)) F(f);
+    _call = [](const void* capture, A... args) -> R { return (*static_cast<const F*>(capture))(static_cast<A>(args)...); };
+  }
+
+  R operator()(A... args) const { return _call(_capture, static_cast<A>(args)...); }
+  explicit operator bool() const { return _call != nullptr; }
+
+private:
+  R (*_call)(const void*, A...) = nullptr;
+  alignas(std::max_align_t) unsigned char _capture[32] = {};
+};
 
 // The broad kind of a field's value, for readers that convert values themselves.
 enum class FieldKind : uint8_t {
@@ -48,13 +77,13 @@ struct FieldInfo {
   bool isProperty = false;              // a getter/setter pair rather than a stored member
 
   // `self` below always points at an instance of `owner` (see TypeInfo::upcast).
-  std::function<JSONNode(const void* self)> get;
+  SmallFn<JSONNode(const void* self)> get;
   // Sets from JSON; false with `error` filled on a wrong value. `ctx` resolves references
   // (null: resolve at once among the loaded scenes).
-  std::function<bool(void* self, const JSONNode& value, LoadContext* ctx, std::string& error)> set;
+  SmallFn<bool(void* self, const JSONNode& value, LoadContext* ctx, std::string& error)> set;
   // Copies the value between two instances, then points handles into a copied tree at the copies.
-  std::function<void(void* dst, const void* src)> copy;
-  std::function<void(void* self, const RemapTable& map)> remap;
+  SmallFn<void(void* dst, const void* src)> copy;
+  SmallFn<void(void* self, const RemapTable& map)> remap;
 
   bool has(FieldFlag f) const { return (flags & f) != 0; }
   const TypeInfo* valueType() const { return valueTypeFn ? &valueTypeFn() : nullptr; }
@@ -66,7 +95,7 @@ struct MethodInfo {
   int argCount = 0;    // 0 or 1
   bool isStatic = false;
   // Calls the method; false when the argument does not convert to the parameter.
-  std::function<bool(void* self, const Arg& arg)> call;
+  SmallFn<bool(void* self, const Arg& arg)> call;
 };
 
 class TypeInfo {
@@ -104,6 +133,12 @@ private:
   template <class T>
   friend class ClassBuilder;
   friend class Registry;
+
+  // Appends a member for ClassBuilder; out of line so that each registered member adds
+  // little code to its unit.
+  FieldInfo& addField(const char* name, FieldKind kind, FieldKind elementKind, const TypeInfo& (*valueTypeFn)(),
+                      bool isProperty);
+  MethodInfo& addMethod(const char* name, int argCount, bool isStatic);
 
   std::string _name;
   const TypeInfo& (*_base)() = nullptr;

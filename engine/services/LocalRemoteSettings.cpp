@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/json/JSON.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/WebRequest.h"
 

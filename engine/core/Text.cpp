@@ -1,0 +1,23 @@
+#include "engine/core/Text.h"
+
+#include <charconv>
+
+namespace engine::detail {
+
+namespace {
+template <class T>
+void appendChars(std::string& out, T v) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, res.ptr);
+}
+}  // namespace
+
+void appendView(std::string& out, std::string_view v) { out += v; }
+void appendNumber(std::string& out, long long v) { appendChars(out, v); }
+void appendNumber(std::string& out, unsigned long long v) { appendChars(out, v); }
+void appendNumber(std::string& out, float v) { appendChars(out, v); }
+void appendNumber(std::string& out, double v) { appendChars(out, v); }
+void appendNumber(std::string& out, long double v) { appendChars(out, v); }
+
+}  // namespace engine::detail
