@@ -52,5 +52,9 @@ endfunction()
 function(tw_use_pch target holder)
   if(TW_PCH)
     target_precompile_headers(${target} REUSE_FROM ${holder})
+    # g++ 12 reports false -Warray-bounds and -Wstringop-* inside libstdc++'s string copies
+    # in units that start from a precompiled header (the same units compile clean without
+    # one); out-of-bounds accesses of ours are the sanitizer build's to catch.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
   endif()
 endfunction()
