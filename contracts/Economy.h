@@ -23,6 +23,9 @@ public:
   // True when paid.
   virtual bool pay(engine::Behaviour* target, float amount, const std::string& placement,
                    std::function<void()> retry) = 0;
+  // Adds the amount to the commodity with its dialogs on, not cropped to its maximum. False
+  // when the target is no commodity or refuses the amount.
+  virtual bool grant(engine::Behaviour* target, float amount) = 0;
 };
 
 }  // namespace contracts

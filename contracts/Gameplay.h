@@ -91,6 +91,11 @@ public:
   virtual std::optional<int> totalStars() const = 0;
   // Passes every level (of the default group only when asked) and refreshes their states.
   virtual void passAllLevels(bool onlyDefaultGroup) = 0;
+  // The first level of the default group, in order, with at most two stars gets one more (and
+  // is passed first when it is not). False when every level has three or there is no level.
+  virtual bool addStarToFirstUnfinishedLevel() = 0;
+  // The game manager's soft (coins) or hard currency; null without one.
+  virtual engine::Behaviour* primaryCurrency(bool hard) const = 0;
 
   // The play statistics; null when the scene has none.
   virtual PlayStatistics* playStatistics() = 0;

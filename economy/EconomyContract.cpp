@@ -23,3 +23,12 @@ bool EconomyContract::pay(engine::Behaviour* target, float amount, const std::st
   }
   return commodity->dec(amount, true, placement, std::move(retry));
 }
+
+bool EconomyContract::grant(engine::Behaviour* target, float amount) {
+  auto* commodity = dynamic_cast<Commodity*>(target);
+  if (!commodity) {
+    engine::Log::warning(engine::cat("EconomyContract: refused to grant ", amount, ": the target is no commodity"));
+    return false;
+  }
+  return commodity->add(amount, true, false);
+}

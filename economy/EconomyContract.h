@@ -7,4 +7,5 @@ public:
   bool isCommodity(const engine::Behaviour* target) const override;
   std::string amountString(engine::Behaviour* target, float amount, bool includeUnit) const override;
   bool pay(engine::Behaviour* target, float amount, const std::string& placement, std::function<void()> retry) override;
+  bool grant(engine::Behaviour* target, float amount) override;
 };

@@ -69,4 +69,23 @@ void GameplayContract::passAllLevels(bool onlyDefaultGroup) {
   }
 }
 
+bool GameplayContract::addStarToFirstUnfinishedLevel() {
+  LevelManager* l = levels();
+  if (!l) return false;
+  for (Level* level : l->GetLevelsForDefaultGroup()) {
+    if (!level || level->Stars() > 2) continue;
+    if (level->State() != LevelState::PASSED) level->PassLevel();
+    level->Stars(level->Stars() + 1);
+    return true;
+  }
+  return false;
+}
+
+engine::Behaviour* GameplayContract::primaryCurrency(bool hard) const {
+  GameManagerBase* m = manager();
+  if (!m) return nullptr;
+  return hard ? static_cast<engine::Behaviour*>(m->primaryHardCurrency.get())
+              : static_cast<engine::Behaviour*>(m->primarySoftCurrency.get());
+}
+
 contracts::PlayStatistics* GameplayContract::playStatistics() { return GameplayStats::i(); }

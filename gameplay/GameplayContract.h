@@ -16,5 +16,7 @@ public:
   const JSONParamizerStatic* activeLevelData() const override;
   std::optional<int> totalStars() const override;
   void passAllLevels(bool onlyDefaultGroup) override;
+  bool addStarToFirstUnfinishedLevel() override;
+  engine::Behaviour* primaryCurrency(bool hard) const override;
   contracts::PlayStatistics* playStatistics() override;
 };

@@ -9,6 +9,7 @@
 #include "contracts/Interface.h"
 #include "engine/services/Services.h"
 #include "framework/time/Timers.h"
+#include "services/Analytics.h"
 
 using namespace engine;
 
@@ -108,9 +109,15 @@ void NotificationDelivery::userGavePermission(int result) {
   if (result == 0) {
     Prefs::setInt(ACCEPTED_KEY, 1);
     initSystems();
+    invoke("logNativeStatusToAnalytics", 2.0f);
   } else {
     Prefs::setInt(DECLINED_KEY, Prefs::getInt(DECLINED_KEY, 0) + 1);
   }
+}
+
+void NotificationDelivery::logNativeStatusToAnalytics() {
+  if (Analytics::hasInstance())
+    Analytics::i()->customEvent("NotificationsNativeStatus", "Accepted", hasAcceptedNativeNotifications());
 }
 
 void NotificationDelivery::dontAskAgainForPermission() {
@@ -140,4 +147,5 @@ TW_REGISTER(NotificationDelivery) {
   r.method("userGavePermission", &NotificationDelivery::userGavePermission);
   r.method("dontAskAgainForPermission", &NotificationDelivery::dontAskAgainForPermission);
   r.method("userToggleNotificationSetting", &NotificationDelivery::userToggleNotificationSetting);
+  r.method("logNativeStatusToAnalytics", &NotificationDelivery::logNativeStatusToAnalytics);
 }

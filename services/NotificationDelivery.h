@@ -31,8 +31,11 @@ public:
   bool isGoingToAskForPermission();
   void askForPermission();
   void askForPermissionIfNotAccepted();
-  // A message-box result: 0 (OK) accepts, anything else counts one decline.
+  // A message-box result: 0 (OK) accepts (and reports the device's acceptance 2 s later),
+  // anything else counts one decline.
   void userGavePermission(int result);
+  // Raises "NotificationsNativeStatus" with the device's acceptance.
+  void logNativeStatusToAnalytics();
   void dontAskAgainForPermission();
   void userToggleNotificationSetting(bool on);
   // Shows the content at once as an in-game banner.

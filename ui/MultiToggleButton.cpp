@@ -30,8 +30,11 @@ void MultiToggleButton::awake() {
   // A button on the same object is the control the player presses.
   if (auto* button = gameObject()->getComponent<Button>()) {
     Ref<MultiToggleButton> self(this);
-    _listener = button->onClick.addListener([self] {
-      if (MultiToggleButton* t = self.get()) t->changeState();
+    Ref<Button> clicked(button);
+    _listener = button->onClick.addListener([self, clicked] {
+      MultiToggleButton* t = self.get();
+      Button* b = clicked.get();
+      if (t && b && !t->boundInScene(b->onClick)) t->changeState();
     });
   }
 }

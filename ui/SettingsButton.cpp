@@ -21,6 +21,12 @@ void SettingsButton::playToggleSound(bool on) const {
     multi->setClipIndexWithName(on ? "toggle_on" : "toggle_off")->play();
 }
 
+bool SettingsButton::boundInScene(const engine::EventBase& clicks) const {
+  for (const engine::PersistentCall& call : clicks.persistent)
+    if (call.target.get() == this && call.method == "changeState") return true;
+  return false;
+}
+
 void SettingsButton::reportChange(std::string_view event, const std::string* value) const {
   if (!Analytics::hasInstance()) return;
   if (value) Analytics::i()->customEvent(event, "id", rememberSelectionKey, "Value", *value);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 
 class SettingsButton : public engine::Behaviour {
   TW_CLASS(SettingsButton, engine::Behaviour)
@@ -22,4 +23,8 @@ protected:
   void playToggleSound(bool on) const;
   // Raises the analytics event with "id" = the key and, when given, "Value".
   void reportChange(std::string_view event, const std::string* value) const;
+  // Whether the scene already binds this control's changeState to the event (a button's
+  // clicks): then the control's own listener leaves the press to the binding, so that one
+  // press is one change.
+  bool boundInScene(const engine::EventBase& clicks) const;
 };

@@ -1,5 +1,8 @@
 #include "ui/SettingsManager.h"
 
+#include "contracts/Economy.h"
+#include "contracts/Gameplay.h"
+#include "contracts/Installed.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -10,6 +13,7 @@
 #include "engine/scene/SceneBuilder.h"
 #include "engine/services/Services.h"
 #include "engine/services/SystemInfo.h"
+#include "framework/core/Version.h"
 #include "ui/ToggleButton.h"
 
 TW_REGISTER(SettingsManager) {
@@ -26,11 +30,17 @@ TW_REGISTER(SettingsManager) {
   r.field("highQualityMinCoresForAndroid", &SettingsManager::highQualityMinCoresForAndroid);
   r.field("autoToggleRecordingOnceOffWithAndroid", &SettingsManager::autoToggleRecordingOnceOffWithAndroid);
   r.field("autoToggleRecordingOffWithAndroid", &SettingsManager::autoToggleRecordingOffWithAndroid);
+  r.field("safeModeInfoMessage", &SettingsManager::safeModeInfoMessage);
+  r.field("askToChangeToLowQualityMessage", &SettingsManager::askToChangeToLowQualityMessage);
   r.method("computeSettings", &SettingsManager::computeSettings);
   r.method("setAfterLoadingLevel", &SettingsManager::setAfterLoadingLevel);
   r.method("setSafeMode", &SettingsManager::setSafeMode);
   r.method("toggleRecordingOff", &SettingsManager::toggleRecordingOff);
   r.method("changeToLowQuality", &SettingsManager::changeToLowQuality);
+  r.method("askToChangeToLowQualityIfNeeded", &SettingsManager::askToChangeToLowQualityIfNeeded);
+  r.method("debugAddCoins", &SettingsManager::debugAddCoins);
+  r.method("debugAddHardCurrency", &SettingsManager::debugAddHardCurrency);
+  r.method("debugAddStars", &SettingsManager::debugAddStars);
 }
 
 namespace {
@@ -62,6 +72,12 @@ void SettingsManager::awake() {
   if (autoToggleRecordingOffWithAndroid) ToggleButton::setValue(recordKey, false);
   // Recording starts off in every run.
   ToggleButton::setValue(recordKey, false);
+}
+
+void SettingsManager::start() {
+  if (!safeModeSet) return;
+  safeModeSet = false;
+  safeModeInfoMessage.open();
 }
 
 void SettingsManager::loadAudioMixer() {
@@ -99,8 +115,10 @@ void SettingsManager::computeSettings() {
   }
   // Low detail runs at twice the target: the game's choice, kept as it is.
   engine::Time::setTargetFrameRate(high ? fpsTarget : 2 * fpsTarget);
-  // The water effects' texture-sheet switch and the replay recorder's flags follow
-  // "SETTING_HIGHDETAIL" and "SETTING_RECORD" once those classes exist.
+  DISABLE_TEXTURE_SHEETS = !high;
+  const bool record = ToggleButton::isToggled(recordKey, true);
+  disableRecording = !record;
+  disableUserActions = !record;
 
   setVolume("AnnouncerVolume", ToggleButton::isToggled("SETTING_ANNOUNCER", true), announcerDefaultVolume);
   const bool fx = ToggleButton::isToggled("SETTING_SOUNDFX", true);
@@ -130,4 +148,47 @@ void SettingsManager::toggleRecordingOff() { ToggleButton::setValue(recordKey, f
 void SettingsManager::changeToLowQuality() {
   ToggleButton::setValue(highDetailKey, false);
   computeSettings();
+}
+
+void SettingsManager::askToChangeToLowQualityIfNeeded() {
+  if (!ToggleButton::isToggled(highDetailKey, false)) return;
+  // A question the scene left unanswered still reaches this manager.
+  auto& callback = askToChangeToLowQualityMessage.readyCallback;
+  if (!callback || (callback->listenerCount() == 0 && callback->persistent.empty())) {
+    engine::Ref<SettingsManager> self(this);
+    askToChangeToLowQualityMessage.setCallback([self](MessageBox::Result r) {
+      if (SettingsManager* s = self.get()) s->lowQualityAnswer(r);
+    });
+  }
+  askToChangeToLowQualityMessage.open();
+}
+
+void SettingsManager::lowQualityAnswer(MessageBox::Result result) {
+  if (result == MessageBox::Result::OK) changeToLowQuality();
+}
+
+bool SettingsManager::debugAllowed(const char* action) {
+  // A scene binding in a player's build must not hand out coins or stars.
+  if (Version::debugToolsAllowed()) return true;
+  engine::Log::warning(engine::cat("SettingsManager: ", action, " is a debug action; refused in this build"));
+  return false;
+}
+
+void SettingsManager::debugAddCoins() {
+  if (!debugAllowed("debugAddCoins")) return;
+  contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>();
+  contracts::Economy* economy = contracts::get<contracts::Economy>();
+  if (gameplay && economy) economy->grant(gameplay->primaryCurrency(false), 100);
+}
+
+void SettingsManager::debugAddHardCurrency() {
+  if (!debugAllowed("debugAddHardCurrency")) return;
+  contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>();
+  contracts::Economy* economy = contracts::get<contracts::Economy>();
+  if (gameplay && economy) economy->grant(gameplay->primaryCurrency(true), 1);
+}
+
+void SettingsManager::debugAddStars() {
+  if (!debugAllowed("debugAddStars")) return;
+  if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>()) gameplay->addStarToFirstUnfinishedLevel();
 }

@@ -27,8 +27,11 @@ void ToggleButton::awake() {
   if (auto* button = gameObject()->getComponent<engine::Button>())
   {
     engine::Ref<ToggleButton> self(this);
-    _listener = button->onClick.addListener([self] {
-      if (ToggleButton* t = self.get()) t->changeState();
+    engine::Ref<engine::Button> clicked(button);
+    _listener = button->onClick.addListener([self, clicked] {
+      ToggleButton* t = self.get();
+      engine::Button* b = clicked.get();
+      if (t && b && !t->boundInScene(b->onClick)) t->changeState();
     });
   }
 }

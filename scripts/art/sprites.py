@@ -510,6 +510,20 @@ def ui_icon_back():
     return c
 
 
+def ui_icon_settings():
+    # A cog: eight square teeth on a wheel with a hole in the middle.
+    c = Canvas(48, 48)
+    teeth = []
+    for i in range(8):
+        a = i * math.pi / 4
+        ca, sa = math.cos(a), math.sin(a)
+        pts = [(24 + ca * r - sa * w, 24 + sa * r + ca * w) for r, w in ((12, -4.5), (20, -3.5), (20, 3.5), (12, 4.5))]
+        teeth.append(polygon(pts))
+    cog = subtract(union(circle(24, 24, 14.5), *teeth), circle(24, 24, 5.5))
+    c.outlined(cog, vgrad(WHITE, STEEL, 4, 44), INK, 1.8)
+    return c
+
+
 def ui_star(full):
     c = Canvas(64, 64)
     shape = grow(polygon(star_points(32, 34, 29, 13)), -1.5)

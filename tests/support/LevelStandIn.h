@@ -22,5 +22,7 @@ public:
   const JSONParamizerStatic* activeLevelData() const override { return nullptr; }
   std::optional<int> totalStars() const override { return std::nullopt; }
   void passAllLevels(bool) override {}
+  bool addStarToFirstUnfinishedLevel() override { return false; }
+  engine::Behaviour* primaryCurrency(bool) const override { return nullptr; }
   contracts::PlayStatistics* playStatistics() override { return nullptr; }
 };

@@ -356,6 +356,7 @@ TEST_F(TimerTest, SkipShowsItsBannerNextFrameAndCancelShowsNone) {
       EXPECT_EQ(amount, 5);
       return pays;
     }
+    bool grant(Behaviour*, float) override { return false; }
   } economy;
   economy.commodity = coins;
   ScopedContract<contracts::Economy> installed(&economy);

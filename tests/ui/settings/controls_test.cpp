@@ -65,6 +65,29 @@ TEST_F(MultiToggleTest, CyclesThroughItsStepsStoringEachValue) {
   }
 }
 
+// Pressed through its button, one step per press, also when the scene binds the button to it.
+TEST_F(MultiToggleTest, ItsButtonStepsOncePerPressWithOrWithoutASceneBinding) {
+  for (bool bound : {false, true}) {
+    GameObject* o = makeInactive("Multi");
+    auto* button = o->addComponent<Button>();
+    auto* m = o->addComponent<MultiToggleButton>();
+    m->toggleFloats = {0.25f, 0.5f, 1.0f};
+    if (bound) {
+      PersistentCall call;
+      call.target = Ref<Object>(m);
+      call.method = "changeState";
+      button->onClick.persistent.push_back(call);
+    }
+    o->setActive(true);
+    frames(1);
+    button->press();
+    EXPECT_EQ(m->stepState, 1) << bound;
+    button->press();
+    EXPECT_EQ(m->stepState, 2) << bound;
+    Object::destroyImmediate(o);
+  }
+}
+
 // A stored value restores the LAST step with exactly that value; no match keeps the step.
 TEST_F(MultiToggleTest, RestoresTheStepOfTheStoredValue) {
   struct Case {

@@ -135,6 +135,27 @@ TEST_F(SettingsToggleTest, RefreshStateReadsTheCurrentKey) {
   EXPECT_FALSE(offRoot->activeSelf());
 }
 
+// A scene that also binds the button to the toggle (as the settings screen does) gets one
+// change per press, not two that cancel out.
+TEST_F(SettingsToggleTest, ASceneBoundButtonStillFlipsOncePerPress) {
+  ToggleButton* t = makeToggle(true, true);
+  engine::PersistentCall call;
+  call.target = engine::Ref<engine::Object>(t);
+  call.method = "changeState";
+  button->onClick.persistent.push_back(call);
+  button->press();
+  EXPECT_FALSE(t->state);
+  EXPECT_EQ(Prefs::getInt("SETTING_MUSIC", -1), 0);
+  EXPECT_EQ(callbacks, std::vector<bool>{false});
+  button->press();
+  EXPECT_TRUE(t->state);
+  EXPECT_EQ(callbacks, (std::vector<bool>{false, true}));
+  // A binding to another method leaves the toggle's own listener at work.
+  button->onClick.persistent.back().method = "refreshState";
+  button->press();
+  EXPECT_FALSE(t->state);
+}
+
 TEST_F(SettingsToggleTest, ARemovedToggleNoLongerHearsItsButton) {
   ToggleButton* t = makeToggle(false, true);
   ASSERT_EQ(button->onClick.listenerCount(), 1u);
@@ -227,6 +248,10 @@ TEST_F(SettingsManagerTest, AppliesStoredSwitches) {
     EXPECT_FLOAT_EQ(volume("MenuFXVolume"), c.menuFxDb);
     EXPECT_FLOAT_EQ(volume("MenuMusicVolume"), c.menuMusicDb);
     EXPECT_FLOAT_EQ(volume("GameMusicVolume"), c.gameMusicDb);
+    EXPECT_EQ(SettingsManager::DISABLE_TEXTURE_SHEETS, c.quality == 0);
+    // The creation wrote recording off; the recorder's switches follow it.
+    EXPECT_TRUE(SettingsManager::disableRecording);
+    EXPECT_TRUE(SettingsManager::disableUserActions);
     // Switching back on restores the start value, not the -800.
     Prefs::setInt("SETTING_SOUNDFX", 1);
     s->computeSettings();
@@ -301,6 +326,21 @@ TEST_F(SettingsManagerTest, RecordingIsOffAfterEveryCreation) {
   EXPECT_EQ(Prefs::getInt("SETTING_RECORD", -1), 0);
   EXPECT_FLOAT_EQ(s->gameMusicDefaultVolume, -6);
   EXPECT_FLOAT_EQ(s->menuSoundFXDefaultVolume, -3);
+}
+
+TEST_F(SettingsManagerTest, RecorderSwitchesFollowTheRecordingSwitch) {
+  SettingsManager* s = makeManager();
+  struct Case {
+    int stored;  // -1: not stored (on by default)
+    bool disabled;
+  };
+  for (const Case c : {Case{1, false}, Case{0, true}, Case{-1, false}, Case{2, true}}) {
+    if (c.stored < 0) Prefs::deleteKey("SETTING_RECORD");
+    else Prefs::setInt("SETTING_RECORD", c.stored);
+    s->computeSettings();
+    EXPECT_EQ(SettingsManager::disableRecording, c.disabled) << c.stored;
+    EXPECT_EQ(SettingsManager::disableUserActions, c.disabled) << c.stored;
+  }
 }
 
 TEST_F(SettingsManagerTest, OneTimeRecordingSwitchOffIsRemembered) {
