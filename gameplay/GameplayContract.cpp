@@ -1,5 +1,7 @@
 #include "gameplay/GameplayContract.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/render/Camera.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "gameplay/levels/Level.h"
@@ -65,7 +67,12 @@ std::optional<int> GameplayContract::totalStars() const {
 void GameplayContract::passAllLevels(bool onlyDefaultGroup) {
   if (LevelManager* l = levels()) {
     l->SetAllLevelsPassed(onlyDefaultGroup);
-    l->RefreshAllLevels();
+    // As at every other refresh: a malformed rule in the level data must not end the game.
+    try {
+      l->RefreshAllLevels();
+    } catch (const ExpressionParser::ParseException& e) {
+      engine::Log::error(engine::cat("GameplayContract: a level rule is malformed: ", e.what()));
+    }
   }
 }
 

@@ -31,6 +31,7 @@ void InGameNotificator::showNow(std::shared_ptr<NotificationContent> content) {
   gameObject()->setActive(true);
   currentNotification = std::move(content);
   _shown.push_back(currentNotification->text);
+  Log::info(cat("InGameNotificator: banner \"", currentNotification->text, "\""));
   if (Text* t = notifyText.get()) t->setText(currentNotification->text);
   const float total = displayDuration + 2 * animDuration;
   // A banner replaced in mid-slide keeps the rest position it took, not the mid-slide one.

@@ -38,6 +38,9 @@ public:
   void RemoveConst(std::string_view name);
   // Removes every constant, the built-in ones included.
   void ClearConsts();
+  // Whether a function or constant of that name is registered.
+  bool HasFunc(std::string_view name) const { return m_Funcs.find(name) != m_Funcs.end(); }
+  bool HasConst(std::string_view name) const { return m_Consts.find(name) != m_Consts.end(); }
 
   // Parses the text into an expression (throws ParseException).
   std::shared_ptr<Expression> EvaluateExpression(std::string_view text);

@@ -41,6 +41,8 @@ TW_REGISTER(GameManagerBase) {
   r.field("cancelGameplayMessage", &GameManagerBase::cancelGameplayMessage);
   r.field("exitGameplayActions", &GameManagerBase::exitGameplayActions);
   r.field("cancelGameplayActions", &GameManagerBase::cancelGameplayActions);
+  r.field("restartGameplayActions", &GameManagerBase::restartGameplayActions);
+  r.field("restartPriceNotification", &GameManagerBase::restartPriceNotification);
   r.field("inGame", &GameManagerBase::inGame).notScene();
   r.field("exiting", &GameManagerBase::exiting).notScene();
   r.field("started", &GameManagerBase::started).notScene();
@@ -159,7 +161,15 @@ void GameManagerBase::endGameplay() {
 
   if (autoContinue) {
     autoContinue = false;
-    if (startGameplay()) return;
+    restartGameplayActions.invoke();
+    GameplayPrices* prices = GameplayPrices::i();
+    const CommodityValue* rung = prices ? prices->getCurrentPrice() : nullptr;
+    Commodity* paidWith = rung ? dynamic_cast<Commodity*>(rung->_commodity()) : nullptr;
+    const float before = paidWith ? paidWith->amount : 0.0f;
+    if (startGameplay()) {
+      tellRestartPrice(paidWith, before);
+      return;
+    }
     // The skip test mode starts a run but answers false.
     if (inGame && !exiting) return;
     // The restart could not be paid: leave the ended run instead of keeping it in its ending.
@@ -187,6 +197,21 @@ void GameManagerBase::endGameplay() {
   }
   inGame = false;
   exitGameplay();
+}
+
+void GameManagerBase::tellRestartPrice(Commodity* commodity, float amountBefore) {
+  if (!commodity) return;
+  const float taken = amountBefore - commodity->amount;
+  if (!(taken > 0)) return;  // infinite lives, or a price of nothing
+  const std::string amount = commodity->getAmountString(taken, false);
+  engine::Log::info(engine::cat("GameManagerBase: the immediate restart took ", amount, " ", commodity->_id()));
+  if (!restartPriceNotification._hasContent()) return;
+  InGameNotificator* banners = InGameNotificator::i();
+  if (!banners) return;
+  // Banners wait while a run is on, and the new run is on: this one goes first, now.
+  banners->queue.push_front(std::make_shared<NotificationContent>(
+      restartPriceNotification.duplicateAndfillTemplates("amount", amount)));
+  if (!banners->currentNotification) banners->showNextFromQueue();
 }
 
 void GameManagerBase::endGameplayAfter(float seconds) { invoke("endGameplay", seconds); }

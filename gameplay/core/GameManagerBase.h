@@ -12,10 +12,12 @@
 // challenges, hourly feature, continue flag cleared, banners allowed, energy tutorial.
 #include <string>
 
+#include "economy/Commodity.h"
 #include "economy/Currency.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
+#include "framework/core/NotificationContent.h"
 #include "framework/core/Singleton.h"
 #include "gameplay/continue/ContinueDialog.h"
 #include "gameplay/core/GameplayResults.h"
@@ -52,6 +54,12 @@ public:
   MessageBoxView cancelGameplayMessage;       // the cancel question
   engine::Event<> exitGameplayActions;        // run after every normal exit
   engine::Event<> cancelGameplayActions;      // run after every cancel
+  // Run when a run ends in an immediate restart (a black hole caught the pet), before the new
+  // run starts: the ended run gets neither an exit nor a cancel, so this is its end.
+  engine::Event<> restartGameplayActions;
+  // Banner of the price an immediate restart took ("${amount}" is the amount): the player did
+  // not ask for that run. Empty text: no banner.
+  NotificationContent restartPriceNotification;
   GameplayResults gameplayResults;            // the current run's results; one record for life
   bool inGame = false;                        // a run is in progress
   bool exiting = false;                       // the end was detected and not yet resolved
@@ -96,6 +104,8 @@ public:
 
 private:
   void hookDialogs();
+  // The restart's banner, when it took something of the run price's commodity.
+  void tellRestartPrice(Commodity* commodity, float amountBefore);
   void stopPendingContinue();
 
   engine::RoutineId _pendingContinue = 0;  // the real-time wait of a delayed continue

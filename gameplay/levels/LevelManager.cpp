@@ -1,8 +1,10 @@
 #include "gameplay/levels/LevelManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <set>
 
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
@@ -291,11 +293,40 @@ double LevelManager::EvaluateCondition(Level* level, const std::string& expressi
   }
   _currentLevelInParser = level;
   auto it = _parsedRules.find(expression);
-  if (it == _parsedRules.end()) it = _parsedRules.emplace(expression, _parser.EvaluateExpression(expression)).first;
+  if (it == _parsedRules.end()) {
+    it = _parsedRules.emplace(expression, _parser.EvaluateExpression(expression)).first;
+    for (const std::string& name : UnknownRuleNames(expression))
+      Log::warning(cat("LevelManager: the rule '", expression, "' of level ", level ? level->Id() : std::string(),
+                       " names '", name, "', which is no rule function or constant; the rule reads it wrongly"));
+  }
   double value = it->second->Value();
   if (debug)
     Log::info(cat("LevelManager: Result of ", expression, " for level ", level ? level->Id() : std::string(), " is ", value));
   return value;
+}
+
+std::vector<std::string> LevelManager::UnknownRuleNames(const std::string& expression) {
+  std::set<std::string> names;
+  if (expression.empty()) return {};
+  _parser.EvaluateExpression(expression);  // a malformed rule raises here
+  // Read from the text: the evaluator keeps an unknown name as a parameter, but an unknown
+  // function name before brackets it drops without a trace (the brackets' value is used).
+  auto nameChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || static_cast<unsigned char>(c) >= 0x80;
+  };
+  for (size_t i = 0; i < expression.size();) {
+    if (!nameChar(expression[i])) {
+      ++i;
+      continue;
+    }
+    size_t end = i;
+    while (end < expression.size() && (nameChar(expression[end]) || expression[end] == '.')) ++end;
+    std::string token = expression.substr(i, end - i);
+    i = end;
+    if (std::isdigit(static_cast<unsigned char>(token[0]))) continue;  // a number
+    if (!_parser.HasFunc(token) && !_parser.HasConst(token)) names.insert(token);
+  }
+  return {names.begin(), names.end()};
 }
 
 // ---------------------------------------------------------------- refreshing

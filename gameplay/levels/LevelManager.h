@@ -123,6 +123,11 @@ public:
   bool anyLevelUnlocksChanged() const { return _anyLevelUnlocksChanged; }
   // The rule's value for the level (0 for an empty rule); throws the parse error of a bad rule.
   double EvaluateCondition(Level* level, const std::string& expression);
+  // The names in a rule that are neither registered functions nor constants, in name order.
+  // The evaluator takes each as a parameter of value 0, so a misspelt name quietly gives a
+  // wrong answer; the first evaluation of such a rule logs a warning. Throws
+  // ExpressionParser::ParseException for a malformed rule.
+  std::vector<std::string> UnknownRuleNames(const std::string& expression);
   // A rule holds when its value is above the smallest positive double.
   static bool ruleHolds(double value);
 

@@ -44,7 +44,7 @@ Subscription listenToGoal(PickupsGameplayComponent* counter, Ref<CustomGameplayR
                           void (CustomGameplayRunner::*handler)(PickUp*, CharacterBase*)) {
   PickUps* set = counter ? counter->pickups.get() : nullptr;
   if (!set) {
-    Log::warning("CustomGameplayRunner: the level has a pick-up goal but no pick-up set to count it");
+    Log::warning("CustomGameplayRunner: a pick-up counter without a pick-up set; its level goal cannot be reached");
     return {};
   }
   return set->pickUpCallback.addListener([self, handler](PickUp* p, CharacterBase* c) {
@@ -53,27 +53,28 @@ Subscription listenToGoal(PickupsGameplayComponent* counter, Ref<CustomGameplayR
 }
 }  // namespace
 
+// The level scene, and with it the level's goals, loads after the runner has started and
+// changes with every level load: the listeners are added once, and each collection asks the
+// level loaded now whether it has that goal.
 void CustomGameplayRunner::start() {
-  LevelDetails* level = LevelDetails::i();
-  if (!level) return;
-  if (level->coinPickupLimit > 0)
-    _coinGoal = listenToGoal(coinPickups.get(), Ref<CustomGameplayRunner>(this), &CustomGameplayRunner::pickedUpCoin);
-  if (level->starPickupLimit > 0)
-    _starGoal = listenToGoal(starPickups.get(), Ref<CustomGameplayRunner>(this), &CustomGameplayRunner::pickedUpStar);
+  _coinGoal = listenToGoal(coinPickups.get(), Ref<CustomGameplayRunner>(this), &CustomGameplayRunner::pickedUpCoin);
+  _starGoal = listenToGoal(starPickups.get(), Ref<CustomGameplayRunner>(this), &CustomGameplayRunner::pickedUpStar);
 }
 
 void CustomGameplayRunner::pickedUpCoin(PickUp*, CharacterBase*) {
   LevelDetails* level = LevelDetails::i();
   PickupsGameplayComponent* coins = coinPickups.get();
   CharacterMain* pet = player.get();
-  if (level && coins && pet && coins->totalPickedUpAmount >= level->coinPickupLimit) pet->setAsSuccess();
+  if (level && level->coinPickupLimit > 0 && coins && pet && coins->totalPickedUpAmount >= level->coinPickupLimit)
+    pet->setAsSuccess();
 }
 
 void CustomGameplayRunner::pickedUpStar(PickUp*, CharacterBase*) {
   LevelDetails* level = LevelDetails::i();
   PickupsGameplayComponent* stars = starPickups.get();
   CharacterMain* pet = player.get();
-  if (level && stars && pet && stars->totalPickedUpAmount >= level->starPickupLimit) pet->setAsSuccess();
+  if (level && level->starPickupLimit > 0 && stars && pet && stars->totalPickedUpAmount >= level->starPickupLimit)
+    pet->setAsSuccess();
 }
 
 bool CustomGameplayRunner::createPlayer() {

@@ -137,6 +137,11 @@ void CharacterMain::fixedUpdate() {
   bouncedInThisFrame = false;
 }
 
+namespace {
+// How far past the band's edges (a fraction of its width) the finger can steer the target.
+constexpr float kSteerBeyondBand = 0.2f;
+}  // namespace
+
 void CharacterMain::fingerControl(float dx) {
   Rigidbody2D* body = rigidbody2d.get();
   Camera* camera = CharacterRunLinks::gameCamera();
@@ -154,16 +159,30 @@ void CharacterMain::fingerControl(float dx) {
       fingerPositionSmooth = targetPos - withZ(body->position(), z);
       pressStart = false;
     }
-    // Near the screen edges the offset decays so that the pet can reach the edge.
-    if (pb.x < 0.05f * width || pb.x > width - 0.05f * width) fingerPositionSmooth = fingerPositionSmooth * 0.97f;
+    // A target past the band's edges lies twice the out-of-screen margin out: a pet steered off
+    // the side leaves the screen and fails (step 8) instead of resting half out of view.
+    const float reach = (hMax - hMin) * kSteerBeyondBand;
+    const float low = hMin - reach, high = hMax + reach;
+    // Held near a screen edge, the offset drifts (3% a physics step) until the target lies past
+    // that edge: the pet follows the finger off the screen rather than stopping on its edge.
+    const bool nearLeft = pb.x < 0.05f * width, nearRight = pb.x > width - 0.05f * width;
+    if (nearLeft || nearRight) {
+      Vector3 outside = camera->screenToWorldPoint(Vector3(nearRight ? high : low, p.y, 0.0f));
+      Vector3 drifted = targetPos - outside;
+      fingerPositionSmooth = drifted + (fingerPositionSmooth - drifted) * 0.97f;
+    }
     targetPos = targetPos - fingerPositionSmooth;
 
     Vector3 s = camera->worldToScreenPoint(targetPos);
-    if (s.x < hMin || s.x > hMax) {
-      // Keep the target in the band and rebase the offset, so moving back moves it back at once.
-      Vector3 edge = camera->screenToWorldPoint(Vector3(Mathf::clamp(s.x, hMin, hMax), s.y, s.z));
+    // On an edge counts as past it (half a pixel for rounding): the rebased offset below puts the
+    // target of an unmoved finger right on the edge, and it has to stay out.
+    if (s.x < hMin + 0.5f || s.x > hMax - 0.5f) {
+      // Past an edge the target goes all the way out, so the pet never rests half out of view;
+      // the offset is rebased on the edge, so moving the finger back brings the target back at once.
+      const bool left = s.x < hMin + 0.5f;
+      Vector3 edge = camera->screenToWorldPoint(Vector3(left ? hMin : hMax, s.y, s.z));
       fingerPositionSmooth = camera->screenToWorldPoint(Vector3(pb.x, pb.y, 0.0f)) - edge;
-      targetPos = edge;
+      targetPos = camera->screenToWorldPoint(Vector3(left ? low : high, s.y, s.z));
     }
   }
 
@@ -185,6 +204,7 @@ void CharacterMain::fingerControl(float dx) {
     float x = camera->worldToScreenPoint(withZ(body->position(), z)).x;
     float margin = (hMax - hMin) * 0.1f;
     if (x < hMin - margin || x > hMax + margin) {
+      Log::info("CharacterMain: the pet left the screen sideways");
       setAsFailed();
       CharacterRunLinks::showHudDisplay("OutOfScreenInfo");
     }

@@ -1,6 +1,12 @@
 #include "progression/claim/ClaimValueDialog.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Text.h"
+#include "economy/Commodity.h"
 #include "engine/reflect/Registry.h"
+#include "framework/data/PrefsBundle.h"
 #include "contracts/Gameplay.h"
 #include "contracts/Installed.h"
 #include "services/Analytics.h"
@@ -61,17 +67,20 @@ void ClaimValueDialog::show(const CommodityValue& offered, std::optional<std::st
     setActive(activateIfMultiplied, false);
     return;
   }
-  value = CommodityValue(&offered);
   const bool triple = tripleMaxLimit != -1 && offered.getAmount() <= tripleMaxLimit;
   setActive(tripleButton, triple);
   setActive(doubleButton, !triple);
   multipliedValue = CommodityValue(offered._commodity(), offered.getAmount() * (triple ? 3.0f : 2.0f));
   if (engine::Text* t = titleText.get()) t->setText(title ? *title : defaultTitleText);
-  showOn(receivedValueDisplay, value);
-  showOn(claimValueDisplay, value);
+  showOn(receivedValueDisplay, offered);
+  showOn(claimValueDisplay, offered);
   showOn(claimMultipliedValueDisplay, multipliedValue);
   showOn(claimMultipliedValueDisplayTriple, multipliedValue);
   showOn(claimMultipliedPriceDisplay, doubleClaimPrice);
+  // A dialog still open from an earlier offer pays that one before it shows the new one.
+  payUnclaimed("a new offer");
+  value = CommodityValue(&offered);
+  _pending = true;
   gameObject()->setActive(true);
   send("ClaimValueDialog_Open");
 }
@@ -83,6 +92,12 @@ void ClaimValueDialog::paid(const CommodityValue& paidValue, bool multiplied) {
 }
 
 void ClaimValueDialog::claim() {
+  if (!_pending) {
+    // A second press, or a press after the value was paid another way: nothing is owed.
+    hide();
+    return;
+  }
+  _pending = false;
   value.addToTarget(true, true);
   paid(value, false);
   send("ClaimValueDialog_Claimed");
@@ -91,13 +106,47 @@ void ClaimValueDialog::claim() {
 void ClaimValueDialog::claimDouble() {
   engine::Ref<ClaimValueDialog> self(this);
   // The retry runs after a purchase (or enough watched ads) and claims again then.
+  // Only while the value is still owed: a dialog closed meanwhile has paid the plain value.
   auto retry = [self] {
-    if (ClaimValueDialog* d = self.get()) d->claimDouble();
+    if (ClaimValueDialog* d = self.get(); d && d->_pending) d->claimDouble();
   };
+  if (!_pending) return;
   if (!doubleClaimPrice.decFromTarget(true, sinkPlacementId, retry)) return;
+  _pending = false;
   multipliedValue.addToTarget(true, true);
   paid(multipliedValue, true);
   send("ClaimValueDialog_ClaimedDouble");
 }
 
-void ClaimValueDialog::hide() { gameObject()->setActive(false); }
+void ClaimValueDialog::hide() {
+  payUnclaimed("closing it");
+  gameObject()->setActive(false);
+}
+
+void ClaimValueDialog::payUnclaimed(const char* how, bool storeNow) {
+  if (!_pending) return;
+  engine::Log::info(engine::cat("ClaimValueDialog: ", how, " without a claim pays the plain value"));
+  Commodity* paidTo = dynamic_cast<Commodity*>(value._commodity());
+  claim();
+  // Stored data is written once a frame; the game is ending, so no frame follows.
+  if (storeNow && paidTo)
+    if (PrefsBundle* bundle = paidTo->prefsId._targetBundle()) bundle->writeToLocalStorage();
+}
+
+void ClaimValueDialog::awake() {
+  engine::Ref<ClaimValueDialog> self(this);
+  _unloading = engine::SceneManager::sceneUnloading().addListener([self](engine::Scene* scene) {
+    ClaimValueDialog* d = self.get();
+    if (d && scene && d->gameObject()->scene() == scene) d->payUnclaimed("unloading its scene", true);
+  });
+}
+
+void ClaimValueDialog::onDisable() { payUnclaimed("deactivating it"); }
+
+void ClaimValueDialog::onDestroy() {
+  SingletonBehaviour<ClaimValueDialog>::onDestroy();
+  _unloading.reset();
+  payUnclaimed("destroying it", true);
+}
+
+void ClaimValueDialog::onApplicationQuit() { payUnclaimed("quitting the game", true); }

@@ -1,11 +1,14 @@
 #pragma once
 // Offers a run's collected coins with a paid claim of twice (or, for small amounts, three times)
-// the amount; when the dialog does not apply, the value is paid at once.
+// the amount; when the dialog does not apply, the value is paid at once. The offered value is
+// the player's in any case: a dialog closed without a claim (hidden, deactivated, its scene
+// unloaded, the program quit) pays the plain value.
 #include <optional>
 #include <string>
 
 #include "economy/CommodityValue.h"
 #include "economy/displays/CommodityValueDisplay.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
 #include "framework/core/Singleton.h"
@@ -48,11 +51,26 @@ public:
   void show(const CommodityValue& offered, std::optional<std::string> title = std::nullopt);
   void claim();
   void claimDouble();
+  // Closes the dialog; a value not claimed yet is paid plain first.
   void hide();
+
+  void awake() override;
+  void onDisable() override;
+  void onDestroy() override;
+  void onApplicationQuit() override;
+
+  // The open dialog's value is not paid yet.
+  bool _unclaimed() const { return _pending; }
 
   // Whether the dialog would open for this amount now.
   bool applies(float amount) const;
 
 private:
   void paid(const CommodityValue& paidValue, bool multiplied);
+  // Pays the plain value when it is still unclaimed; `how` says for the log what closed it.
+  // `storeNow` writes the stored amount at once (the game or the scene is ending).
+  void payUnclaimed(const char* how, bool storeNow = false);
+
+  bool _pending = false;
+  engine::Subscription _unloading;  // on the scenes' unloading, to pay while the scene still stands
 };

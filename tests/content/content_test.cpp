@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
+#include "engine/json/JSON.h"
 #include "engine/physics/Physics2DModule.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Prefs.h"
@@ -174,6 +177,62 @@ TEST_F(ContentWorld, TheMainSceneHoldsTheManagersItsPartsLookUpByName) {
     EXPECT_EQ(levels[i]->Id(), "level_" + std::to_string(i + 1));
     std::string scene = levels[i]->Scene().value_or("");
     EXPECT_NE(std::find(build.begin(), build.end(), scene), build.end()) << scene;
+  }
+}
+
+// Every rule of the content (the level records' and the level manager's unlock and owning
+// conditions, any key ending in "Condition") names only what the level manager registers: the
+// evaluator takes an unknown name as 0, so a misspelt rule would quietly lock or open a level.
+namespace {
+struct Rule {
+  std::string where;  // file and key
+  std::string text;
+};
+void collectRules(const JSONNode& node, const std::string& where, std::vector<Rule>& out) {
+  if (node.isObject()) {
+    for (const auto& [key, value] : node.members()) {
+      const bool isRule = key.size() > 9 && key.compare(key.size() - 9, 9, "Condition") == 0;
+      if (isRule && value.isString() && !value.stringValue().empty()) out.push_back({where + " " + key, value.stringValue()});
+      else collectRules(value, where, out);
+    }
+  } else if (node.isArray()) {
+    for (const JSONNode& element : node.elements()) collectRules(element, where, out);
+  }
+}
+}  // namespace
+
+TEST_F(ContentWorld, EveryRuleNamesOnlyTheLevelManagersVocabulary) {
+  ASSERT_TRUE(SceneManager::loadScene("main"));
+  frames(2);
+  LevelManager* manager = LevelManager::i();
+  ASSERT_TRUE(manager);
+  std::vector<Rule> rules;
+  for (const char* folder : {"data", "scenes", "templates"})
+    for (const std::string& rel : jsonFilesIn(folder)) {
+      std::ifstream in(contentRoot() / rel);
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string error;
+      auto json = JSONNode::parse(text.str(), &error);
+      ASSERT_TRUE(json) << rel << ": " << error;
+      collectRules(*json, rel, rules);
+    }
+  rules.push_back({"LevelManager defaultOwningCondition", manager->defaultOwningCondition});
+  if (!manager->defaultUnlockCondition.empty())
+    rules.push_back({"LevelManager defaultUnlockCondition", manager->defaultUnlockCondition});
+  // Every level record has an owning rule.
+  EXPECT_GE(rules.size(), manager->GetLevelsForDefaultGroup().size());
+
+  // The check itself tells a misspelt name.
+  EXPECT_EQ(manager->UnknownRuleNames("IsFirstLevel||LevelPased(LevelIndexPrevious)"), std::vector<std::string>{"LevelPased"});
+
+  Level* first = manager->GetLevelsForDefaultGroup().at(0);
+  for (const Rule& rule : rules) {
+    SCOPED_TRACE(rule.where + ": " + rule.text);
+    std::vector<std::string> unknown;
+    ASSERT_NO_THROW(unknown = manager->UnknownRuleNames(rule.text));
+    EXPECT_TRUE(unknown.empty()) << "unknown names: " << ::testing::PrintToString(unknown);
+    EXPECT_NO_THROW(manager->EvaluateCondition(first, rule.text));
   }
 }
 

@@ -135,14 +135,49 @@ TEST_F(ProgramRunReporter, ACancelledRunIsReportedAndANewManagerIsHooked) {
   EXPECT_EQ(reporter->lastReport()->result, RunResult::Success);
 }
 
+// A black hole's immediate restart ends the run without an exit: the reporter prints that run
+// as failed with its own frames, and the new run is counted from the restart. A restart that
+// cannot start leaves the run through its exit instead, which is then its one line.
+TEST_F(ProgramRunReporter, ARestartedRunIsReportedOnceWhetherTheRestartStartsOrNot) {
+  struct Case {
+    const char* name;
+    bool restartStarts;
+    const char* coins;  // the exit writes 4; a restarted run has no counter to read
+  };
+  const Case cases[] = {{"restart starts", true, "\"coins\":0"}, {"restart cannot start", false, "\"coins\":4"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.clear();
+    manager->hasToHaveCostOfGameplay = false;
+    ASSERT_TRUE(manager->startGameplay());
+    frames(10);
+    manager->autoContinue = true;  // what the pet does when a black hole catches it
+    // Without a run price in the scene, a start that has to be paid for cannot start.
+    manager->hasToHaveCostOfGameplay = !c.restartStarts;
+    frames(25);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(reporter->lastReport()->result, RunResult::Failed);
+    EXPECT_NEAR(double(reporter->lastReport()->frames), 30.0, 1.0);
+    EXPECT_NE(lines[0].find(c.coins), std::string::npos) << lines[0];
+    EXPECT_EQ(manager->inGame, c.restartStarts);
+    if (c.restartStarts) {
+      frames(40);
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_NEAR(double(reporter->lastReport()->frames), 30.0, 1.0) << "counted from the restart";
+    }
+  }
+}
+
 TEST_F(ProgramRunReporter, AReporterGoneBeforeItsManagerLeavesNoListener) {
   frames(1);  // hooked to the manager
   EXPECT_EQ(manager->exitGameplayActions.listenerCount(), 1u);
   EXPECT_EQ(manager->cancelGameplayActions.listenerCount(), 1u);
+  EXPECT_EQ(manager->restartGameplayActions.listenerCount(), 1u);
   engine_->removeModule(reporter.get());
   reporter.reset();
   EXPECT_EQ(manager->exitGameplayActions.listenerCount(), 0u);
   EXPECT_EQ(manager->cancelGameplayActions.listenerCount(), 0u);
+  EXPECT_EQ(manager->restartGameplayActions.listenerCount(), 0u);
   ASSERT_TRUE(manager->startGameplay());
   frames(40);  // the run ends: exit actions
   ASSERT_TRUE(manager->startGameplay());

@@ -197,6 +197,60 @@ TEST_F(RunnerTest, CustomGameplayRunnerCoinGoal) {
   }
 }
 
+// The runner starts with the main scene, before any level: the goal of each level loaded later
+// counts, for coins and for stars, and a level loaded after it without goals has none.
+TEST_F(RunnerTest, CustomGameplayRunnerGoalsOfLevelsLoadedAfterItsStart) {
+  struct Case {
+    const char* name;
+    int coinLimit, starLimit;
+    bool stars;            // collect stars (else coins)
+    int collectedForSuccess;  // 0: never
+  };
+  const Case cases[] = {{"coin goal", 3, -1, false, 3}, {"star goal", -1, 2, true, 2},
+                        {"no goal, coins", -1, -1, false, 0}, {"coin goal, stars", 3, -1, true, 0}};
+  // The counters and a runner that starts while no level is loaded.
+  auto counter = [](const char* name) {
+    GameObject* o = GameObject::create(name);
+    o->setActive(false);
+    auto* set = o->addComponent<PickUps>();
+    auto* c = o->addComponent<PickupsGameplayComponent>();
+    c->pickups = Ref<PickUps>(set);
+    o->setActive(true);
+    return c;
+  };
+  PickupsGameplayComponent* coins = counter("Coins");
+  PickupsGameplayComponent* stars = counter("Stars");
+  ASSERT_EQ(LevelDetails::i(), nullptr);
+  auto* mainRunner = GameObject::create("MainRunner")->addComponent<CustomGameplayRunner>();
+  mainRunner->coinPickups = Ref<PickupsGameplayComponent>(coins);
+  mainRunner->starPickups = Ref<PickupsGameplayComponent>(stars);
+  Object::destroyImmediate(runner->gameObject());
+  runner = mainRunner;
+  frames(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* l = GameObject::create("Level");
+    l->setActive(false);
+    auto* level = l->addComponent<LevelDetails>();
+    level->coinPickupLimit = c.coinLimit;
+    level->starPickupLimit = c.starLimit;
+    l->setActive(true);
+    registry->searchComponents();
+    frames(1);
+    game->inGame = false;
+    startRun();
+    CharacterMain* p = runner->player.get();
+    ASSERT_NE(p, nullptr);
+    PickUps* set = (c.stars ? stars : coins)->pickups.get();
+    for (int n = 1; n <= 4; ++n) {
+      set->reportPickedUp(nullptr, p);
+      const bool success = c.collectedForSuccess > 0 && n >= c.collectedForSuccess;
+      EXPECT_EQ(p->currentState == CharacterBase::State::SUCCESS, success) << n;
+    }
+    Object::destroyImmediate(l);
+  }
+}
+
 // A level whose game camera (orthographic, 5 units up and down) looks at (1, 20).
 class RunnerLevelTest : public RunnerTest {
 protected:

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
+#include "economy/init/ContentFullUnlocker.h"
 #include "engine/core/Log.h"
+#include "framework/core/Version.h"
 
 namespace leveltest {
 namespace {
@@ -286,6 +288,19 @@ TEST_F(LevelModel, MalformedRuleRaisesAndLeavesTheStateAlone) {
   EXPECT_EQ(level("a")->State(), LevelState::LOCKED);
   // The running mark was cleared: a later refresh runs (and raises) again.
   EXPECT_THROW(manager->RefreshAllLevels(), ExpressionParser::ParseException);
+}
+
+// The debug unlocker refreshes the levels through the gameplay contract: a malformed rule is
+// logged there as at every other refresh, and the game goes on with the levels passed.
+TEST_F(LevelModel, FullUnlockSurvivesAMalformedRule) {
+  build({{"a", "\"owningCondition\": \"LevelOwned(\""}, {"b"}});
+  make<Version>("Version", [](Version& v) { v.mode = Version::Mode::DEBUG; });
+  ContentFullUnlocker* unlocker = make<ContentFullUnlocker>("Unlocker");
+  bool unlocked = false;
+  EXPECT_NO_THROW(unlocked = unlocker->unlockAll());
+  EXPECT_TRUE(unlocked);
+  EXPECT_EQ(level("a")->State(), LevelState::PASSED);
+  EXPECT_EQ(level("b")->State(), LevelState::PASSED);
 }
 
 TEST_F(LevelModel, DefaultOwningRuleRaisesAlongTheChain) {

@@ -1,4 +1,5 @@
-// The pet follows the finger's movement sideways, inside the play band, from scripted input.
+// The pet follows the finger's movement sideways, from scripted input; steered past the play
+// band's edge it leaves the screen.
 #include <cmath>
 #include <string>
 
@@ -42,35 +43,54 @@ TEST_F(PetFinger, ThePetFollowsTheFingersMovementNotItsPoint) {
   }
 }
 
-TEST_F(PetFinger, TheTargetStopsAtTheBandEdgeAndComesBackAtOnce) {
+// Past a band edge the target lies a fifth of the band beyond it, beyond the out-of-screen
+// line a tenth out: a pet steered off the side leaves the screen and fails, shown once with
+// "OutOfScreenInfo", instead of resting half out of view.
+TEST_F(PetFinger, PastTheBandEdgeTheTargetGoesOutAndThePetLeavesTheScreen) {
   CharacterMain* pet = floatingPet();
-  // Pressed left of the pet, the finger then reaches the right screen edge: without the band
-  // the target would be 170 px beyond it.
-  play("0 100 480 down\n0.2 540 480 move\n1.5 440 480 move\n");
-  frames(80);
-  float edge = worldX(540);
-  EXPECT_NEAR(pet->targetPos.x, edge, 1e-3f);
-  EXPECT_LE(x(pet), edge + 0.01f);
-  EXPECT_GT(x(pet), edge - 0.05f);
-  frames(40);
+  // Pressed left of the pet, the finger then reaches the right screen edge: the target would
+  // be 170 px beyond it.
+  play("0 100 480 down\n0.2 540 480 move\n");
+  frames(14);
+  EXPECT_NEAR(pet->targetPos.x, worldX(540 + 108), 1e-3f);
+  frames(60);
+  EXPECT_EQ(pet->currentState, CharacterBase::State::FAILED);
+  EXPECT_GT(x(pet), worldX(540 + 54));
+  EXPECT_TRUE(hudShows("OutOfScreenInfo"));
+}
+
+// A target pushed out is rebased on the band edge: the finger moved back by 100 px puts it
+// 100 px inside the edge at once, and the pet, not yet out, stays in play.
+TEST_F(PetFinger, ATargetPushedOutComesBackWithTheFingerAtOnce) {
+  CharacterMain* pet = floatingPet();
+  play("0 100 480 down\n0.2 540 480 move\n0.25 440 480 move\n");
+  frames(14);
+  ASSERT_NEAR(pet->targetPos.x, worldX(540 + 108), 1e-3f);
+  frames(3);
   EXPECT_NEAR(pet->targetPos.x, worldX(440), 1e-3f);
+  frames(60);
   EXPECT_NEAR(x(pet), worldX(440), 0.01f);
   EXPECT_EQ(pet->currentState, CharacterBase::State::PLAYING);
 }
 
-TEST_F(PetFinger, OnAWideScreenThePetStaysInTheCentredStrip) {
+// Wider than 9:16 the band is the centred strip [150, 1050]: steered past it, the target lies a
+// fifth of the strip (180 px) out and the pet fails at the strip's out-of-screen line.
+TEST_F(PetFinger, OnAWideScreenTheBandIsTheCentredStrip) {
   Screen::setSize(1200, 1600);
   camera->orthographicSize = 5.0f;
   CharacterMain* pet = floatingPet();
   float center = camera->worldToScreenPoint(Vector3()).x;
   play(cat("0 ", center, " 800 down\n0.2 1199 800 move\n"));
-  frames(90);
-  float bandEdge = camera->screenToWorldPoint(Vector3(1050, 0, 0)).x;
-  EXPECT_NEAR(pet->targetPos.x, bandEdge, 1e-3f);
-  EXPECT_LE(x(pet), bandEdge + 0.01f);
+  frames(14);
+  float out = camera->screenToWorldPoint(Vector3(1050 + 180, 0, 0)).x;
+  EXPECT_NEAR(pet->targetPos.x, out, 1e-3f);
+  frames(60);
+  EXPECT_EQ(pet->currentState, CharacterBase::State::FAILED);
 }
 
-TEST_F(PetFinger, NearAScreenEdgeTheTargetSlidesToTheFingersPoint) {
+// Held within 5% of a screen edge, with the pet left of the finger, the offset drifts 3% a
+// physics step toward putting the target past that edge, so the pet follows the finger off.
+TEST_F(PetFinger, NearAScreenEdgeTheTargetDriftsPastIt) {
   Screen::setSize(540, 1200);  // narrower than 9:16: the band is the whole width
   CharacterMain* pet = makePet(Vector2(-1, 0));
   pet->rigidbody2d->setGravityScale(0);
@@ -78,11 +98,13 @@ TEST_F(PetFinger, NearAScreenEdgeTheTargetSlidesToTheFingersPoint) {
   frames(20);
   float before = pet->fingerPositionSmooth.x;
   ASSERT_GT(before, 0.5f) << "pressed right of the pet";
+  // The offset at which the target lies 20% of the band past the edge.
+  const float wanted = worldX(530) - worldX(540 + 108);
   steps(1);
-  EXPECT_NEAR(pet->fingerPositionSmooth.x, before * 0.97f, 1e-4f);
+  EXPECT_NEAR(pet->fingerPositionSmooth.x, wanted + (before - wanted) * 0.97f, 1e-4f);
   steps(150);
-  EXPECT_NEAR(pet->targetPos.x, worldX(530), 0.02f);
-  EXPECT_NEAR(x(pet), worldX(530), 0.03f);
+  EXPECT_EQ(pet->currentState, CharacterBase::State::FAILED);
+  EXPECT_GT(x(pet), worldX(540 + 54));
 }
 
 TEST_F(PetFinger, ReleaseHoldsThePetWhereItIs) {

@@ -2,6 +2,8 @@
 // paid claim pays the multiplied value only.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../../economy/commodity/CommodityFixture.h"
 #include "progression/claim/ClaimValueDialog.h"
 #include "progression/claim/GameplayCurrencyDeliverer.h"
@@ -47,8 +49,9 @@ TEST_F(ClaimTest, PaysAtOnceWhenTheDialogDoesNotApply) {
   };
   PrefsBundle* b = bundle();
   for (const Case& c : cases) {
-    coins->add(-coins->amount, false, false);
+    // Closing the offer of the case before pays it; the count starts after that.
     dialog->gameObject()->setActive(false);
+    coins->add(-coins->amount, false, false);
     dialog->doubleClaimMinLimit = c.minLimit;
     dialog->doubleClaimMaxLimit = c.maxLimit;
     dialog->remoteActiveToggle.bundle = Ref<PrefsBundle>(b);
@@ -92,6 +95,56 @@ TEST_F(ClaimTest, UnpaidClaimLeavesTheDialogOpenAndRetriesAfterAPurchase) {
   ASSERT_FALSE(messages.empty()) << "the price's not-enough flow opened";
   dialog->claim();
   EXPECT_FLOAT_EQ(coins->amount, 30);
+}
+
+// The offered coins are the player's: however the open dialog goes away without a claim, the
+// plain value is paid, once; a claim made first is not paid again.
+TEST_F(ClaimTest, ClosingWithoutAClaimPaysThePlainValueOnce) {
+  struct Case {
+    const char* name;
+    bool claimFirst;
+    std::function<void(ClaimValueDialog*)> close;
+    float paid;
+  };
+  const Case cases[] = {
+      {"hidden", false, [](ClaimValueDialog* d) { d->hide(); }, 30},
+      {"deactivated", false, [](ClaimValueDialog* d) { d->gameObject()->setActive(false); }, 30},
+      {"parent deactivated", false, [](ClaimValueDialog* d) { d->transform()->parent()->gameObject()->setActive(false); }, 30},
+      {"game quits", false, [](ClaimValueDialog* d) { d->onApplicationQuit(); }, 30},
+      {"destroyed", false, [](ClaimValueDialog* d) { Object::destroyImmediate(d->gameObject()); }, 30},
+      {"claimed, then hidden", true, [](ClaimValueDialog* d) { d->hide(); }, 30},
+      {"claimed, then the game quits", true, [](ClaimValueDialog* d) { d->onApplicationQuit(); }, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* parent = GameObject::create("Parent");
+    GameObject* g = GameObject::create("Dialog");
+    g->transform()->setParent(parent->transform());
+    g->setActive(false);
+    ClaimValueDialog* d = g->addComponent<ClaimValueDialog>();
+    coins->add(-coins->amount, false, false);
+    d->show(CommodityValue(coins, 30));
+    ASSERT_TRUE(g->activeSelf());
+    if (c.claimFirst) d->claim();
+    c.close(d);
+    EXPECT_FLOAT_EQ(coins->amount, c.paid);
+    Object::destroyImmediate(parent);
+    EXPECT_FLOAT_EQ(coins->amount, c.paid) << "paid again at destruction";
+  }
+}
+
+// A paid claim waiting for its purchase when the dialog closes: the plain value is paid then,
+// and the purchase later claims nothing more.
+TEST_F(ClaimTest, AClaimStillWaitingForItsPriceIsPaidPlainAtClose) {
+  dialog->show(CommodityValue(coins, 30));
+  dialog->claimDouble();
+  ASSERT_FLOAT_EQ(coins->amount, 0);
+  dialog->hide();
+  EXPECT_FLOAT_EQ(coins->amount, 30);
+  gems->add(1, false, false);
+  dialog->claimDouble();
+  EXPECT_FLOAT_EQ(coins->amount, 30);
+  EXPECT_FLOAT_EQ(gems->amount, 1);
 }
 
 TEST_F(ClaimTest, DelivererPaysOnlyWhenAskedToAddAtOnce) {
