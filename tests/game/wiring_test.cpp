@@ -31,6 +31,7 @@
 #include "game/Wiring.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "progression/energy/Energy.h"
+#include "services/WordFilter.h"
 #include "ui/InGameNotificator.h"
 #include "ui/MessageBox.h"
 
@@ -84,6 +85,17 @@ TEST_F(WiredProgram, EveryContractHasItsImplementation) {
   // The layers below the gameplay see the game's run and statistics through it.
   EXPECT_NE(contracts::get<contracts::Gameplay>()->playStatistics(), nullptr);
   EXPECT_EQ(contracts::get<contracts::Gameplay>()->totalStars(), 0) << "a fresh player has no stars";
+}
+
+// The message box checks typed text with the scene's word filter; the game has no word list,
+// so every text passes unchanged.
+TEST_F(WiredProgram, TheMainSceneHasTheWordFilterTheMessageBoxConsults) {
+  ASSERT_TRUE(WordFilter::hasInstance());
+  EXPECT_EQ(WordFilter::i()->gameObject(), findObject("WordFilter"));
+  std::string filtered;
+  EXPECT_FALSE(WordFilter::i()->containsBadWords("any name at all"));
+  EXPECT_FALSE(WordFilter::i()->filterString("any name at all", filtered));
+  EXPECT_EQ(filtered, "any name at all");
 }
 
 TEST_F(WiredProgram, SpendingAndRechargingPlayTheCommoditiesSounds) {
