@@ -228,7 +228,7 @@ bool Program::setUpSession() {
     std::string error;
     auto script = ScriptedInput::load(_options.replay, error);
     std::optional<ReplaySettings> recorded;
-    if (script) recorded = ReplaySettings::fromHeaders(script->headers(), error);
+    if (script) recorded = ReplaySettings::fromScript(*script, _options.replay, error);
     if (!recorded) {
       std::fprintf(stderr, "tumblewisp: cannot replay %s: %s\n", _options.replay.c_str(), error.c_str());
       return refuse(2);

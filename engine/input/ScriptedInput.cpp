@@ -113,11 +113,14 @@ std::optional<ScriptedInput> ScriptedInput::fromText(std::string_view text, std:
   ScriptedInput script;
   error.clear();
   int lineNo = 0;
+  // Files saved by editors elsewhere: a UTF-8 byte-order mark first, CRLF line ends.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
+    if (line.ends_with('\r')) line.remove_suffix(1);
     pos = end + 1;
     ++lineNo;
     if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -135,6 +138,7 @@ std::optional<ScriptedInput> ScriptedInput::fromText(std::string_view text, std:
       size_t b = rest.find_first_not_of(" \t\r"), e = rest.find_last_not_of(" \t\r");
       std::string value = b == std::string_view::npos ? std::string() : std::string(rest.substr(b, e - b + 1));
       script._headers.emplace_back(std::string(headerName), std::move(value));
+      script._headerLines.push_back(lineNo);
       continue;
     }
     ScriptedEvent e;

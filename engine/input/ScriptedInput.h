@@ -6,7 +6,8 @@
 // TIME is seconds of unscaled time since the script started playing; times never go back.
 // Lines "@NAME VALUE" are headers: settings of the run that made the file (a recording notes
 // its seed, level and screen size there); the input itself ignores them.
-// '#' starts a comment; blank lines are ignored.
+// '#' starts a comment; blank lines are ignored. A UTF-8 byte-order mark at the start and
+// CRLF line ends are accepted.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ public:
 
   const std::vector<ScriptedEvent>& events() const { return _events; }
   const std::vector<ScriptHeader>& headers() const { return _headers; }
+  // The line of headers()[index] in the script, for messages (0 when not parsed from text).
+  int headerLine(size_t index) const { return index < _headerLines.size() ? _headerLines[index] : 0; }
   // The value of the last header of that name, or nullopt.
   std::optional<std::string> header(std::string_view name) const;
   // Queues (into Input) every event due by `elapsed` seconds of script time; returns how many.
@@ -62,6 +65,7 @@ public:
 private:
   std::vector<ScriptedEvent> _events;
   std::vector<ScriptHeader> _headers;
+  std::vector<int> _headerLines;
   size_t _next = 0;
 };
 

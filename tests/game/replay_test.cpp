@@ -214,12 +214,24 @@ TEST(ProgramScript, HeadersAndTextLines) {
   ASSERT_EQ(s->events().size(), 1u);
   EXPECT_EQ(s->events()[0].text, "caf\xC3\xA9 ok");
 
+  // Saved by an editor elsewhere: a byte-order mark and CRLF line ends read the same.
+  auto crlf = ScriptedInput::fromText("\xEF\xBB\xBF@seed 42\r\n# note\r\n0.5 key Escape down\r\n0.6 text a%20b\r\n", "t", error);
+  ASSERT_TRUE(crlf) << error;
+  EXPECT_EQ(crlf->header("seed"), "42");
+  EXPECT_EQ(crlf->headerLine(0), 1);
+  ASSERT_EQ(crlf->events().size(), 2u);
+  EXPECT_EQ(crlf->events()[0].key, KeyCode::Escape);
+  EXPECT_EQ(crlf->events()[0].line, 3);
+  EXPECT_EQ(crlf->events()[1].text, "a b");
+
   struct Bad {
     const char* text;
     const char* error;
   };
   const Bad bad[] = {
       {"@ 5\n", "t:1: a header needs a name after '@'"},
+      // A byte-order mark is taken only where an editor puts it.
+      {"0 text a\n\xEF\xBB\xBF@seed 1\n", "t:2: time '\xEF\xBB\xBF@seed' is not a number of seconds >= 0"},
       {"0 text\n", "t:1: expected 'TIME text UTF8'"},
       {"0 text ab%4\n", "t:1: text 'ab%4' has a bad %XX escape"},
       {"0 text %zz\n", "t:1: text '%zz' has a bad %XX escape"},
@@ -261,12 +273,23 @@ TEST(ProgramReplaySettings, HeadersRoundTripAndBadValues) {
       {{"screen", "540"}, "screen: '540' is not WIDTHxHEIGHT in pixels"},
       {{"screen", "0x960"}, "screen: '0x960' is not WIDTHxHEIGHT in pixels"},
       {{"frames", "-1"}, "frames: '-1' is not a whole number of 0 or more"},
+      {{"sede", "5"}, "unknown header '@sede'; the headers are @seed, @level, @screen and @frames"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.error);
     EXPECT_FALSE(ReplaySettings::fromHeaders({b.header}, error));
     EXPECT_EQ(error, b.error);
   }
+
+  // From a file, the fault names its line.
+  auto misspelt = ScriptedInput::fromText("@seed 3\n0 1 1 down\n@sede 5\n", "r.txt", error);
+  ASSERT_TRUE(misspelt) << error;
+  EXPECT_FALSE(ReplaySettings::fromScript(*misspelt, "r.txt", error));
+  EXPECT_EQ(error, "r.txt:3: unknown header '@sede'; the headers are @seed, @level, @screen and @frames");
+  auto badScreen = ScriptedInput::fromText("\n@screen 5x\n", "r.txt", error);
+  ASSERT_TRUE(badScreen) << error;
+  EXPECT_FALSE(ReplaySettings::fromScript(*badScreen, "r.txt", error));
+  EXPECT_EQ(error, "r.txt:2: screen: '5x' is not WIDTHxHEIGHT in pixels");
 }
 
 }  // namespace
