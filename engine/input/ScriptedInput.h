@@ -3,6 +3,8 @@
 //   TIME X Y down|up|move        pointer (button 0) at X Y pixels, origin bottom-left
 //   TIME key NAME down|up        a key by name ("Space", "Escape", "A", "F1", ...)
 //   TIME text UTF8               typed text, with '%', spaces, '#' and control bytes as %XX
+//   TIME focus lost|gained       the app goes to the background (window unfocused or
+//                                minimised) or comes back: the engine's pause notice
 // TIME is seconds of unscaled time since the script started playing; times never go back.
 // Lines "@NAME VALUE" are headers: settings of the run that made the file (a recording notes
 // its seed, level and screen size there); the input itself ignores them.
@@ -20,7 +22,7 @@
 namespace engine {
 
 struct ScriptedEvent {
-  enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text };
+  enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text, FocusLost, FocusGained };
   double time = 0;                  // seconds since the script started
   Kind kind = Kind::PointerMove;    // what happens
   Vector2 position;                 // pointer events: where

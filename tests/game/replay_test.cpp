@@ -8,10 +8,13 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/reflect/Registry.h"
 #include "game/ReplaySettings.h"
 
 using namespace engine;
@@ -38,8 +41,23 @@ public:
 
 bool sameState(const FrameInput& a, const FrameInput& b) {
   return a.position == b.position && a.held == b.held && a.pressed == b.pressed && a.released == b.released &&
-         a.keyHeld == b.keyHeld && a.keyPressed == b.keyPressed && a.keyReleased == b.keyReleased && a.text == b.text;
+         a.keyHeld == b.keyHeld && a.keyPressed == b.keyPressed && a.keyReleased == b.keyReleased && a.text == b.text &&
+         a.focusChanges == b.focusChanges;
 }
+
+// The app's pause notices a behaviour receives, with their frames.
+class PauseLog final : public Behaviour {
+  TW_CLASS(PauseLog, Behaviour)
+public:
+  std::vector<std::pair<int64_t, bool>> notices;
+  void onApplicationPause(bool paused) override { notices.emplace_back(Time::frameCount(), paused); }
+};
+
+}  // namespace
+TW_REGISTER(PauseLog) {}
+namespace {
+
+PauseLog* addPauseLog() { return GameObject::create("PauseLog")->addComponent<PauseLog>(); }
 
 ScriptedEvent event(int frame, Kind kind, Vector2 p = {}, KeyCode key = KeyCode::None, std::string text = {}) {
   ScriptedEvent e;
@@ -68,6 +86,7 @@ protected:
 TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
   const int frameCount = 10;
   std::vector<FrameInput> original;
+  std::vector<std::pair<int64_t, bool>> originalPauses;
   {
     Engine engine;
     FakeWindow window;
@@ -76,11 +95,12 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
     StateLog log;
     window.at = {
         {2, [] { Input::queuePointerMove({10, 20}); }},
-        {3, [] { Input::queuePointer(0, true, {30.25f, 40.5f}); }},
-        {4, [] { Input::queuePointerMove({35, 45}); Input::queuePointerMove({36.125f, 46}); }},
+        // The window loses the focus, then says so again (no change).
+        {3, [] { Input::queuePointer(0, true, {30.25f, 40.5f}); Input::queueFocus(false); }},
+        {4, [] { Input::queuePointerMove({35, 45}); Input::queuePointerMove({36.125f, 46}); Input::queueFocus(false); }},
         // Lifted and put down again within one frame.
         {5, [] { Input::queuePointer(0, false, {37, 47}); Input::queuePointer(0, true, {38, 48}); }},
-        {6, [] { Input::queueKey(KeyCode::Space, true); Input::queueText("a b#%"); }},
+        {6, [] { Input::queueKey(KeyCode::Space, true); Input::queueText("a b#%"); Input::queueFocus(true); }},
         {7, [] {
            Input::queueKey(KeyCode::Space, false);
            Input::queueKey(KeyCode::Space, true);
@@ -89,8 +109,15 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
          }},
         // A tap shorter than a frame, and the back key.
         {8, [] { Input::queueKey(KeyCode::Escape, true); Input::queuePointer(0, true, {1, 2}); Input::queuePointer(0, false, {1, 2}); }},
-        {9, [] { Input::queueKey(KeyCode::Escape, false); Input::queuePointer(1, true, {5, 5}); }},
+        // Minimised and restored within one frame.
+        {9, [] {
+           Input::queueKey(KeyCode::Escape, false);
+           Input::queuePointer(1, true, {5, 5});
+           Input::queueFocus(false);
+           Input::queueFocus(true);
+         }},
     };
+    PauseLog* pauses = addPauseLog();
     engine.addModule(&window);
     engine.addModule(&input);
     engine.addModule(&recorder);
@@ -99,7 +126,10 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
     for (int i = 0; i < frameCount; ++i) engine.step();
     recorder.stop({{"frames", std::to_string(recorder.frameCount())}});
     original = log.frames;
+    originalPauses = pauses->notices;
   }
+  const std::vector<std::pair<int64_t, bool>> expectedPauses = {{3, true}, {6, false}, {9, true}, {9, false}};
+  EXPECT_EQ(originalPauses, expectedPauses);
 
   std::string error;
   auto script = ScriptedInput::load(file, error);
@@ -109,11 +139,13 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
   const std::vector<ScriptedEvent> expected = {
       event(2, Kind::PointerMove, {10, 20}),
       event(3, Kind::PointerDown, {30.25f, 40.5f}),
+      event(3, Kind::FocusLost),
       event(4, Kind::PointerMove, {36.125f, 46}),
       event(5, Kind::PointerUp, {38, 48}),
       event(5, Kind::PointerDown, {38, 48}),
       event(6, Kind::KeyDown, {}, KeyCode::Space),
       event(6, Kind::Text, {}, KeyCode::None, "a b#%"),
+      event(6, Kind::FocusGained),
       event(7, Kind::PointerUp, {50, 60}),
       // Up, down and up again: the frame saw the key both pressed and released.
       event(7, Kind::KeyUp, {}, KeyCode::Space),
@@ -124,6 +156,8 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
       event(8, Kind::KeyDown, {}, KeyCode::Escape),
       event(9, Kind::PointerMove, {5, 5}),  // other buttons still move the pointer
       event(9, Kind::KeyUp, {}, KeyCode::Escape),
+      event(9, Kind::FocusLost),
+      event(9, Kind::FocusGained),
   };
   ASSERT_EQ(script->events().size(), expected.size()) << ScriptedInput::toText(script->headers(), script->events());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -137,8 +171,11 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
   StateLog log;
   engine.addModule(&input);
   engine.addModule(&log);
+  PauseLog* pauses = addPauseLog();
   ASSERT_TRUE(input.playScript(file));
   for (int i = 0; i < frameCount; ++i) engine.step();
+  // The replay raises the app's pause notices in the frames the recording saw them.
+  EXPECT_EQ(pauses->notices, expectedPauses);
   ASSERT_EQ(log.frames.size(), original.size());
   for (size_t i = 0; i < original.size(); ++i) EXPECT_TRUE(sameState(log.frames[i], original[i])) << "frame " << i + 1;
   EXPECT_FALSE(input.scriptRunning());
@@ -235,6 +272,8 @@ TEST(ProgramScript, HeadersAndTextLines) {
       {"0 text\n", "t:1: expected 'TIME text UTF8'"},
       {"0 text ab%4\n", "t:1: text 'ab%4' has a bad %XX escape"},
       {"0 text %zz\n", "t:1: text '%zz' has a bad %XX escape"},
+      {"0 focus away\n", "t:1: focus change 'away' is not lost or gained"},
+      {"0 focus\n", "t:1: expected 'TIME focus lost|gained'"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.text);
