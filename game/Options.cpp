@@ -44,6 +44,13 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
         error = std::string(a) + " needs a value";
         return false;
       }
+      std::string_view next = argv[i + 1];
+      // A forgotten value would swallow the next option ("--screenshot --headless" writing a
+      // file named --headless and running with a window); a file of such a name is ./--name.
+      if (next == "-h" || next.starts_with("--")) {
+        error = std::string(a) + " needs a value, but " + std::string(next) + " is an option";
+        return false;
+      }
       out = argv[++i];
       return true;
     };

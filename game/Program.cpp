@@ -87,6 +87,27 @@ private:
   Engine& _engine;
 };
 
+// A scene that fails to load in place of the loaded ones (the splash's next scene, a reload
+// of the main scene) leaves the program on what it had, for ever: that stops it with exit 1.
+// Scenes loaded beside others (levels) are the game's to handle.
+class Program::SceneLoadWatch final {
+public:
+  explicit SceneLoadWatch(Engine& e) : _engine(e) {
+    _failed = SceneManager::sceneLoadFailed().addListener([this](const SceneLoadOperation& op) {
+      if (op.mode != LoadSceneMode::Single || !_error.empty()) return;
+      _error = cat("cannot load scene ", op.sceneName, ": ", op.error);
+      _engine.quit();
+    });
+  }
+  // Why the program stopped, or empty.
+  const std::string& error() const { return _error; }
+
+private:
+  Engine& _engine;
+  Subscription _failed;
+  std::string _error;
+};
+
 // Writes the screenshot at its frame, after that frame was drawn.
 class Program::ScreenshotAtFrame final : public EngineModule {
 public:
@@ -189,6 +210,12 @@ bool Program::setUpSession() {
     std::fprintf(stderr, "tumblewisp: cannot use the data folder %s\n", dataDir.c_str());
     return refuse(1);
   }
+  // Before anything is read: a second program would start from what the first has not saved yet.
+  _dataLock = std::make_unique<DataFolderLock>();
+  if (std::string error; !_dataLock->acquire(dataDir, error)) {
+    std::fprintf(stderr, "tumblewisp: %s\n", error.c_str());
+    return refuse(1);
+  }
   Log::setFile(dataDir + "/tumblewisp.log");
   _prefs = std::make_unique<PrefsStore>();
   if (!_prefs->open(dataDir + "/prefs.db")) return refuse(1);
@@ -201,7 +228,7 @@ bool Program::setUpSession() {
     std::string error;
     auto script = ScriptedInput::load(_options.replay, error);
     std::optional<ReplaySettings> recorded;
-    if (script) recorded = ReplaySettings::fromHeaders(script->headers(), error);
+    if (script) recorded = ReplaySettings::fromScript(*script, _options.replay, error);
     if (!recorded) {
       std::fprintf(stderr, "tumblewisp: cannot replay %s: %s\n", _options.replay.c_str(), error.c_str());
       return refuse(2);
@@ -229,6 +256,7 @@ bool Program::setUpModules() {
   _engine = std::make_unique<Engine>(_systemClock.get());
   _signals = std::make_unique<SignalWatch>(*_engine);
   _engine->addModule(_signals.get());
+  _sceneLoads = std::make_unique<SceneLoadWatch>(*_engine);
   // Headless, the screen is the one the recorded positions refer to.
   if (headless && _session.screenWidth > 0) Screen::setSize(_session.screenWidth, _session.screenHeight);
   // Module order is frame order within each phase: the window's events reach the input
@@ -309,6 +337,10 @@ int Program::finish() {
   WebRequests::shared().abortAll();
   Prefs::save();
   LocalCrashReports::uninstallSignalHandler();
+  if (!_sceneLoads->error().empty()) {
+    std::fprintf(stderr, "tumblewisp: %s\n", _sceneLoads->error().c_str());
+    return _exitCode = 1;
+  }
   if (stage == LevelRunStarter::Stage::Failed) {
     std::fprintf(stderr, "tumblewisp: %s\n", _starter->error().c_str());
     return _exitCode = _starter->exitCode();

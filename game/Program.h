@@ -16,6 +16,7 @@
 
 namespace engine {
 class AudioModule;
+class DataFolderLock;
 class Engine;
 class InputModule;
 class InputRecorder;
@@ -67,6 +68,7 @@ private:
   class ScreenshotAtFrame;
   class AutoplayKeeper;
   class ReplayEnd;
+  class SceneLoadWatch;
 
   bool setUpSession();
   bool setUpModules();
@@ -79,10 +81,12 @@ private:
   int _exitCode = 0;
   std::string _replayDataDir;  // the fresh data folder of a replay, removed at the end
   // Made in start(), in frame order; destroyed in reverse.
+  std::unique_ptr<engine::DataFolderLock> _dataLock;  // held until everything is saved
   std::unique_ptr<engine::PrefsStore> _prefs;
   std::unique_ptr<engine::SystemClock> _systemClock;  // only with a window
   std::unique_ptr<engine::Engine> _engine;
   std::unique_ptr<SignalWatch> _signals;
+  std::unique_ptr<SceneLoadWatch> _sceneLoads;
   std::unique_ptr<engine::WindowModule> _window;      // only with a window
   std::unique_ptr<engine::InputModule> _input;
   std::unique_ptr<engine::InputRecorder> _recorder;

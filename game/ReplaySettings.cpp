@@ -45,10 +45,23 @@ std::optional<ReplaySettings> ReplaySettings::fromHeaders(const std::vector<engi
         return std::nullopt;
       }
       s.frames = frames;
+    } else {
+      error = cat("unknown header '@", name, "'; the headers are @seed, @level, @screen and @frames");
+      return std::nullopt;
     }
-    // Other headers are notes for people.
   }
   return s;
+}
+
+std::optional<ReplaySettings> ReplaySettings::fromScript(const engine::ScriptedInput& script, const std::string& file,
+                                                         std::string& error) {
+  const auto& headers = script.headers();
+  for (size_t i = 0; i < headers.size(); ++i)
+    if (!fromHeaders({headers[i]}, error)) {
+      error = cat(file, ":", script.headerLine(i), ": ", error);
+      return std::nullopt;
+    }
+  return fromHeaders(headers, error);
 }
 
 std::vector<engine::ScriptHeader> ReplaySettings::startHeaders() const {

@@ -16,9 +16,13 @@ struct ReplaySettings {
   int screenHeight = 0;
   std::optional<int64_t> frames;     // length of the session
 
-  // Reads the headers; nullopt with "NAME: problem" in `error` for a malformed value.
+  // Reads the headers; nullopt with "NAME: problem" in `error` for a malformed value or a
+  // header of another name (a misspelt one would leave its setting out unnoticed).
   static std::optional<ReplaySettings> fromHeaders(const std::vector<engine::ScriptHeader>& headers,
                                                    std::string& error);
+  // The same for a parsed script, with "FILE:LINE: " before the problem; `file` names the script.
+  static std::optional<ReplaySettings> fromScript(const engine::ScriptedInput& script, const std::string& file,
+                                                  std::string& error);
   // The header lines known at the start (all but frames).
   std::vector<engine::ScriptHeader> startHeaders() const;
 };

@@ -31,6 +31,7 @@ struct SceneState {
   std::vector<PendingUnload> unloads;
   Event<Scene*> loadedEvent;
   Event<Scene*> unloadingEvent;
+  Event<const SceneLoadOperation&> loadFailedEvent;
 };
 
 SceneState& state() {
@@ -87,6 +88,13 @@ bool SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
   auto built = SceneBuilder::buildFile(fileOf(name), error);
   if (!built) {
     Log::error(cat("SceneManager: cannot load scene ", name, ":\n", error));
+    SceneLoadOperation failure;
+    failure.sceneName = name;
+    failure.mode = mode;
+    failure.failed = true;
+    failure.error = std::move(error);
+    failure.finish();
+    state().loadFailedEvent.invoke(failure);
     return false;
   }
   addLoaded(std::string(name), std::move(*built), mode);
@@ -184,6 +192,7 @@ bool SceneManager::isLoaded(const Scene* scene) {
 
 Event<Scene*>& SceneManager::sceneLoaded() { return state().loadedEvent; }
 Event<Scene*>& SceneManager::sceneUnloading() { return state().unloadingEvent; }
+Event<const SceneLoadOperation&>& SceneManager::sceneLoadFailed() { return state().loadFailedEvent; }
 
 void SceneManager::processPending() {
   SceneState& s = state();
@@ -200,6 +209,7 @@ void SceneManager::processPending() {
         p.op->failed = true;
         p.op->error = error;
         p.op->finish();
+        s.loadFailedEvent.invoke(*p.op);
         continue;
       }
       p.stage = 1;

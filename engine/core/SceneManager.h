@@ -63,6 +63,9 @@ public:
   // Raised after a scene has loaded and its objects are awake, and before one unloads.
   static Event<Scene*>& sceneLoaded();
   static Event<Scene*>& sceneUnloading();
+  // Raised when a load fails (the file is missing or bad), at once or asynchronously, with
+  // the scene's name, mode and the error; the scenes loaded before stay as they were.
+  static Event<const SceneLoadOperation&>& sceneLoadFailed();
 
   // Frame loop use: advances the pending asynchronous loads and unloads.
   static void processPending();

@@ -26,7 +26,10 @@ struct KeyEvent {
 struct TextEvent {
   std::string utf8;
 };
-using QueuedEvent = std::variant<PointerEvent, MoveEvent, KeyEvent, TextEvent>;
+struct FocusEvent {
+  bool focused;
+};
+using QueuedEvent = std::variant<PointerEvent, MoveEvent, KeyEvent, TextEvent, FocusEvent>;
 
 struct InputState {
   // Sources may queue from other threads (a window's event pump); the frame state is main-thread only.
@@ -41,6 +44,8 @@ struct InputState {
   bool released[buttonCount] = {};
   std::bitset<keyCodeCount> keyHeld, keyPressed, keyReleased;
   std::string text;
+  bool focused = true;              // the app is in the foreground
+  std::vector<bool> focusChanges;   // this frame's changes of `focused`, in order
   Vector3 acceleration{0.0f, -1.0f, 0.0f};  // a phone held upright, at rest
 };
 
@@ -89,6 +94,8 @@ bool Input::key(KeyCode k) { return validKey(k) && state().keyHeld[static_cast<i
 bool Input::keyPressed(KeyCode k) { return validKey(k) && state().keyPressed[static_cast<int>(k)]; }
 bool Input::keyReleased(KeyCode k) { return validKey(k) && state().keyReleased[static_cast<int>(k)]; }
 const std::string& Input::textEntered() { return state().text; }
+bool Input::applicationFocused() { return state().focused; }
+const std::vector<bool>& Input::focusChanges() { return state().focusChanges; }
 Vector3 Input::acceleration() { return state().acceleration; }
 void Input::setAcceleration(Vector3 a) { state().acceleration = a; }
 
@@ -100,6 +107,7 @@ void Input::queueKey(KeyCode k, bool down) {
   if (validKey(k)) push(KeyEvent{k, down});
 }
 void Input::queueText(std::string utf8) { push(TextEvent{std::move(utf8)}); }
+void Input::queueFocus(bool focused) { push(FocusEvent{focused}); }
 
 int Input::queuedCount() {
   InputState& s = state();
@@ -119,6 +127,8 @@ void Input::reset() {
   s.keyPressed.reset();
   s.keyReleased.reset();
   s.text.clear();
+  s.focused = true;
+  s.focusChanges.clear();
   s.acceleration = Vector3(0.0f, -1.0f, 0.0f);
 }
 
@@ -134,6 +144,7 @@ void Input::applyQueued() {
   s.keyPressed.reset();
   s.keyReleased.reset();
   s.text.clear();
+  s.focusChanges.clear();
   for (QueuedEvent& e : s.applying) {
     if (auto* p = std::get_if<PointerEvent>(&e)) {
       s.position = p->position;
@@ -150,6 +161,10 @@ void Input::applyQueued() {
       s.keyHeld[i] = k->down;
     } else if (auto* t = std::get_if<TextEvent>(&e)) {
       s.text += t->utf8;
+    } else if (auto* f = std::get_if<FocusEvent>(&e)) {
+      // A repeated loss (or gain) is no change.
+      if (f->focused != s.focused) s.focusChanges.push_back(f->focused);
+      s.focused = f->focused;
     }
   }
   s.applying.clear();

@@ -4,6 +4,7 @@
 // so the state is constant during a frame.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/input/KeyCode.h"
@@ -37,6 +38,10 @@ public:
   static bool keyPressed(KeyCode k);
   static bool keyReleased(KeyCode k);
   static const std::string& textEntered();     // UTF-8 typed this frame (input fields)
+  // Whether the app is in the foreground (its window focused and not minimised), and this
+  // frame's changes of it in order (true: gained). InputModule tells the engine of each change.
+  static bool applicationFocused();
+  static const std::vector<bool>& focusChanges();
   static Vector3 acceleration();
   static void setAcceleration(Vector3 a);       // desktop: a setting
   // Sources (the window, scripted input, tests) queue events; they apply at the next frame start.
@@ -44,6 +49,7 @@ public:
   static void queuePointerMove(Vector2 position);
   static void queueKey(KeyCode k, bool down);
   static void queueText(std::string utf8);
+  static void queueFocus(bool focused);
   static void reset();                          // forget all state and queued events
 
   // Applies the queued events as a new frame's state; InputModule calls it.
@@ -54,8 +60,10 @@ public:
 
 class ScriptedInput;
 
-// Applies queued input at each frame start, after feeding in any due scripted events.
-// Destroying it clears the input state, so the next module starts clean.
+// Applies queued input at each frame start, after feeding in any due scripted events, and
+// raises the engine's focus and pause notices for each focus change (a lost focus is the app
+// going to the background: onApplicationFocus(false), then onApplicationPause(true); a gained
+// one the reverse). Destroying it clears the input state, so the next module starts clean.
 class InputModule : public EngineModule {
 public:
   InputModule();

@@ -17,6 +17,19 @@ void InputModule::beginFrame() {
     _script->feed(Time::unscaledTime() - _scriptStart);
   }
   Input::applyQueued();
+  if (Input::focusChanges().empty() || !Engine::exists()) return;
+  // A copy: a behaviour told of the change may queue input or stop the module.
+  const std::vector<bool> changes = Input::focusChanges();
+  Engine& engine = Engine::current();
+  for (bool focused : changes) {
+    if (focused) {
+      engine.setApplicationPaused(false);
+      engine.setApplicationFocus(true);
+    } else {
+      engine.setApplicationFocus(false);
+      engine.setApplicationPaused(true);
+    }
+  }
 }
 
 bool InputModule::playScript(const std::string& path) {

@@ -39,6 +39,7 @@ InputRecorder::FrameInput InputRecorder::FrameInput::capture() {
     f.keyReleased[i] = Input::keyReleased(k);
   }
   f.text = Input::textEntered();
+  f.focusChanges = Input::focusChanges();
   return f;
 }
 
@@ -130,6 +131,12 @@ void InputRecorder::eventsBetween(const FrameInput& before, const FrameInput& no
     e.time = time;
     e.kind = ScriptedEvent::Kind::Text;
     e.text = now.text;
+    out.push_back(e);
+  }
+  for (bool gained : now.focusChanges) {
+    ScriptedEvent e;
+    e.time = time;
+    e.kind = gained ? ScriptedEvent::Kind::FocusGained : ScriptedEvent::Kind::FocusLost;
     out.push_back(e);
   }
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Writes the input that each frame sees (the pointer, keys and typed text, whatever queued
-// them) into a script file that ScriptedInput plays back. It reads the frame state after
-// InputModule applied the queue, so add it after the input module; the events it writes give
-// the same frame state when played, frame for frame on the same clock. Lines are flushed to
-// the file every `flushInterval` real seconds and when it stops, so a crash keeps the most.
+// Writes the input that each frame sees (the pointer, keys, typed text and the app's focus
+// changes, whatever queued them) into a script file that ScriptedInput plays back. It reads
+// the frame state after InputModule applied the queue, so add it after the input module; the
+// events it writes give the same frame state when played, frame for frame on the same clock.
+// Lines are flushed to the file every `flushInterval` real seconds and when it stops, so a
+// crash keeps the most.
 #include <bitset>
 #include <cstdint>
 #include <fstream>
@@ -23,6 +24,7 @@ public:
     bool held = false, pressed = false, released = false;  // pointer button 0
     std::bitset<keyCodeCount> keyHeld, keyPressed, keyReleased;
     std::string text;                 // typed this frame
+    std::vector<bool> focusChanges;   // the app's foreground changes this frame (true: gained)
 
     // The current frame's state, read from Input.
     static FrameInput capture();

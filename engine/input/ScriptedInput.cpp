@@ -84,6 +84,13 @@ std::string parseLine(const std::vector<std::string_view>& w, ScriptedEvent& e) 
     e.text = std::move(*text);
     return {};
   }
+  if (w.size() >= 2 && w[1] == "focus") {
+    if (w.size() != 3) return "expected 'TIME focus lost|gained'";
+    if (w[2] == "lost") e.kind = ScriptedEvent::Kind::FocusLost;
+    else if (w[2] == "gained") e.kind = ScriptedEvent::Kind::FocusGained;
+    else return cat("focus change '", w[2], "' is not lost or gained");
+    return {};
+  }
   if (w.size() >= 2 && w[1] == "key") {
     if (w.size() != 4) return "expected 'TIME key NAME down|up'";
     auto k = keyFromName(w[2]);
@@ -113,11 +120,14 @@ std::optional<ScriptedInput> ScriptedInput::fromText(std::string_view text, std:
   ScriptedInput script;
   error.clear();
   int lineNo = 0;
+  // Files saved by editors elsewhere: a UTF-8 byte-order mark first, CRLF line ends.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   size_t pos = 0;
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(pos, end - pos);
+    if (line.ends_with('\r')) line.remove_suffix(1);
     pos = end + 1;
     ++lineNo;
     if (size_t hash = line.find('#'); hash != std::string_view::npos) line = line.substr(0, hash);
@@ -135,6 +145,7 @@ std::optional<ScriptedInput> ScriptedInput::fromText(std::string_view text, std:
       size_t b = rest.find_first_not_of(" \t\r"), e = rest.find_last_not_of(" \t\r");
       std::string value = b == std::string_view::npos ? std::string() : std::string(rest.substr(b, e - b + 1));
       script._headers.emplace_back(std::string(headerName), std::move(value));
+      script._headerLines.push_back(lineNo);
       continue;
     }
     ScriptedEvent e;
@@ -173,6 +184,8 @@ bool ScriptedEvent::sameAs(const ScriptedEvent& o) const {
     case Kind::KeyDown:
     case Kind::KeyUp: return key == o.key;
     case Kind::Text: return text == o.text;
+    case Kind::FocusLost:
+    case Kind::FocusGained: return true;
   }
   return false;
 }
@@ -194,6 +207,8 @@ std::string ScriptedInput::formatEvent(const ScriptedEvent& e) {
     case ScriptedEvent::Kind::KeyDown: return cat(time, " key ", keyName(e.key), " down");
     case ScriptedEvent::Kind::KeyUp: return cat(time, " key ", keyName(e.key), " up");
     case ScriptedEvent::Kind::Text: return cat(time, " text ", encodeText(e.text));
+    case ScriptedEvent::Kind::FocusLost: return cat(time, " focus lost");
+    case ScriptedEvent::Kind::FocusGained: return cat(time, " focus gained");
   }
   return time;
 }
@@ -226,6 +241,8 @@ int ScriptedInput::feed(double elapsed) {
       case ScriptedEvent::Kind::KeyDown: Input::queueKey(e.key, true); break;
       case ScriptedEvent::Kind::KeyUp: Input::queueKey(e.key, false); break;
       case ScriptedEvent::Kind::Text: Input::queueText(e.text); break;
+      case ScriptedEvent::Kind::FocusLost: Input::queueFocus(false); break;
+      case ScriptedEvent::Kind::FocusGained: Input::queueFocus(true); break;
     }
     ++n;
   }

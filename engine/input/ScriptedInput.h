@@ -3,10 +3,13 @@
 //   TIME X Y down|up|move        pointer (button 0) at X Y pixels, origin bottom-left
 //   TIME key NAME down|up        a key by name ("Space", "Escape", "A", "F1", ...)
 //   TIME text UTF8               typed text, with '%', spaces, '#' and control bytes as %XX
+//   TIME focus lost|gained       the app goes to the background (window unfocused or
+//                                minimised) or comes back: the engine's pause notice
 // TIME is seconds of unscaled time since the script started playing; times never go back.
 // Lines "@NAME VALUE" are headers: settings of the run that made the file (a recording notes
 // its seed, level and screen size there); the input itself ignores them.
-// '#' starts a comment; blank lines are ignored.
+// '#' starts a comment; blank lines are ignored. A UTF-8 byte-order mark at the start and
+// CRLF line ends are accepted.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +22,7 @@
 namespace engine {
 
 struct ScriptedEvent {
-  enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text };
+  enum class Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Text, FocusLost, FocusGained };
   double time = 0;                  // seconds since the script started
   Kind kind = Kind::PointerMove;    // what happens
   Vector2 position;                 // pointer events: where
@@ -50,6 +53,8 @@ public:
 
   const std::vector<ScriptedEvent>& events() const { return _events; }
   const std::vector<ScriptHeader>& headers() const { return _headers; }
+  // The line of headers()[index] in the script, for messages (0 when not parsed from text).
+  int headerLine(size_t index) const { return index < _headerLines.size() ? _headerLines[index] : 0; }
   // The value of the last header of that name, or nullopt.
   std::optional<std::string> header(std::string_view name) const;
   // Queues (into Input) every event due by `elapsed` seconds of script time; returns how many.
@@ -62,6 +67,7 @@ public:
 private:
   std::vector<ScriptedEvent> _events;
   std::vector<ScriptHeader> _headers;
+  std::vector<int> _headerLines;
   size_t _next = 0;
 };
 

@@ -1,10 +1,14 @@
 #include "engine/platform/DataFolder.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 
@@ -191,6 +195,48 @@ std::optional<std::vector<std::string>> DataFolder::list(std::string_view folder
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool DataFolderLock::acquire(const std::string& folder, std::string& error) {
+  release();
+  const std::string path = (fs::path(folder) / fileName).string();
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = cat("cannot open the lock file ", path, ": ", std::strerror(errno));
+    return false;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
+    char buf[32] = {};
+    ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+    ::close(fd);
+    std::string holder = n > 0 ? std::string(buf, size_t(n)) : std::string();
+    while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+    if (why == EWOULDBLOCK)
+      error = cat("the data folder ", folder, " is in use by another Tumblewisp program",
+                  holder.empty() ? std::string() : cat(" (process ", holder, ")"),
+                  "; two at once would overwrite each other's saved progress");
+    else
+      error = cat("cannot lock the data folder ", folder, ": ", std::strerror(why));
+    return false;
+  }
+  // The holder's id, for the message another program shows.
+  std::string pid = cat(::getpid(), "\n");
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.data(), pid.size(), 0) != ssize_t(pid.size()))
+    Log::warning(cat("DataFolderLock: cannot write ", path));
+  _fd = fd;
+  return true;
+}
+
+void DataFolderLock::release() {
+  if (_fd < 0) return;
+  ::flock(_fd, LOCK_UN);
+  ::close(_fd);
+  _fd = -1;
 }
 
 }  // namespace engine

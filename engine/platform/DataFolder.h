@@ -41,4 +41,27 @@ public:
   static std::optional<std::vector<std::string>> list(std::string_view folderName = {});
 };
 
+// One program at a time on a data folder: two would each keep their own copy of the stored
+// state in memory and the last to save would undo the other's changes (a spent energy comes
+// back). The hold is an flock on the folder's lock file, which the system lets go when the
+// process ends, however it ends; the file keeps the holder's process id for the message.
+class DataFolderLock {
+public:
+  static constexpr const char* fileName = "tumblewisp.lock";
+
+  DataFolderLock() = default;
+  ~DataFolderLock() { release(); }
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+  // Takes the folder without waiting; false with the reason in `error` when another holds it
+  // (also another DataFolderLock of this process) or the lock file cannot be opened.
+  bool acquire(const std::string& folder, std::string& error);
+  void release();
+  bool held() const { return _fd >= 0; }
+
+private:
+  int _fd = -1;
+};
+
 }  // namespace engine

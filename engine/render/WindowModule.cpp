@@ -144,10 +144,12 @@ void WindowModule::handle(const void* event) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: updateScreenSize(); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: _engine.setApplicationFocus(true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: _engine.setApplicationFocus(false); break;
-        case SDL_WINDOWEVENT_MINIMIZED: _engine.setApplicationPaused(true); break;
-        case SDL_WINDOWEVENT_RESTORED: _engine.setApplicationPaused(false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: setForeground(_minimised, true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: setForeground(_minimised, false); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN: setForeground(true, _focused); break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN: setForeground(false, _focused); break;
         default: break;
       }
       break;
@@ -190,10 +192,20 @@ void WindowModule::handle(const void* event) {
     case SDL_TEXTINPUT:
       Input::queueText(e.text.text);
       break;
-    case SDL_APP_WILLENTERBACKGROUND: _engine.setApplicationPaused(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: _engine.setApplicationPaused(false); break;
+    case SDL_APP_WILLENTERBACKGROUND: setForeground(true, false); break;
+    case SDL_APP_DIDENTERFOREGROUND: setForeground(false, true); break;
     default: break;
   }
+}
+
+// A desktop window that loses the focus or is minimised is the phone app going to the
+// background; the notice goes through the input queue, so that a recording keeps it.
+void WindowModule::setForeground(bool minimised, bool focused) {
+  const bool was = _focused && !_minimised;
+  _minimised = minimised;
+  _focused = focused;
+  const bool now = _focused && !_minimised;
+  if (now != was) Input::queueFocus(now);
 }
 
 void WindowModule::endFrame() {

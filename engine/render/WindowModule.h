@@ -1,9 +1,9 @@
 #pragma once
 // The desktop window: opens it (SDL video), pumps its events at each frame start (quit, resize
-// -> Screen::setSize, pointer, touch, keys and text -> the Input queue, focus and minimise ->
-// the engine's focus and pause) and owns the backend that draws into it and presents each
-// frame. Vertical sync follows Time::vSyncCount (changed at any time); the frame-rate target
-// is kept by the engine's main loop.
+// -> Screen::setSize, pointer, touch, keys and text -> the Input queue; focus lost or minimised
+// -> a focus event in the Input queue, which InputModule turns into the app's pause notice)
+// and owns the backend that draws into it and presents each frame. Vertical sync follows
+// Time::vSyncCount (changed at any time); the frame-rate target is kept by the engine's main loop.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,12 +38,15 @@ private:
   void handle(const void* event);
   void applyVSync();
   void updateScreenSize();
+  void setForeground(bool minimised, bool focused);
 
   Engine& _engine;
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   std::unique_ptr<SdlWindowBackend> _backend;
   int _vsync = -1;
+  bool _focused = true;       // the window has the keyboard focus
+  bool _minimised = false;    // minimised or hidden
   bool _pointerDown = false;  // a finger drives the pointer
   int64_t _finger = 0;        // which one
 };

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Registry.h"
 #include "gameplay/core/GameplayComponents.h"
+#include "gameplay/levels/LevelManager.h"
 #include "gameplay/startup/GameHud.h"
 #include "gameplay/stats/GameplayStats.h"
 #include "progression/energy/GameplayPrices.h"
@@ -114,8 +115,30 @@ bool GameManagerBase::canStartGameplay() {
   return price.canBeDecFromTarget(true);
 }
 
+bool GameManagerBase::hasLevelToPlay() {
+  LevelManager* levels = LevelManager::i();
+  if (!levels || levels->LevelLoaded()) return true;
+  const Level* level = levels->ActiveLevel() ? levels->ActiveLevel() : levels->SelectedLevel();
+  const std::string id = level ? level->Id() : std::string();
+  engine::Log::error(engine::cat("GameManagerBase: no run started: ",
+                         id.empty() ? std::string("no level is loaded") : engine::cat("level ", id, " is not loaded"),
+                         levels->State() == LevelManager::LoadState::LevelLoading ? " yet" : " (its scene did not load)",
+                         "; nothing was paid"));
+  if (MessageBox::i() && levels->State() != LevelManager::LoadState::LevelLoading) {
+    MessageBoxView message;
+    message.boxType = MessageBox::Type::OK;
+    message.mood = MessageBox::Mood::NEGATIVE;
+    message.setTitle("Level unavailable");
+    message.setContent("This level could not be loaded, so no run was started and nothing was paid.");
+    message.open();
+  }
+  return false;
+}
+
 bool GameManagerBase::startGameplay() {
   timeScaleBeforePause = engine::Time::timeScale();
+  // Before the price: a run without a level would take the energy and play nothing.
+  if (!hasLevelToPlay()) return false;
   if (!canStartGameplay()) return false;
   GameplayPrices* prices = GameplayPrices::i();
   if (autoDecCostOfGameplay && prices) {

@@ -79,6 +79,9 @@ public:
 
   // Whether the current rung of the run price can be paid (dialogs on); true when not tested.
   bool canStartGameplay();
+  // Whether there is a level to play: false, with a log line and a message to the player, when
+  // the scene has a level manager but no level loaded (its scene is missing or bad).
+  bool hasLevelToPlay();
   // Starts a run; true when it was started and announced.
   virtual bool startGameplay();
   // For scene controls: startGameplay, result ignored.

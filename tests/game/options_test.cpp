@@ -32,6 +32,13 @@ TEST(ProgramOptions, GoodArguments) {
   EXPECT_TRUE(o->physicsDebug);
   EXPECT_TRUE(o->autoplay);
 
+  // Values that only look like options: a file of such a name is reached through its folder.
+  auto dashed = parse({"--screenshot", "./--headless", "--record", "-", "--frames", "0"}, error);
+  ASSERT_TRUE(dashed) << error;
+  EXPECT_EQ(dashed->screenshot, "./--headless");
+  EXPECT_EQ(dashed->record, "-");
+  EXPECT_FALSE(dashed->headless);
+
   auto help = parse({"--help"}, error);
   ASSERT_TRUE(help);
   EXPECT_TRUE(help->help);
@@ -96,6 +103,11 @@ TEST(ProgramOptions, BadArguments) {
       {{"--autoplay", "--replay", "r.txt"}, "--autoplay and --replay cannot be used together: both drive the input"},
       {{"--input", "s.txt", "--record", "s.txt"}, "--record and --replay name the same file"},
       {{"--fly"}, "unknown argument --fly"},
+      // A missing value does not take the next option as one.
+      {{"--screenshot", "--headless"}, "--screenshot needs a value, but --headless is an option"},
+      {{"--data-dir", "--level", "level_1"}, "--data-dir needs a value, but --level is an option"},
+      {{"--frames", "--seed", "3"}, "--frames needs a value, but --seed is an option"},
+      {{"--replay", "-h"}, "--replay needs a value, but -h is an option"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

@@ -91,6 +91,28 @@ TEST(ProgramSessions, AReplayWithoutADataFolderLeavesThePlayersAlone) {
   fs::remove_all(tmp);
 }
 
+// Two programs on one data folder would each save over the other's progress: the second stops.
+TEST(ProgramSessions, OneProgramAtATimeOnADataFolder) {
+  fs::path data = freshFolder("shared");
+  Options o;
+  o.headless = true;
+  o.dataDir = data.string();
+  {
+    Program first(o);
+    ASSERT_TRUE(first.start());
+    Program second(o);
+    EXPECT_FALSE(second.start());
+    EXPECT_EQ(second.exitCode(), 1);
+    first.step();
+    EXPECT_EQ(first.finish(), 0);
+  }
+  // The first one gone, the folder is free again.
+  Program third(o);
+  EXPECT_TRUE(third.start());
+  EXPECT_EQ(third.finish(), 0);
+  fs::remove_all(data);
+}
+
 TEST(ProgramSessions, ABadStartGivesItsExitCode) {
   struct Case {
     const char* what;

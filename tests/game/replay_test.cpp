@@ -8,10 +8,13 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/reflect/Registry.h"
 #include "game/ReplaySettings.h"
 
 using namespace engine;
@@ -38,8 +41,23 @@ public:
 
 bool sameState(const FrameInput& a, const FrameInput& b) {
   return a.position == b.position && a.held == b.held && a.pressed == b.pressed && a.released == b.released &&
-         a.keyHeld == b.keyHeld && a.keyPressed == b.keyPressed && a.keyReleased == b.keyReleased && a.text == b.text;
+         a.keyHeld == b.keyHeld && a.keyPressed == b.keyPressed && a.keyReleased == b.keyReleased && a.text == b.text &&
+         a.focusChanges == b.focusChanges;
 }
+
+// The app's pause notices a behaviour receives, with their frames.
+class PauseLog final : public Behaviour {
+  TW_CLASS(PauseLog, Behaviour)
+public:
+  std::vector<std::pair<int64_t, bool>> notices;
+  void onApplicationPause(bool paused) override { notices.emplace_back(Time::frameCount(), paused); }
+};
+
+}  // namespace
+TW_REGISTER(PauseLog) {}
+namespace {
+
+PauseLog* addPauseLog() { return GameObject::create("PauseLog")->addComponent<PauseLog>(); }
 
 ScriptedEvent event(int frame, Kind kind, Vector2 p = {}, KeyCode key = KeyCode::None, std::string text = {}) {
   ScriptedEvent e;
@@ -68,6 +86,7 @@ protected:
 TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
   const int frameCount = 10;
   std::vector<FrameInput> original;
+  std::vector<std::pair<int64_t, bool>> originalPauses;
   {
     Engine engine;
     FakeWindow window;
@@ -76,11 +95,12 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
     StateLog log;
     window.at = {
         {2, [] { Input::queuePointerMove({10, 20}); }},
-        {3, [] { Input::queuePointer(0, true, {30.25f, 40.5f}); }},
-        {4, [] { Input::queuePointerMove({35, 45}); Input::queuePointerMove({36.125f, 46}); }},
+        // The window loses the focus, then says so again (no change).
+        {3, [] { Input::queuePointer(0, true, {30.25f, 40.5f}); Input::queueFocus(false); }},
+        {4, [] { Input::queuePointerMove({35, 45}); Input::queuePointerMove({36.125f, 46}); Input::queueFocus(false); }},
         // Lifted and put down again within one frame.
         {5, [] { Input::queuePointer(0, false, {37, 47}); Input::queuePointer(0, true, {38, 48}); }},
-        {6, [] { Input::queueKey(KeyCode::Space, true); Input::queueText("a b#%"); }},
+        {6, [] { Input::queueKey(KeyCode::Space, true); Input::queueText("a b#%"); Input::queueFocus(true); }},
         {7, [] {
            Input::queueKey(KeyCode::Space, false);
            Input::queueKey(KeyCode::Space, true);
@@ -89,8 +109,15 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
          }},
         // A tap shorter than a frame, and the back key.
         {8, [] { Input::queueKey(KeyCode::Escape, true); Input::queuePointer(0, true, {1, 2}); Input::queuePointer(0, false, {1, 2}); }},
-        {9, [] { Input::queueKey(KeyCode::Escape, false); Input::queuePointer(1, true, {5, 5}); }},
+        // Minimised and restored within one frame.
+        {9, [] {
+           Input::queueKey(KeyCode::Escape, false);
+           Input::queuePointer(1, true, {5, 5});
+           Input::queueFocus(false);
+           Input::queueFocus(true);
+         }},
     };
+    PauseLog* pauses = addPauseLog();
     engine.addModule(&window);
     engine.addModule(&input);
     engine.addModule(&recorder);
@@ -99,7 +126,10 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
     for (int i = 0; i < frameCount; ++i) engine.step();
     recorder.stop({{"frames", std::to_string(recorder.frameCount())}});
     original = log.frames;
+    originalPauses = pauses->notices;
   }
+  const std::vector<std::pair<int64_t, bool>> expectedPauses = {{3, true}, {6, false}, {9, true}, {9, false}};
+  EXPECT_EQ(originalPauses, expectedPauses);
 
   std::string error;
   auto script = ScriptedInput::load(file, error);
@@ -109,11 +139,13 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
   const std::vector<ScriptedEvent> expected = {
       event(2, Kind::PointerMove, {10, 20}),
       event(3, Kind::PointerDown, {30.25f, 40.5f}),
+      event(3, Kind::FocusLost),
       event(4, Kind::PointerMove, {36.125f, 46}),
       event(5, Kind::PointerUp, {38, 48}),
       event(5, Kind::PointerDown, {38, 48}),
       event(6, Kind::KeyDown, {}, KeyCode::Space),
       event(6, Kind::Text, {}, KeyCode::None, "a b#%"),
+      event(6, Kind::FocusGained),
       event(7, Kind::PointerUp, {50, 60}),
       // Up, down and up again: the frame saw the key both pressed and released.
       event(7, Kind::KeyUp, {}, KeyCode::Space),
@@ -124,6 +156,8 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
       event(8, Kind::KeyDown, {}, KeyCode::Escape),
       event(9, Kind::PointerMove, {5, 5}),  // other buttons still move the pointer
       event(9, Kind::KeyUp, {}, KeyCode::Escape),
+      event(9, Kind::FocusLost),
+      event(9, Kind::FocusGained),
   };
   ASSERT_EQ(script->events().size(), expected.size()) << ScriptedInput::toText(script->headers(), script->events());
   for (size_t i = 0; i < expected.size(); ++i) {
@@ -137,8 +171,11 @@ TEST_F(ProgramReplay, RecordWriteParseAndReplayGiveTheSameFrames) {
   StateLog log;
   engine.addModule(&input);
   engine.addModule(&log);
+  PauseLog* pauses = addPauseLog();
   ASSERT_TRUE(input.playScript(file));
   for (int i = 0; i < frameCount; ++i) engine.step();
+  // The replay raises the app's pause notices in the frames the recording saw them.
+  EXPECT_EQ(pauses->notices, expectedPauses);
   ASSERT_EQ(log.frames.size(), original.size());
   for (size_t i = 0; i < original.size(); ++i) EXPECT_TRUE(sameState(log.frames[i], original[i])) << "frame " << i + 1;
   EXPECT_FALSE(input.scriptRunning());
@@ -214,15 +251,29 @@ TEST(ProgramScript, HeadersAndTextLines) {
   ASSERT_EQ(s->events().size(), 1u);
   EXPECT_EQ(s->events()[0].text, "caf\xC3\xA9 ok");
 
+  // Saved by an editor elsewhere: a byte-order mark and CRLF line ends read the same.
+  auto crlf = ScriptedInput::fromText("\xEF\xBB\xBF@seed 42\r\n# note\r\n0.5 key Escape down\r\n0.6 text a%20b\r\n", "t", error);
+  ASSERT_TRUE(crlf) << error;
+  EXPECT_EQ(crlf->header("seed"), "42");
+  EXPECT_EQ(crlf->headerLine(0), 1);
+  ASSERT_EQ(crlf->events().size(), 2u);
+  EXPECT_EQ(crlf->events()[0].key, KeyCode::Escape);
+  EXPECT_EQ(crlf->events()[0].line, 3);
+  EXPECT_EQ(crlf->events()[1].text, "a b");
+
   struct Bad {
     const char* text;
     const char* error;
   };
   const Bad bad[] = {
       {"@ 5\n", "t:1: a header needs a name after '@'"},
+      // A byte-order mark is taken only where an editor puts it.
+      {"0 text a\n\xEF\xBB\xBF@seed 1\n", "t:2: time '\xEF\xBB\xBF@seed' is not a number of seconds >= 0"},
       {"0 text\n", "t:1: expected 'TIME text UTF8'"},
       {"0 text ab%4\n", "t:1: text 'ab%4' has a bad %XX escape"},
       {"0 text %zz\n", "t:1: text '%zz' has a bad %XX escape"},
+      {"0 focus away\n", "t:1: focus change 'away' is not lost or gained"},
+      {"0 focus\n", "t:1: expected 'TIME focus lost|gained'"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.text);
@@ -261,12 +312,23 @@ TEST(ProgramReplaySettings, HeadersRoundTripAndBadValues) {
       {{"screen", "540"}, "screen: '540' is not WIDTHxHEIGHT in pixels"},
       {{"screen", "0x960"}, "screen: '0x960' is not WIDTHxHEIGHT in pixels"},
       {{"frames", "-1"}, "frames: '-1' is not a whole number of 0 or more"},
+      {{"sede", "5"}, "unknown header '@sede'; the headers are @seed, @level, @screen and @frames"},
   };
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.error);
     EXPECT_FALSE(ReplaySettings::fromHeaders({b.header}, error));
     EXPECT_EQ(error, b.error);
   }
+
+  // From a file, the fault names its line.
+  auto misspelt = ScriptedInput::fromText("@seed 3\n0 1 1 down\n@sede 5\n", "r.txt", error);
+  ASSERT_TRUE(misspelt) << error;
+  EXPECT_FALSE(ReplaySettings::fromScript(*misspelt, "r.txt", error));
+  EXPECT_EQ(error, "r.txt:3: unknown header '@sede'; the headers are @seed, @level, @screen and @frames");
+  auto badScreen = ScriptedInput::fromText("\n@screen 5x\n", "r.txt", error);
+  ASSERT_TRUE(badScreen) << error;
+  EXPECT_FALSE(ReplaySettings::fromScript(*badScreen, "r.txt", error));
+  EXPECT_EQ(error, "r.txt:2: screen: '5x' is not WIDTHxHEIGHT in pixels");
 }
 
 }  // namespace

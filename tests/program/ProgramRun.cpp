@@ -45,18 +45,29 @@ ProgramRun ProgramRun::run(const std::vector<std::string>& args) {
   for (auto& a : copies) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // stderr goes to a file: read after the program ends, it cannot block it as a full pipe would.
+  std::error_code ec;
+  std::filesystem::create_directories(TW_PROGRAM_DATA, ec);
+  std::string errPath = std::string(TW_PROGRAM_DATA) + "/stderr_XXXXXX";
+  int errFd = mkstemp(errPath.data());
+  if (errFd < 0) return result;
+  unlink(errPath.c_str());
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return result;
+  if (pipe(pipeFds) != 0) {
+    close(errFd);
+    return result;
+  }
   pid_t pid = fork();
   if (pid < 0) {
     close(pipeFds[0]);
     close(pipeFds[1]);
+    close(errFd);
     return result;
   }
   if (pid == 0) {
     dup2(pipeFds[1], STDOUT_FILENO);
-    int devNull = open("/dev/null", O_WRONLY);
-    if (devNull >= 0) dup2(devNull, STDERR_FILENO);
+    dup2(errFd, STDERR_FILENO);
+    close(errFd);
     close(pipeFds[0]);
     close(pipeFds[1]);
     execv(program.c_str(), argv.data());
@@ -75,5 +86,14 @@ ProgramRun ProgramRun::run(const std::vector<std::string>& args) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  lseek(errFd, 0, SEEK_SET);
+  for (ssize_t n; (n = read(errFd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    result.err.append(buffer, size_t(n));
+  }
+  close(errFd);
   return result;
 }

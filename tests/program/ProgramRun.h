@@ -7,11 +7,12 @@
 struct ProgramRun {
   int exitCode = -1;     // the program's exit code; -1 when it could not run or was killed
   std::string out;       // everything it printed on stdout
+  std::string err;       // and on stderr (its log lines among them)
 
   // The report lines on stdout, in order.
   std::vector<std::string> reportLines() const;
 
-  // Runs the program with the arguments (stderr is dropped: the log file has it).
+  // Runs the program with the arguments.
   static ProgramRun run(const std::vector<std::string>& args);
   // The program under test.
   static std::string programPath();
