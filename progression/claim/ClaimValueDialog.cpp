@@ -4,6 +4,7 @@
 #include "contracts/Gameplay.h"
 #include "contracts/Installed.h"
 #include "services/Analytics.h"
+#include "ui/ModalDialogs.h"
 
 TW_REGISTER(ClaimValueDialog) {
   r.field("titleText", &ClaimValueDialog::titleText);
@@ -59,6 +60,14 @@ void ClaimValueDialog::show(const CommodityValue& offered, std::optional<std::st
     direct.addToTarget(true, true);
     showOn(updateToClaimedValue, direct);
     setActive(activateIfMultiplied, false);
+    return;
+  }
+  // Behind another dialog the offer waits for its turn.
+  if (ModalDialogs::mustWait(gameObject())) {
+    engine::Ref<ClaimValueDialog> self(this);
+    ModalDialogs::waitForTurn(gameObject(), [self, waiting = CommodityValue(&offered), title] {
+      if (ClaimValueDialog* d = self.get()) d->show(waiting, title);
+    });
     return;
   }
   value = CommodityValue(&offered);

@@ -7,6 +7,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "framework/data/JSONTransfer.h"
 #include "services/WordFilter.h"
+#include "ui/UIImages.h"
 
 using namespace engine;
 using mboxtest::MessageBoxTest;
@@ -360,7 +361,8 @@ TEST_F(MessageBoxTest, MessageBoxViewTransferTakesOnlyPlainFields) {
   EXPECT_TRUE(out.has("modifyOnlyOnce"));
 }
 
-// The image area takes the sprite's size, capped by the area's layout size read at creation.
+// The image area takes the sprite's size, capped by the area's layout size read at creation;
+// a single sprite shows on the set's first image and hides the parts layered over it.
 TEST_F(MessageBoxTest, MessageBoxImageAreaSizing) {
   GameObject* area = GameObject::create("ImageArea", box->gameObject());
   area->addComponent<RectTransform>();
@@ -369,7 +371,13 @@ TEST_F(MessageBoxTest, MessageBoxImageAreaSizing) {
   layout->preferredHeightValue = 80;
   GameObject* picture = GameObject::create("Picture", area);
   picture->addComponent<RectTransform>();
-  box->images = Ref<Image>(picture->addComponent<Image>());
+  UIImages* set = picture->addComponent<UIImages>();
+  GameObject* bottom = GameObject::create("Bottom", picture);
+  bottom->addComponent<RectTransform>();
+  GameObject* over = GameObject::create("Over", picture);
+  over->addComponent<RectTransform>();
+  set->images = {Ref<Image>(bottom->addComponent<Image>()), Ref<Image>(over->addComponent<Image>())};
+  box->images = Ref<UIImages>(set);
   area->setActive(false);
 
   auto sprite = Sprite::ofTexture(Texture::fromPixels(100, 40, std::vector<uint8_t>(100 * 40 * 4, 255)));
@@ -380,10 +388,11 @@ TEST_F(MessageBoxTest, MessageBoxImageAreaSizing) {
   EXPECT_TRUE(area->activeSelf());
   EXPECT_FLOAT_EQ(layout->preferredWidthValue, 50.0f);
   EXPECT_FLOAT_EQ(layout->preferredHeightValue, 40.0f);
-  EXPECT_EQ(box->images->sprite, sprite);
+  EXPECT_EQ(set->firstSprite(), sprite);
+  EXPECT_FALSE(over->activeSelf());
   box->OnOkPressed();
   EXPECT_FALSE(area->activeSelf());
-  EXPECT_FALSE(box->images->sprite);
+  EXPECT_FALSE(set->firstSprite());
 
   makeView("Plain", Type::OK).open();
   EXPECT_FALSE(area->activeSelf());
