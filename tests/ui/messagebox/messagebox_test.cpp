@@ -3,10 +3,13 @@
 #include "MessageBoxFixture.h"
 #include "engine/json/JSON.h"
 #include "engine/reflect/Registry.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/LayoutElement.h"
 #include "framework/data/JSONTransfer.h"
 #include "services/WordFilter.h"
+#include "ui/MessageBoxViewOpener.h"
 #include "ui/UIImages.h"
 
 using namespace engine;
@@ -396,4 +399,43 @@ TEST_F(MessageBoxTest, MessageBoxImageAreaSizing) {
 
   makeView("Plain", Type::OK).open();
   EXPECT_FALSE(area->activeSelf());
+}
+
+namespace {
+
+// Hears a message box result by name, as a scene-wired listener does.
+class ResultListener : public Behaviour {
+  TW_CLASS(ResultListener, Behaviour)
+public:
+  void heard(MessageBox::Result r) { results.push_back(int(r)); }
+  std::vector<int> results;
+};
+TW_REGISTER(ResultListener) { r.method("heard", &ResultListener::heard); }
+
+}  // namespace
+
+// A view's result event set in a scene file reaches the listener it names; a copy of the wiring
+// (a template made twice) reaches the copy's listener, and the original's stays its own.
+TEST_F(MessageBoxTest, MessageBoxResultWiredFromASceneFile) {
+  std::string error;
+  auto built = SceneBuilder::build(*JSONNode::parse(R"({"objects": [{"name": "Asker", "children": [
+      {"name": "Listener", "components": [{"type": "ResultListener"}]},
+      {"name": "Opener", "components": [{"type": "MessageBoxViewOpener", "view": {"type": 1, "title": "Wired",
+        "readyCallback": [{"target": "Asker/Listener", "component": "ResultListener", "method": "heard"}]}}]}]}]})"),
+                                   "wired", error);
+  ASSERT_TRUE(built) << error;
+  GameObject* asker = built->roots[0].get();
+  SceneBuilder::attach(SceneManager::activeScene(), std::move(*built));
+  GameObject* copy = instantiate(asker);
+  ASSERT_TRUE(copy);
+  auto* listener = asker->child(0)->getComponent<ResultListener>();
+  auto* copiedListener = copy->child(0)->getComponent<ResultListener>();
+
+  asker->child(1)->getComponent<MessageBoxViewOpener>()->open();
+  ASSERT_TRUE(box->isOpen());
+  box->OnCancelPressed();
+  copy->child(1)->getComponent<MessageBoxViewOpener>()->open();
+  box->OnOkPressed();
+  EXPECT_EQ(listener->results, (std::vector<int>{int(MessageBox::Result::CANCEL)}));
+  EXPECT_EQ(copiedListener->results, (std::vector<int>{int(MessageBox::Result::OK)}));
 }
