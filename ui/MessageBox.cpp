@@ -1,5 +1,6 @@
 #include "ui/MessageBox.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -17,6 +18,9 @@
 #include "services/Analytics.h"
 #include "services/WordFilter.h"
 #include "ui/MessageBoxView.h"
+#include "ui/ModalDialogs.h"
+#include "ui/UIImages.h"
+#include "ui/parallax/PlacementReference.h"
 
 using namespace engine;
 
@@ -80,12 +84,34 @@ bool MessageBox::isOpen() const { return gameObject()->activeSelf(); }
 
 void MessageBox::showNextInQueue() {
   while (!gameObject()->activeSelf() && !views.empty()) {
+    // Another dialog is open: the queue waits for its turn.
+    if (ModalDialogs::mustWait(gameObject())) {
+      Ref<MessageBox> self(this);
+      ModalDialogs::waitForTurn(gameObject(), [self] {
+        if (MessageBox* box = self.get()) box->showNextInQueue();
+      });
+      return;
+    }
     auto next = views.front();
     views.pop_front();
     // A silent view is dropped when its turn comes, without a result.
     if (next->boxType == Type::SILENT) continue;
+    _current = next;
     show(*next);
   }
+}
+
+bool MessageBox::withdraw(const std::shared_ptr<MessageBoxView>& queued) {
+  if (!queued) return false;
+  if (_current == queued && gameObject()->activeSelf()) {
+    dispose();
+    return true;
+  }
+  auto it = std::find(views.begin(), views.end(), queued);
+  if (it == views.end()) return false;
+  views.erase(it);
+  if (views.empty()) ModalDialogs::withdraw(gameObject());
+  return true;
 }
 
 void MessageBox::show(const MessageBoxView& view) {
@@ -103,13 +129,13 @@ void MessageBox::show(const MessageBoxView& view) {
     if (!value->empty()) text->setText(*value);
   }
 
-  if (Image* img = images.get()) {
+  if (UIImages* set = images.get()) {
     if (view.image) {
-      img->sprite = view.image;
+      set->setAsOneSprite(view.image);
       sizeImageArea();
     }
     if (!view.dynamicImage.empty()) {
-      img->sprite = SpriteTools::getSpriteFromResources(view.dynamicImage);
+      set->loadFromRecources(view.dynamicImage);
       sizeImageArea();
     }
   }
@@ -211,8 +237,9 @@ void MessageBox::show(const MessageBoxView& view) {
 
 void MessageBox::showObject(const MessageBoxView& view) {
   if (view.instantiateObject.empty()) return;
+  PlacementReference* placement = instantiateObjectPlacement.get();
   GameObject* made = instantiateObjectFromPool ? ObjectPooler::getObject(view.instantiateObject)
-                                               : instantiateTemplate(view.instantiateObject, instantiateObjectPlacement.get());
+                                               : instantiateTemplate(view.instantiateObject, placement ? nullptr : gameObject());
   if (!made) return;
   setActive(instantiateObjectSpacer.get(), true);
   instantiateObjectPoolReference = Ref<GameObject>(made);
@@ -220,24 +247,20 @@ void MessageBox::showObject(const MessageBoxView& view) {
     slot->preferredHeightValue = originalInstantiateObjectUISize * view.instantiateObjectSizeMultiply;
     slot->minHeightValue = originalInstantiateObjectUISize * view.instantiateObjectSizeMultiply;
   }
-  // Placed under the slot and scaled by the view's factor.
-  if (GameObject* place = instantiateObjectPlacement.get()) {
-    made->setParent(place);
-    TransformExtension::resetLocal(made->transform(), true);
-    float f = view.instantiateObjectSizeMultiply;
-    made->transform()->setLocalScale(Vector3(f, f, f));
-  }
+  // The placement box fits the object to its bounds, times the view's factor.
+  if (placement) placement->setPlacementFor(made, view.instantiateObjectSizeMultiply);
 }
 
 void MessageBox::sizeImageArea() {
-  Image* img = images.get();
-  if (!img || !img->sprite) return;
-  Rect r = img->sprite->rect();
+  UIImages* set = images.get();
+  std::shared_ptr<Sprite> first = set ? set->firstSprite() : nullptr;
+  if (!first) return;
+  Rect r = first->rect();
   if (LayoutElement* le = imageLayoutElement.get()) {
     le->preferredWidthValue = std::min(r.width * imageSizeCorrection, maxImageSize.x);
     le->preferredHeightValue = std::min(r.height * imageSizeCorrection, maxImageSize.y);
   }
-  setActive(img->gameObject()->parent(), true);
+  setActive(set->gameObject()->parent(), true);
 }
 
 void MessageBox::showAmount(Text* display, const Value* value, const std::string& templ) {
@@ -271,9 +294,9 @@ void MessageBox::labelButtons(const std::vector<Ref<GameObject>>& buttons, const
 }
 
 void MessageBox::clear() {
-  if (Image* img = images.get()) {
-    img->sprite.reset();
-    setActive(img->gameObject()->parent(), false);
+  if (UIImages* set = images.get()) {
+    set->clearSprites();
+    setActive(set->gameObject()->parent(), false);
   }
   setActive(characterRoot.get(), false);
   setActive(inputfieldRoot.get(), false);
@@ -289,6 +312,7 @@ void MessageBox::clear() {
 
 void MessageBox::dispose() {
   clear();
+  _current.reset();
   gameObject()->setActive(false);
   showNextInQueue();
 }

@@ -22,6 +22,8 @@
 #include "framework/core/Singleton.h"
 
 class MessageBoxView;
+class PlacementReference;
+class UIImages;
 class Value;
 
 class MessageBox : public SingletonBehaviour<MessageBox> {
@@ -50,6 +52,11 @@ public:
   bool getLastToggleButtonPosition() const { return lastToggleButtonPosition; }
   // Closes the box and shows the next queued view.
   void dispose();
+  // Takes back a clone that open returned: closed without a result when it is on screen,
+  // removed when it still waits. False when it is neither (answered or dropped already).
+  bool withdraw(const std::shared_ptr<MessageBoxView>& queued);
+  // The clone on screen, or none.
+  const std::shared_ptr<MessageBoxView>& _shownView() const { return _current; }
   // Seconds since the box opened, in steps of 0.1 (below 1 s), 0.25 (below 3 s) or 0.5.
   float getReadTime() const;
   // The reading-time steps for a span of seconds.
@@ -62,13 +69,13 @@ public:
   engine::Ref<engine::Text> content;          // main text
   engine::Ref<engine::Text> smallContent;     // secondary text
   engine::Ref<engine::GameObject> speechBubble;  // optional decoration
-  engine::Ref<engine::Image> images;          // picture of the image area (its parent object)
+  engine::Ref<UIImages> images;               // picture set of the image area (its parent object)
   float imageSizeCorrection = 1.0f;           // sprite pixels to layout size
   engine::Ref<engine::LayoutElement> imageLayoutElement;  // layout of the image area (found at creation)
   engine::Vector2 maxImageSize{0, 0};         // size cap of the picture (read at creation)
   engine::Ref<engine::Image> characterImage;  // picture of a character
   engine::Ref<engine::GameObject> characterRoot;  // root of the character picture
-  engine::Ref<engine::GameObject> instantiateObjectPlacement;  // parent of the shown object
+  engine::Ref<PlacementReference> instantiateObjectPlacement;  // places the shown object
   engine::Ref<engine::LayoutElement> instantiateObjectUIPlacement;  // optional layout of the object's slot
   engine::Ref<engine::GameObject> instantiateObjectSpacer;  // shown while an object is shown
   bool instantiateObjectFromPool = false;     // instantiateObject names a pool id, not a template
@@ -119,4 +126,5 @@ private:
   void showObject(const MessageBoxView& view);
 
   bool _slotMeasured = false;
+  std::shared_ptr<MessageBoxView> _current;  // the clone on screen
 };

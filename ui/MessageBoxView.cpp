@@ -177,6 +177,8 @@ TW_REGISTER(MessageBoxView) {
   r.field("finalTitle", &MessageBoxView::finalTitle).notScene();
   r.field("finalContent", &MessageBoxView::finalContent).notScene();
   r.field("finalSmallContent", &MessageBoxView::finalSmallContent).notScene();
+  // Scene files wire listeners to the result; outside documents never do.
+  r.field("readyCallback", &MessageBoxView::readyCallback);
   r.property("_imageFromResources", &MessageBoxView::_imageFromResources, &MessageBoxView::setImageFromResources)
       .transfer()
       .notScene();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -232,6 +233,29 @@ struct FieldCodec<Event<A...>> {
     return readPersistentCalls(j, v.persistent, ctx, err);
   }
   static void remap(Event<A...>& v, const RemapTable& map) { remapPersistentCalls(v.persistent, map); }
+};
+
+// An event shared by several holders (a view and its queued copies): the same list form. A
+// file always gives the holder an event of its own; a copy that points its listeners at the
+// copies gets its own event too, so the original's listeners stay as they were.
+template <class... A>
+struct FieldCodec<std::shared_ptr<Event<A...>>> {
+  static constexpr FieldKind kind = FieldKind::Event;
+  static JSONNode write(const std::shared_ptr<Event<A...>>& v) {
+    return v ? writePersistentCalls(v->persistent) : JSONNode::array();
+  }
+  static bool read(const JSONNode& j, std::shared_ptr<Event<A...>>& v, LoadContext* ctx, std::string& err) {
+    auto fresh = std::make_shared<Event<A...>>();
+    if (!readPersistentCalls(j, fresh->persistent, ctx, err)) return false;
+    v = std::move(fresh);
+    return true;
+  }
+  static void remap(std::shared_ptr<Event<A...>>& v, const RemapTable& map) {
+    if (!v || v->persistent.empty()) return;
+    auto copy = std::make_shared<Event<A...>>(*v);
+    remapPersistentCalls(copy->persistent, map);
+    v = std::move(copy);
+  }
 };
 
 // A nested registered class held by value.

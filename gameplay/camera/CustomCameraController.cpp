@@ -83,3 +83,7 @@ void CustomCameraController::gameplayStarted() {
   bonusCollection = false;
   locked = false;
 }
+
+void CustomCameraController::gameplayExit() { transform()->setPosition(initialPos); }
+
+void CustomCameraController::gameplayCancelled() { transform()->setPosition(initialPos); }

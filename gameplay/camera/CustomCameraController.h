@@ -2,7 +2,7 @@
 // The game's own camera controller. During a run it pulls the camera up when the pet rises
 // above a screen line, follows the pet down once it falls below the fall zone (and marks the
 // pet as fallen out of the view), never goes below its starting height and stops at the cap a
-// lock trigger set. It returns to its start at every run start and rests outside runs.
+// lock trigger set. It returns to its start at every run start and end, and rests outside runs.
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
@@ -38,8 +38,9 @@ public:
 
   void gameplayStarted() override;
   void gameplayEnded() override {}
-  void gameplayExit() override {}
-  void gameplayCancelled() override {}
+  // A left run hands the view back to the menu at the level's foot, where the next run starts.
+  void gameplayExit() override;
+  void gameplayCancelled() override;
   void gameplayContinued() override {}
   bool isReadyToExit() override { return true; }
 

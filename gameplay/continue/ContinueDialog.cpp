@@ -9,6 +9,7 @@
 #include "engine/reflect/Registry.h"
 #include "framework/time/Timers.h"
 #include "services/Analytics.h"
+#include "ui/ModalDialogs.h"
 
 TW_REGISTER(ContinueDialog) {
   r.field("continueTimes", &ContinueDialog::continueTimes).notScene();
@@ -96,6 +97,14 @@ void ContinueDialog::update() {
 }
 
 void ContinueDialog::open() {
+  // Behind another dialog the offer waits; its countdown starts when it shows.
+  if (ModalDialogs::mustWait(gameObject())) {
+    engine::Ref<ContinueDialog> self(this);
+    ModalDialogs::waitForTurn(gameObject(), [self] {
+      if (ContinueDialog* d = self.get()) d->open();
+    });
+    return;
+  }
   if (firstOpen) {
     // The replacers in force apply to the prices before the first one is shown.
     CommodityValueHolders::holderCreated(this);

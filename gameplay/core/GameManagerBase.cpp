@@ -296,6 +296,8 @@ void GameManagerBase::continueGameplay() {
 }
 
 void GameManagerBase::exitGameplay() {
+  // A question still open belongs to the run that ends here.
+  closeCancelQuestion();
   if (GameplayComponents* registry = GameplayComponents::i()) registry->sendGameplayExit();
   standardGameplayEndActions();
   exitGameplayActions.invoke();
@@ -306,6 +308,7 @@ void GameManagerBase::cancelGameplay() {
   // A continue still waiting for its real-time delay belongs to the abandoned run.
   stopPendingContinue();
   ++_runSerial;
+  closeCancelQuestion();
   if (GameplayComponents* registry = GameplayComponents::i()) registry->sendGameplayCancelled();
   standardGameplayEndActions();
   cancelGameplayActions.invoke();
@@ -331,7 +334,20 @@ void GameManagerBase::continueGame() {
   }
 }
 
+bool GameManagerBase::canAskToCancel() const {
+  // One question at a time, about a run that is being played: while the run is ending (the
+  // continue offer is open or waits, or the exit is under way) there is nothing to leave.
+  if (inCancelGameplayDialog || !inGame) return false;
+  if (exiting && !_hasPendingContinue) return false;
+  if (ContinueDialog* dialog = ContinueDialog::i(); dialog && dialog->_isOpen()) return false;
+  return true;
+}
+
 void GameManagerBase::startCancelGameplay() {
+  if (!canAskToCancel()) {
+    engine::Log::info("GameManagerBase: no cancel question now (one is open, or no run is being played)");
+    return;
+  }
   inCancelGameplayDialog = true;
   if (stopTimeOnPause) engine::Time::setTimeScale(0);
   // An unwired question still reaches this manager.
@@ -342,12 +358,18 @@ void GameManagerBase::startCancelGameplay() {
       if (GameManagerBase* m = self.get()) m->userAcceptedCancelGameplay(r);
     });
   }
-  cancelGameplayMessage.open();
+  _cancelQuestion = cancelGameplayMessage.open();
 }
 
 void GameManagerBase::userAcceptedCancelGameplay(MessageBox::Result result) {
+  // An answer to a question that was taken back (its run ended meanwhile) changes nothing.
+  if (!inCancelGameplayDialog) {
+    engine::Log::info("GameManagerBase: a cancel answer without an open question is ignored");
+    return;
+  }
+  _cancelQuestion.reset();
   if (stopTimeOnPause) engine::Time::setTimeScale(timeScaleBeforePause);
-  if (result == MessageBox::Result::CANCEL || result == MessageBox::Result::CUSTOM2) {
+  if ((result == MessageBox::Result::CANCEL || result == MessageBox::Result::CUSTOM2) && inGame) {
     inGame = false;
     cancelGameplay();
     if (Analytics* analytics = Analytics::i()) analytics->customEvent("Gameplay_Cancelled");
@@ -355,8 +377,16 @@ void GameManagerBase::userAcceptedCancelGameplay(MessageBox::Result result) {
   inCancelGameplayDialog = false;
 }
 
+void GameManagerBase::closeCancelQuestion() {
+  if (!inCancelGameplayDialog) return;
+  inCancelGameplayDialog = false;
+  if (_cancelQuestion)
+    if (MessageBox* box = MessageBox::i()) box->withdraw(_cancelQuestion);
+  _cancelQuestion.reset();
+  if (stopTimeOnPause) engine::Time::setTimeScale(timeScaleBeforePause);
+}
+
 void GameManagerBase::onApplicationPause(bool paused) {
-  if (!paused || !inGame || inCancelGameplayDialog) return;
-  if (ContinueDialog* dialog = ContinueDialog::i(); dialog && dialog->_isOpen()) return;
+  if (!paused || !canAskToCancel()) return;
   startCancelGameplay();
 }

@@ -10,6 +10,7 @@
 // time noted, gameplay screen, continue count reset, banners blocked, flags, gameplayStarted,
 // "Gameplay_Started", attribution mark. Standard end actions (exit and cancel): timed
 // challenges, hourly feature, continue flag cleared, banners allowed, energy tutorial.
+#include <memory>
 #include <string>
 
 #include "economy/Commodity.h"
@@ -100,8 +101,11 @@ public:
   void standardGameplayEndActions();
   // Opens the continue dialog at once (scene control).
   virtual void continueGame();
-  // Opens the cancel question.
+  // Opens the cancel question, unless one is open or no run is being played (the run is
+  // ending, or its continue offer is open).
   virtual void startCancelGameplay();
+  // Whether the cancel question may open now.
+  bool canAskToCancel() const;
   // The cancel question's result listener.
   void userAcceptedCancelGameplay(MessageBox::Result result);
 
@@ -110,10 +114,13 @@ private:
   // The restart's banner, when it took something of the run price's commodity.
   void tellRestartPrice(Commodity* commodity, float amountBefore);
   void stopPendingContinue();
+  // Takes back an open cancel question when its run ends without it; time runs again.
+  void closeCancelQuestion();
 
   engine::RoutineId _pendingContinue = 0;  // the real-time wait of a delayed continue
   bool _hasPendingContinue = false;
   uint64_t _runSerial = 0;                 // grows at every start and cancel
   engine::Ref<ContinueDialog> _hookedDialog;
   engine::Subscription _continueListener;  // on the hooked dialog's result
+  std::shared_ptr<MessageBoxView> _cancelQuestion;  // the queued copy of the open cancel question
 };

@@ -10,6 +10,7 @@
 #include "contracts/Gameplay.h"
 #include "contracts/Installed.h"
 #include "services/Analytics.h"
+#include "ui/ModalDialogs.h"
 
 TW_REGISTER(ClaimValueDialog) {
   r.field("titleText", &ClaimValueDialog::titleText);
@@ -67,20 +68,33 @@ void ClaimValueDialog::show(const CommodityValue& offered, std::optional<std::st
     setActive(activateIfMultiplied, false);
     return;
   }
-  const bool triple = tripleMaxLimit != -1 && offered.getAmount() <= tripleMaxLimit;
-  setActive(tripleButton, triple);
-  setActive(doubleButton, !triple);
-  multipliedValue = CommodityValue(offered._commodity(), offered.getAmount() * (triple ? 3.0f : 2.0f));
-  if (engine::Text* t = titleText.get()) t->setText(title ? *title : defaultTitleText);
-  showOn(receivedValueDisplay, offered);
-  showOn(claimValueDisplay, offered);
-  showOn(claimMultipliedValueDisplay, multipliedValue);
-  showOn(claimMultipliedValueDisplayTriple, multipliedValue);
-  showOn(claimMultipliedPriceDisplay, doubleClaimPrice);
-  // A dialog still open from an earlier offer pays that one before it shows the new one.
+  // A dialog still open (or waiting) from an earlier offer pays that one before the new one.
   payUnclaimed("a new offer");
   value = CommodityValue(&offered);
   _pending = true;
+  // Behind another dialog the offer waits for its turn; it is owed from now on, so it is paid
+  // however the game ends meanwhile.
+  if (ModalDialogs::mustWait(gameObject())) {
+    engine::Ref<ClaimValueDialog> self(this);
+    ModalDialogs::waitForTurn(gameObject(), [self, title] {
+      if (ClaimValueDialog* d = self.get(); d && d->_pending) d->present(title);
+    });
+    return;
+  }
+  present(title);
+}
+
+void ClaimValueDialog::present(const std::optional<std::string>& title) {
+  const bool triple = tripleMaxLimit != -1 && value.getAmount() <= tripleMaxLimit;
+  setActive(tripleButton, triple);
+  setActive(doubleButton, !triple);
+  multipliedValue = CommodityValue(value._commodity(), value.getAmount() * (triple ? 3.0f : 2.0f));
+  if (engine::Text* t = titleText.get()) t->setText(title ? *title : defaultTitleText);
+  showOn(receivedValueDisplay, value);
+  showOn(claimValueDisplay, value);
+  showOn(claimMultipliedValueDisplay, multipliedValue);
+  showOn(claimMultipliedValueDisplayTriple, multipliedValue);
+  showOn(claimMultipliedPriceDisplay, doubleClaimPrice);
   gameObject()->setActive(true);
   send("ClaimValueDialog_Open");
 }

@@ -70,6 +70,8 @@ private:
   // Pays the plain value when it is still unclaimed; `how` says for the log what closed it.
   // `storeNow` writes the stored amount at once (the game or the scene is ending).
   void payUnclaimed(const char* how, bool storeNow = false);
+  // Shows the owed value, its multiplied offer and their buttons.
+  void present(const std::optional<std::string>& title);
 
   bool _pending = false;
   engine::Subscription _unloading;  // on the scenes' unloading, to pay while the scene still stands

@@ -470,8 +470,9 @@ def ui_button(pressed):
 def ui_panel():
     c = Canvas(160, 160)
     body = rrect(80, 80, 78, 78, 28)
-    c.shape(body, hexcolor("7F76D6", 0.9))
-    c.shape(grow(body, -3), vgrad(hexcolor("2C2A66", 0.94), hexcolor("1C1B47", 0.94), 3, 157))
+    # Opaque: a dialog hides what lies under it.
+    c.shape(body, hexcolor("7F76D6"))
+    c.shape(grow(body, -3), vgrad(hexcolor("2C2A66"), hexcolor("1C1B47"), 3, 157))
     c.shape(rrect(80, 12, 50, 2, 2), (1, 1, 1, 0.12))
     return c
 

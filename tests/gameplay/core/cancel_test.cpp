@@ -68,8 +68,10 @@ TEST_F(RunTest, BackgroundOpensTheCancelQuestion) {
 
 namespace runtest {
 
-// A scene control may cancel while the offer is open: the offer's later answer is ignored.
-TEST_F(RunTest, OfferAnsweredAfterACancelLeavesTheCancelledRunAlone) {
+// While the continue offer is open the run is already ending: the cancel question does not open
+// over it (neither from the pause control nor from going to the background), a late answer to
+// it changes nothing, and the offer's own answer leaves the run once.
+TEST_F(RunTest, NoCancelQuestionOverTheContinueOffer) {
   Participant* p = addParticipant("P");
   collect();
   ASSERT_TRUE(manager->startGameplay());
@@ -78,10 +80,37 @@ TEST_F(RunTest, OfferAnsweredAfterACancelLeavesTheCancelledRunAlone) {
   p->ready = false;
   ASSERT_TRUE(dialog->_isOpen());
   manager->startCancelGameplay();
+  manager->onApplicationPause(true);
+  EXPECT_FALSE(manager->inCancelGameplayDialog);
+  EXPECT_NE(Time::timeScale(), 0.0f);
   manager->userAcceptedCancelGameplay(MessageBox::Result::CANCEL);
+  EXPECT_TRUE(manager->inGame);
   dialog->exitButtonPressed();
-  EXPECT_EQ(stepsOf("P"), (std::vector<std::string>{"started", "ended", "cancelled"}));
+  EXPECT_EQ(stepsOf("P"), (std::vector<std::string>{"started", "ended", "exit"}));
   EXPECT_FALSE(manager->inGame);
+}
+
+// One question at a time: asking again while it is open opens nothing more, and once the run
+// has ended without an answer (here a scene control ends it) the question is taken back, time
+// runs again and a late answer cancels nothing.
+TEST_F(RunTest, OneCancelQuestionAndItEndsWithItsRun) {
+  Participant* p = addParticipant("P");
+  collect();
+  manager->askToContinue = false;
+  ASSERT_TRUE(manager->startGameplay());
+  manager->startCancelGameplay();
+  ASSERT_TRUE(manager->inCancelGameplayDialog);
+  manager->startCancelGameplay();
+  manager->onApplicationPause(true);
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  p->ready = true;
+  manager->endGameplay();
+  EXPECT_FALSE(manager->inGame);
+  EXPECT_FALSE(manager->inCancelGameplayDialog);
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  manager->userAcceptedCancelGameplay(MessageBox::Result::CANCEL);
+  EXPECT_EQ(stepsOf("P"), (std::vector<std::string>{"started", "ended", "exit"}));
+  EXPECT_FALSE(logged("#Gameplay_Cancelled"));
 }
 
 }  // namespace runtest

@@ -7,6 +7,7 @@
 #include "../../economy/commodity/CommodityFixture.h"
 #include "progression/claim/ClaimValueDialog.h"
 #include "progression/claim/GameplayCurrencyDeliverer.h"
+#include "ui/ModalDialogs.h"
 
 namespace economytest {
 namespace {
@@ -145,6 +146,34 @@ TEST_F(ClaimTest, AClaimStillWaitingForItsPriceIsPaidPlainAtClose) {
   dialog->claimDouble();
   EXPECT_FLOAT_EQ(coins->amount, 30);
   EXPECT_FLOAT_EQ(gems->amount, 1);
+}
+
+// Offered while another dialog is open, the claim waits its turn, and the coins are owed from
+// the offer on: the game quitting meanwhile pays them, once; otherwise the dialog opens when the
+// other one closes and its claim pays them, once.
+TEST_F(ClaimTest, AClaimWaitingBehindAnotherDialogIsOwedFromItsOffer) {
+  GameObject::create("Dialogs")->addComponent<ModalDialogs>();
+  dialog->gameObject()->addComponent<ModalDialog>();
+  for (bool quitWhileWaiting : {true, false}) {
+    SCOPED_TRACE(quitWhileWaiting ? "the game quits while it waits" : "its turn comes");
+    coins->add(-coins->amount, false, false);
+    GameObject* other = GameObject::create("Other");
+    other->setActive(false);
+    other->addComponent<ModalDialog>();
+    other->setActive(true);
+    dialog->show(CommodityValue(coins, 30));
+    ASSERT_FALSE(dialog->gameObject()->activeSelf()) << "it waits behind the open dialog";
+    EXPECT_FLOAT_EQ(coins->amount, 0);
+    if (quitWhileWaiting) {
+      dialog->onApplicationQuit();
+      EXPECT_FLOAT_EQ(coins->amount, 30);
+    }
+    Object::destroyImmediate(other);
+    EXPECT_EQ(dialog->gameObject()->activeSelf(), !quitWhileWaiting) << "a paid offer does not open";
+    if (!quitWhileWaiting) dialog->claim();
+    dialog->hide();
+    EXPECT_FLOAT_EQ(coins->amount, 30);
+  }
 }
 
 TEST_F(ClaimTest, DelivererPaysOnlyWhenAskedToAddAtOnce) {

@@ -3,10 +3,14 @@
 #include "MessageBoxFixture.h"
 #include "engine/json/JSON.h"
 #include "engine/reflect/Registry.h"
+#include "engine/scene/Instantiate.h"
+#include "engine/scene/SceneBuilder.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/LayoutElement.h"
 #include "framework/data/JSONTransfer.h"
 #include "services/WordFilter.h"
+#include "ui/MessageBoxViewOpener.h"
+#include "ui/UIImages.h"
 
 using namespace engine;
 using mboxtest::MessageBoxTest;
@@ -360,7 +364,8 @@ TEST_F(MessageBoxTest, MessageBoxViewTransferTakesOnlyPlainFields) {
   EXPECT_TRUE(out.has("modifyOnlyOnce"));
 }
 
-// The image area takes the sprite's size, capped by the area's layout size read at creation.
+// The image area takes the sprite's size, capped by the area's layout size read at creation;
+// a single sprite shows on the set's first image and hides the parts layered over it.
 TEST_F(MessageBoxTest, MessageBoxImageAreaSizing) {
   GameObject* area = GameObject::create("ImageArea", box->gameObject());
   area->addComponent<RectTransform>();
@@ -369,7 +374,13 @@ TEST_F(MessageBoxTest, MessageBoxImageAreaSizing) {
   layout->preferredHeightValue = 80;
   GameObject* picture = GameObject::create("Picture", area);
   picture->addComponent<RectTransform>();
-  box->images = Ref<Image>(picture->addComponent<Image>());
+  UIImages* set = picture->addComponent<UIImages>();
+  GameObject* bottom = GameObject::create("Bottom", picture);
+  bottom->addComponent<RectTransform>();
+  GameObject* over = GameObject::create("Over", picture);
+  over->addComponent<RectTransform>();
+  set->images = {Ref<Image>(bottom->addComponent<Image>()), Ref<Image>(over->addComponent<Image>())};
+  box->images = Ref<UIImages>(set);
   area->setActive(false);
 
   auto sprite = Sprite::ofTexture(Texture::fromPixels(100, 40, std::vector<uint8_t>(100 * 40 * 4, 255)));
@@ -380,11 +391,51 @@ TEST_F(MessageBoxTest, MessageBoxImageAreaSizing) {
   EXPECT_TRUE(area->activeSelf());
   EXPECT_FLOAT_EQ(layout->preferredWidthValue, 50.0f);
   EXPECT_FLOAT_EQ(layout->preferredHeightValue, 40.0f);
-  EXPECT_EQ(box->images->sprite, sprite);
+  EXPECT_EQ(set->firstSprite(), sprite);
+  EXPECT_FALSE(over->activeSelf());
   box->OnOkPressed();
   EXPECT_FALSE(area->activeSelf());
-  EXPECT_FALSE(box->images->sprite);
+  EXPECT_FALSE(set->firstSprite());
 
   makeView("Plain", Type::OK).open();
   EXPECT_FALSE(area->activeSelf());
+}
+
+namespace {
+
+// Hears a message box result by name, as a scene-wired listener does.
+class ResultListener : public Behaviour {
+  TW_CLASS(ResultListener, Behaviour)
+public:
+  void heard(MessageBox::Result r) { results.push_back(int(r)); }
+  std::vector<int> results;
+};
+TW_REGISTER(ResultListener) { r.method("heard", &ResultListener::heard); }
+
+}  // namespace
+
+// A view's result event set in a scene file reaches the listener it names; a copy of the wiring
+// (a template made twice) reaches the copy's listener, and the original's stays its own.
+TEST_F(MessageBoxTest, MessageBoxResultWiredFromASceneFile) {
+  std::string error;
+  auto built = SceneBuilder::build(*JSONNode::parse(R"({"objects": [{"name": "Asker", "children": [
+      {"name": "Listener", "components": [{"type": "ResultListener"}]},
+      {"name": "Opener", "components": [{"type": "MessageBoxViewOpener", "view": {"type": 1, "title": "Wired",
+        "readyCallback": [{"target": "Asker/Listener", "component": "ResultListener", "method": "heard"}]}}]}]}]})"),
+                                   "wired", error);
+  ASSERT_TRUE(built) << error;
+  GameObject* asker = built->roots[0].get();
+  SceneBuilder::attach(SceneManager::activeScene(), std::move(*built));
+  GameObject* copy = instantiate(asker);
+  ASSERT_TRUE(copy);
+  auto* listener = asker->child(0)->getComponent<ResultListener>();
+  auto* copiedListener = copy->child(0)->getComponent<ResultListener>();
+
+  asker->child(1)->getComponent<MessageBoxViewOpener>()->open();
+  ASSERT_TRUE(box->isOpen());
+  box->OnCancelPressed();
+  copy->child(1)->getComponent<MessageBoxViewOpener>()->open();
+  box->OnOkPressed();
+  EXPECT_EQ(listener->results, (std::vector<int>{int(MessageBox::Result::CANCEL)}));
+  EXPECT_EQ(copiedListener->results, (std::vector<int>{int(MessageBox::Result::OK)}));
 }

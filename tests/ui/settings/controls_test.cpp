@@ -294,6 +294,60 @@ TEST_F(SettingsTest, KeyForButtonPressesAnOverlayButtonOnlyWhenUncovered) {
   engine_->removeModule(&ui);
 }
 
+// One press of a key presses one button: a question's button that closes the question does not
+// uncover, in the same press, the button under it bound to the same key (the back key would
+// answer the question and ask it again at once). The next press reaches the uncovered button.
+TEST_F(SettingsTest, KeyForButtonOnePressPressesOneButton) {
+  UIModule ui;
+  engine_->addModule(&ui);
+  GameObject* cameraObject = GameObject::create("Main Camera");
+  cameraObject->setTag("MainCamera");
+  cameraObject->transform()->setPosition(Vector3(0, 0, 10));
+  cameraObject->addComponent<Camera>()->orthographicSize = 5;
+  GameObject* canvasObject = GameObject::create("Canvas");
+  canvasObject->addComponent<RectTransform>();
+  canvasObject->addComponent<Canvas>();
+  GameObject* back = GameObject::create("Back", canvasObject);
+  back->addComponent<RectTransform>();
+  GameObject* question = GameObject::create("Question", canvasObject);  // drawn over Back
+  question->addComponent<RectTransform>();
+  auto makeButton = [&](const char* name, GameObject* parent) {
+    GameObject* o = GameObject::create(name, parent);
+    auto* rt = o->addComponent<RectTransform>();
+    rt->setSizeDelta({120, 60});
+    rt->setAnchoredPosition({150, 300});
+    o->addComponent<Image>();
+    return o;
+  };
+  // The question's button is made, and so runs, first.
+  GameObject* stay = makeButton("Stay", question);
+  GameObject* pause = makeButton("Pause", back);
+  int stays = 0, pauses = 0;
+  stay->addComponent<Button>()->onClick.addPermanentListener([&] {
+    ++stays;
+    question->setActive(false);
+  });
+  pause->addComponent<Button>()->onClick.addPermanentListener([&] { ++pauses; });
+  stay->addComponent<KeyForButton>()->key = KeyCode::Escape;
+  pause->addComponent<KeyForButton>()->key = KeyCode::Escape;
+  frames(1);
+  auto press = [&] {
+    Input::queueKey(KeyCode::Escape, true);
+    Input::applyQueued();
+    frames(1);
+    Input::queueKey(KeyCode::Escape, false);
+    Input::applyQueued();
+    frames(1);
+  };
+  press();
+  EXPECT_EQ(stays, 1);
+  EXPECT_EQ(pauses, 0) << "the press that closed the question pressed nothing under it";
+  press();
+  EXPECT_EQ(pauses, 1);
+  Input::reset();
+  engine_->removeModule(&ui);
+}
+
 TEST_F(SettingsTest, ReplaceShadersOnlyBelowItsQualityLevel) {
   struct Case {
     int level, maximum;

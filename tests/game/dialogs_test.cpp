@@ -1,0 +1,232 @@
+// The shipped game's dialogs, played through scripted or recorded input in the running program:
+// one question at a time with the game paused behind it, dialogs that wait their turn behind the
+// open one, and the run that passes the last level telling so on its message and on the menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Text.h"
+#include "game/Options.h"
+#include "game/Program.h"
+#include "game/Wiring.h"
+#include "gameplay/camera/CustomCameraController.h"
+#include "gameplay/core/GameManagerBase.h"
+#include "gameplay/levels/Level.h"
+#include "gameplay/levels/LevelManager.h"
+#include "physics/character/CharacterManager.h"
+#include "progression/claim/ClaimValueDialog.h"
+#include "ui/MessageBox.h"
+#include "ui/ModalDialogs.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+class DialogSession : public ::testing::Test {
+protected:
+  void TearDown() override {
+    if (program) program->finish();
+    program.reset();
+    fs::remove_all(data);
+    game::wire();
+  }
+  // Starts the program headless on a fresh data folder, playing `input` (a replay file).
+  void start(const std::string& input) {
+    game::unwire();
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    data = fs::temp_directory_path() / ("tw_dialogs_" + name);
+    fs::remove_all(data);
+    Options options;
+    options.headless = true;
+    options.dataDir = data.string();
+    options.replay = input;
+    options.frames = 100000;
+    program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
+    ASSERT_TRUE(program->start());
+  }
+  // A scripted input file of the test's own.
+  std::string script(const std::string& text) {
+    fs::path file = fs::temp_directory_path() / ("tw_dialogs_" +
+                                                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                                 ".input");
+    std::ofstream(file) << text;
+    return file.string();
+  }
+  // Frames up to that many seconds of the session (1/60 s a frame).
+  void until(double seconds) {
+    while (frame < int64_t(seconds * 60)) {
+      program->step();
+      ++frame;
+    }
+  }
+  // Frames until a run report arrives, then one more.
+  void untilReported(size_t count, double limitSeconds) {
+    while (reports.size() < count && frame < int64_t(limitSeconds * 60)) {
+      program->step();
+      ++frame;
+    }
+    ASSERT_EQ(reports.size(), count) << "no run report by " << limitSeconds << " s";
+    program->step();
+    ++frame;
+  }
+  static bool active(const char* path) {
+    GameObject* g = findObject(path);
+    return g && g->activeInHierarchy();
+  }
+  static Vector3 petPosition() {
+    CharacterManager* characters = CharacterManager::i();
+    auto* pet = characters ? characters->getCharacter(0) : nullptr;
+    return pet ? pet->gameObject()->transform()->position() : Vector3();
+  }
+
+  fs::path data;
+  std::unique_ptr<Program> program;
+  std::vector<std::string> reports;
+  int64_t frame = 0;
+};
+
+// Three quick taps on pause open one question, and the backdrop takes the taps behind it; the
+// pet stands still while it is open. The back key answers Stay and asks nothing more in that
+// press; the next press asks again, and Leave ends the run with one report.
+TEST_F(DialogSession, OneQuestionAtATimeWithTheGamePausedBehindIt) {
+  start(script(R"(@screen 540x960
+4.000000 270 300 down
+4.100000 270 300 up
+6.000000 495 915 down
+6.050000 495 915 up
+6.150000 495 915 down
+6.200000 495 915 up
+6.300000 495 915 down
+6.350000 495 915 up
+7.000000 key Escape down
+7.100000 key Escape up
+8.000000 key Escape down
+8.100000 key Escape up
+)"));
+  until(5.5);
+  GameManagerBase* manager = GameManagerBase::i();
+  MessageBox* box = MessageBox::i();
+  ASSERT_TRUE(manager && box);
+  ASSERT_TRUE(manager->inGame) << "Play started a run";
+
+  until(6.5);
+  EXPECT_TRUE(manager->inCancelGameplayDialog);
+  ASSERT_TRUE(box->isOpen());
+  EXPECT_EQ(box->title->text(), "Leave the level?");
+  EXPECT_TRUE(box->views.empty()) << "no question waits behind the open one";
+  EXPECT_TRUE(active("UI/SafeArea/Backdrop"));
+  EXPECT_EQ(Time::timeScale(), 0.0f);
+  const Vector3 held = petPosition();
+  until(6.9);
+  EXPECT_EQ(petPosition().y, held.y) << "the pet stands still behind the question";
+
+  until(7.5);
+  EXPECT_FALSE(box->isOpen()) << "Stay closed the question and the same press asked nothing";
+  EXPECT_FALSE(manager->inCancelGameplayDialog);
+  EXPECT_FALSE(active("UI/SafeArea/Backdrop"));
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_TRUE(manager->inGame);
+
+  until(8.5);
+  ASSERT_TRUE(box->isOpen()) << "the next press asks again";
+  EXPECT_TRUE(box->views.empty());
+  box->OnCancelPressed();
+  untilReported(1, 9.0);
+  EXPECT_NE(reports[0].find("\"result\":\"cancelled\""), std::string::npos) << reports[0];
+  until(10.0);
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+// A won run of a fresh player ends with the claim dialog; the one-time energy notice asked for at
+// the same moment waits behind it and opens when the coins are claimed.
+TEST_F(DialogSession, ADialogAskedForWhileAnotherIsOpenWaitsItsTurn) {
+  start(std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay");
+  untilReported(1, 60);
+  ASSERT_NE(reports[0].find("\"result\":\"success\""), std::string::npos) << reports[0];
+  ClaimValueDialog* claim = ClaimValueDialog::i();
+  MessageBox* box = MessageBox::i();
+  ASSERT_TRUE(claim && box && ModalDialogs::hasInstance());
+  EXPECT_TRUE(claim->gameObject()->activeSelf());
+  EXPECT_FALSE(box->isOpen()) << "the energy notice does not open over the claim dialog";
+  EXPECT_EQ(ModalDialogs::i()->_waitingCount(), 1u);
+  EXPECT_TRUE(active("UI/SafeArea/Backdrop"));
+
+  claim->claim();
+  EXPECT_FALSE(claim->gameObject()->activeSelf());
+  ASSERT_TRUE(box->isOpen()) << "the waiting notice opens once the claim dialog closed";
+  EXPECT_EQ(box->title->text(), "Energy");
+  EXPECT_TRUE(active("UI/SafeArea/Backdrop"));
+  box->OnOkPressed();
+  EXPECT_FALSE(active("UI/SafeArea/Backdrop"));
+  EXPECT_FALSE(ModalDialogs::isAnyOpen());
+}
+
+// The recorded win of the last level, for a player who has passed every other level: the
+// all-levels message has its words and comes first, the claim dialog after it, and the menu
+// then shows the level Play starts, the note that every level is passed, and the level from
+// its foot rather than the sky where the run ended.
+TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
+  start(std::string(TW_SOURCE_DIR) + "/tests/replays/level_8.replay");
+  until(6);
+  LevelManager* levels = LevelManager::i();
+  ASSERT_TRUE(levels);
+  const auto& list = levels->GetLevelsForDefaultGroup();
+  ASSERT_GE(list.size(), 2u);
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    list[i]->OwnLevel();
+    list[i]->PassLevel();
+  }
+  ASSERT_FALSE(levels->HasAllLevelsBeenPassed());
+
+  untilReported(1, 60);
+  ASSERT_NE(reports[0].find("\"result\":\"success\""), std::string::npos) << reports[0];
+  EXPECT_TRUE(levels->HasAllLevelsBeenPassed());
+  MessageBox* box = MessageBox::i();
+  ClaimValueDialog* claim = ClaimValueDialog::i();
+  ASSERT_TRUE(box && claim);
+  ASSERT_TRUE(box->isOpen());
+  EXPECT_EQ(box->title->text(), "Every level passed!");
+  ASSERT_TRUE(box->content.get());
+  EXPECT_TRUE(box->content->gameObject()->activeSelf());
+  EXPECT_NE(box->content->text().find("Play on"), std::string::npos) << box->content->text();
+  EXPECT_FALSE(claim->gameObject()->activeSelf()) << "the claim dialog waits for the message";
+
+  box->OnOkPressed();
+  ASSERT_TRUE(claim->gameObject()->activeSelf());
+  claim->claim();
+  // A fresh player's first run ends with the one-time energy notice as well, last in turn.
+  ASSERT_TRUE(box->isOpen());
+  EXPECT_EQ(box->title->text(), "Energy");
+  box->OnOkPressed();
+  until(double(frame) / 60 + 0.5);
+  EXPECT_FALSE(ModalDialogs::isAnyOpen());
+  EXPECT_TRUE(active("UI/SafeArea/MainMenu"));
+  EXPECT_TRUE(active("UI/SafeArea/MainMenu/AllPassed"));
+  auto* title = findObject("UI/SafeArea/MainMenu/LevelTitle")->getComponent<Text>();
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text(), "Level 8: Wisp Summit");
+  CustomCameraController* camera = CustomCameraController::i();
+  ASSERT_TRUE(camera);
+  EXPECT_FLOAT_EQ(camera->transform()->position().y, camera->initialPos.y) << "the menu shows the level's foot";
+}
+
+// A player who has not passed every level sees the level Play starts and no such note.
+TEST_F(DialogSession, TheMenuNamesTheLevelPlayStarts) {
+  start(script("@screen 540x960\n"));
+  until(5);
+  EXPECT_TRUE(active("UI/SafeArea/MainMenu"));
+  EXPECT_FALSE(active("UI/SafeArea/MainMenu/AllPassed"));
+  auto* title = findObject("UI/SafeArea/MainMenu/LevelTitle")->getComponent<Text>();
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->text(), "Level 1: First Hops");
+}
+
+}  // namespace
