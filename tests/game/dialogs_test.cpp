@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/RectTransform.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -227,6 +228,26 @@ TEST_F(DialogSession, TheMenuNamesTheLevelPlayStarts) {
   auto* title = findObject("UI/SafeArea/MainMenu/LevelTitle")->getComponent<Text>();
   ASSERT_TRUE(title);
   EXPECT_EQ(title->text(), "Level 1: First Hops");
+}
+
+// On a phone taller than 9:16 the safe area leaves bands at the top and bottom; the menu's veil
+// and the dialogs' backdrop still cover the whole screen, so no band shows undimmed.
+TEST_F(DialogSession, TheVeilAndTheBackdropCoverATallScreen) {
+  start(script("@screen 1080x2340\n"));
+  until(5);
+  for (const char* path : {"UI/SafeArea/MainMenu/Veil", "UI/SafeArea/Backdrop"}) {
+    SCOPED_TRACE(path);
+    GameObject* g = findObject(path);
+    ASSERT_TRUE(g);
+    auto* rect = g->getComponent<RectTransform>();
+    ASSERT_TRUE(rect);
+    Vector3 corners[4];
+    rect->getWorldCorners(corners);
+    EXPECT_LE(corners[0].x, 0);
+    EXPECT_LE(corners[0].y, 0);
+    EXPECT_GE(corners[2].x, 1080);
+    EXPECT_GE(corners[2].y, 2340);
+  }
 }
 
 }  // namespace
