@@ -40,6 +40,11 @@ constexpr auto valueTypeOf() {
   else return static_cast<const TypeInfo& (*)()>(nullptr);
 }
 template <class Codec>
+constexpr auto enumNamesOf() {
+  if constexpr (requires { Codec::names(); }) return &Codec::names;
+  else return static_cast<const EnumNameList& (*)()>(nullptr);
+}
+template <class Codec>
 constexpr FieldKind elementKindOf() {
   if constexpr (requires { Codec::elementKind; }) return Codec::elementKind;
   else return FieldKind::Other;
@@ -76,6 +81,7 @@ public:
   FieldRef field(const char* name, M T::*member) {
     using C = FieldCodec<M>;
     FieldInfo& f = _info.addField(name, C::kind, detail::elementKindOf<C>(), detail::valueTypeOf<C>(), false);
+    f.enumNamesFn = detail::enumNamesOf<C>();
     f.get = [member](const void* self) { return C::write(static_cast<const T*>(self)->*member); };
     f.set = [member](void* self, const JSONNode& v, LoadContext* ctx, std::string& err) {
       return C::read(v, static_cast<T*>(self)->*member, ctx, err);
@@ -93,6 +99,7 @@ public:
     using V = std::remove_cvref_t<decltype((std::declval<const T&>().*getter)())>;
     using C = FieldCodec<V>;
     FieldInfo& f = _info.addField(name, C::kind, detail::elementKindOf<C>(), detail::valueTypeOf<C>(), true);
+    f.enumNamesFn = detail::enumNamesOf<C>();
     f.get = [getter](const void* self) { return C::write((static_cast<const T*>(self)->*getter)()); };
     f.set = [getter, setter](void* self, const JSONNode& j, LoadContext* ctx, std::string& err) {
       V v = (static_cast<const T*>(self)->*getter)();
