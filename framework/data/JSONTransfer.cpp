@@ -216,6 +216,10 @@ JSONNode readValue(const FieldInfo& f, FieldKind kind, const JSONNode& v) {
       JSONNode type = v.get("type");
       const TypeInfo* declared = f.valueType();
       std::string typeName = type.isString() ? type.stringValue() : (declared ? declared->name() : std::string());
+      // Data written while the member was declared as a wider class (values once named their
+      // commodity a "Behaviour") is looked up as the member's class now.
+      if (const TypeInfo* named = declared ? Registry::find(typeName) : nullptr; named && declared->isA(*named))
+        typeName = declared->name();
       Object* found = JSONTransfer::findObject(name.isString() ? name.stringValue() : std::string(), typeName);
       if (!found) return JSONNode();
       if (declared && !found->type().isA(*declared)) {
