@@ -5,13 +5,11 @@
 #include <vector>
 
 #include "economy/Commodity.h"
-#include "framework/core/Singleton.h"
-#include "framework/data/PrefsBundle.h"
+#include "framework/data/SingletonPrefsBundle.h"
 
-class Commodities : public PrefsBundle, public SingletonForm<Commodities> {
+class Commodities : public SingletonPrefsBundle<Commodities> {
   TW_CLASS(Commodities, PrefsBundle)
 public:
-  Commodities() { registerSingleton(this); }
 
   // The commodities of the direct children, in child order; filled at creation.
   std::vector<engine::Ref<Commodity>> types;

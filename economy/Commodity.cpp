@@ -31,6 +31,7 @@ TW_REGISTER(Commodity) {
   r.field("startGetMoreQuestionNotification", &Commodity::startGetMoreQuestionNotification);
   r.field("endGetMoreQuestionNotification", &Commodity::endGetMoreQuestionNotification);
   r.field("currencyUsedWhileClosedEvent", &Commodity::currencyUsedWhileClosedEvent);
+  r.field("callAfterPurchaseNotification", &Commodity::callAfterPurchaseNotification);
   r.field("includeInCommodityAnalytics", &Commodity::includeInCommodityAnalytics);
   r.method("onStoreClose", &Commodity::onStoreClose);
   r.method("openStore", &Commodity::openStore);
@@ -126,7 +127,7 @@ bool Commodity::canBeDec(float a, bool triggerDialogs, Action callAfterPurchase)
   }
   if (!notEnoughGoDirectlyToStore) openMessage(CommodityMessage::NOT_ENOUGH);
   startGetMoreQuestionNotification.invoke();
-  if (callAfterPurchase) _retries.push_back(std::move(callAfterPurchase));
+  if (callAfterPurchase) _retries.push_back(callAfterPurchaseNotification.addListener(std::move(callAfterPurchase)));
   // One relay per commodity: relays that piled up ran every retry once per relay.
   if (!_relay || _relayStore.get() != s) {
     _relayStore = Ref<CommodityStore>(s);
@@ -167,10 +168,11 @@ void Commodity::changed(const std::string& soundFx, float a, bool generated) {
 }
 
 void Commodity::runRetries() {
-  // Taken out first: each retry runs once, and a retry that fails again starts a fresh list.
-  std::vector<Action> run;
-  run.swap(_retries);
-  for (Action& a : run) a();
+  // Taken out first: each retry runs once (its listener goes when `ran` does), and a retry
+  // that fails again adds itself for the next raise only.
+  std::vector<Subscription> ran;
+  ran.swap(_retries);
+  callAfterPurchaseNotification.invoke();
 }
 
 void Commodity::endFlow() {

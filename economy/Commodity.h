@@ -62,6 +62,9 @@ public:
   engine::Event<> endGetMoreQuestionNotification;
   // Raised when a payment with dialogs is tried while closed.
   engine::Event<> currencyUsedWhileClosedEvent;
+  // Raised when the store reports a purchase during a not-enough flow: the flow's pending retry
+  // actions listen here, each for one raise (a retry that fails again adds itself anew).
+  engine::Event<> callAfterPurchaseNotification;
   // Gains and payments go to the commodity statistics.
   bool includeInCommodityAnalytics = false;
 
@@ -110,13 +113,14 @@ protected:
 
 private:
   void endFlow();
+  // The relay: raises callAfterPurchaseNotification; the retries it ran are let go.
   void runRetries();
   // After a gain or payment: the configured sound, and the commodity statistics.
   void changed(const std::string& soundFx, float amount, bool generated);
   void hookStoreClose();
 
-  std::vector<Action> _retries;
-  engine::Subscription _relay;               // runRetries on the store's purchase event
+  std::vector<engine::Subscription> _retries;  // the retries on callAfterPurchaseNotification
+  engine::Subscription _relay;               // raises callAfterPurchaseNotification on the store's purchase event
   engine::Ref<CommodityStore> _relayStore;   // the store the relay is on
   engine::Subscription _endListener;         // raises the end event on the store's close
   engine::Subscription _closeListener;       // onStoreClose on the store's close

@@ -1,14 +1,12 @@
 #include "economy/CommodityValue.h"
 
-#include "economy/Commodity.h"
 #include "engine/core/Log.h"
-
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONTransferrable.h"
 
 using namespace engine;
 
-TW_REGISTER(CommodityValue) {}
+TW_REGISTER(CommodityValue) { r.reference<Commodity>("target", &CommodityValue::target).transfer(); }
 TW_REGISTER(CurrencyValue) {}
 
 Commodity* CommodityValue::_asCommodity() const { return dynamic_cast<Commodity*>(target.get()); }
@@ -48,7 +46,7 @@ float CommodityValue::getMissingAmount() const {
   return missing > 0 ? missing : 0;
 }
 
-CommodityValue CommodityValue::getMissingValue() const { return CommodityValue(target.get(), getMissingAmount()); }
+CommodityValue CommodityValue::getMissingValue() const { return CommodityValue(_asCommodity(), getMissingAmount()); }
 
 bool CommodityValue::addToMaxAmount() {
   Commodity* c = needCommodity(*this, "addToMaxAmount");

@@ -1,25 +1,25 @@
 #pragma once
 // Prices and rewards: an amount of one commodity, with its JSON form
-// {"target": {"name", "type"}, "amount"} through the reflection transfer. The target is held as
-// a behaviour so that values stay readable whatever the scene puts there; paying and granting
-// act only when it is a Commodity, and refuse (false, logged) otherwise.
+// {"target": {"name", "type": "Commodity"}, "amount"} through the reflection transfer. The
+// target is declared as a Commodity: scene files and JSON data can set nothing else there.
 #include <functional>
 #include <string>
 
+#include "economy/Commodity.h"
 #include "framework/data/Value.h"
-
-class Commodity;
 
 class CommodityValue : public Value {
   TW_CLASS(CommodityValue, Value)
 public:
   CommodityValue() = default;
-  CommodityValue(engine::Behaviour* commodity, float amount) : Value(commodity, amount) {}
+  CommodityValue(Commodity* commodity, float amount) : Value(commodity, amount) {}
   explicit CommodityValue(const CommodityValue* copyFrom) : Value(copyFrom) {}
 
-  engine::Behaviour* _commodity() const { return target.get(); }
-  void setCommodity(engine::Behaviour* commodity) { target = engine::Ref<engine::Behaviour>(commodity); }
-  // The target as a commodity; null when unset, destroyed or not a commodity.
+  // The commodity; null when unset or destroyed.
+  Commodity* _commodity() const { return _asCommodity(); }
+  void setCommodity(Commodity* commodity) { target = engine::Ref<engine::Behaviour>(commodity); }
+  // The target as a commodity; null when unset, destroyed or (set through the framework's
+  // plain value) not a commodity.
   Commodity* _asCommodity() const;
 
   // The commodity's add of the amount.
@@ -44,6 +44,6 @@ class CurrencyValue : public CommodityValue {
   TW_CLASS(CurrencyValue, CommodityValue)
 public:
   CurrencyValue() = default;
-  CurrencyValue(engine::Behaviour* currency, float amount) : CommodityValue(currency, amount) {}
+  CurrencyValue(Commodity* currency, float amount) : CommodityValue(currency, amount) {}
   explicit CurrencyValue(const CurrencyValue* copyFrom) : CommodityValue(copyFrom) {}
 };

@@ -2,7 +2,6 @@
 
 #include "economy/Commodity.h"
 #include "engine/reflect/Registry.h"
-#include "framework/data/JSONEnumNames.h"
 #include "framework/data/JSONTransfer.h"
 #include "framework/data/JSONTransferrable.h"
 
@@ -17,7 +16,6 @@ TW_REGISTER(Container) {
   r.field("order", &Container::order).transfer();
   r.field("canBeDoubled", &Container::canBeDoubled).transfer();
 }
-TW_ENUM_NAMES(Container, "state", {{"OPEN", 0}, {"CLOSED", 1}});
 
 bool Container::hasPriceToPay() const { return price && price->_asCommodity() && price->amount != 0.0f; }
 

@@ -3,6 +3,7 @@
 #include "economy/inventory/Inventory.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/reflect/EnumNames.h"
 #include "engine/reflect/Registry.h"
 
 using namespace engine;
@@ -23,9 +24,9 @@ std::optional<ItemModifier::Modification> ItemModifier::Modification::fromJSON(c
     if (n != 0 && n != 1) return std::nullopt;
     m.type = ModificationType(n);
   } else if (t.isString()) {
-    if (t.stringValue() == "ADD") m.type = ModificationType::ADD;
-    else if (t.stringValue() == "REMOVE") m.type = ModificationType::REMOVE;
-    else return std::nullopt;
+    std::optional<int64_t> n = enumValueOf(enumNames<ModificationType>(), t.stringValue());
+    if (!n) return std::nullopt;
+    m.type = ModificationType(*n);
   } else if (t) {
     return std::nullopt;
   }

@@ -16,7 +16,7 @@ class AutoCommodityValue : public CommodityValue {
   TW_CLASS(AutoCommodityValue, CommodityValue)
 public:
   AutoCommodityValue() = default;
-  AutoCommodityValue(engine::Behaviour* commodity, float amount) : CommodityValue(commodity, amount) {}
+  AutoCommodityValue(Commodity* commodity, float amount) : CommodityValue(commodity, amount) {}
 
   // adjust does anything at all.
   bool autoAdjust = true;

@@ -40,6 +40,11 @@ constexpr auto valueTypeOf() {
   else return static_cast<const TypeInfo& (*)()>(nullptr);
 }
 template <class Codec>
+constexpr auto enumNamesOf() {
+  if constexpr (requires { Codec::names(); }) return &Codec::names;
+  else return static_cast<const EnumNameList& (*)()>(nullptr);
+}
+template <class Codec>
 constexpr FieldKind elementKindOf() {
   if constexpr (requires { Codec::elementKind; }) return Codec::elementKind;
   else return FieldKind::Other;
@@ -76,6 +81,7 @@ public:
   FieldRef field(const char* name, M T::*member) {
     using C = FieldCodec<M>;
     FieldInfo& f = _info.addField(name, C::kind, detail::elementKindOf<C>(), detail::valueTypeOf<C>(), false);
+    f.enumNamesFn = detail::enumNamesOf<C>();
     f.get = [member](const void* self) { return C::write(static_cast<const T*>(self)->*member); };
     f.set = [member](void* self, const JSONNode& v, LoadContext* ctx, std::string& err) {
       return C::read(v, static_cast<T*>(self)->*member, ctx, err);
@@ -87,12 +93,34 @@ public:
     return last();
   }
 
+  // A handle member of a base class declared again as a handle to U, a subclass of what the
+  // base holds (a value of the economy holds a commodity where the framework's value holds any
+  // behaviour): files name U as its class and it takes only objects of U. The base registers
+  // the member as private, so that this declaration stands in its place for this class and
+  // those below.
+  template <class U, class B, class Base>
+  FieldRef reference(const char* name, Ref<B> Base::*member) {
+    static_assert(std::is_base_of_v<B, U> && std::is_base_of_v<Base, T>, "a narrower handle to a base's member");
+    using C = FieldCodec<Ref<B>>;
+    FieldInfo& f = _info.addField(name, FieldKind::Reference, FieldKind::Other, &U::staticType, false);
+    f.get = [member](const void* self) { return C::write(static_cast<const T*>(self)->*member); };
+    f.set = [member](void* self, const JSONNode& v, LoadContext* ctx, std::string& err) {
+      return detail::readReference(
+          v, &(static_cast<T*>(self)->*member), [](Object* o) { return dynamic_cast<U*>(o) != nullptr; },
+          [](void* ref, Object* o) { *static_cast<Ref<B>*>(ref) = o ? Ref<B>::cast(o) : Ref<B>(); }, ctx, err);
+    };
+    f.copy = [member](void* dst, const void* src) { static_cast<T*>(dst)->*member = static_cast<const T*>(src)->*member; };
+    f.remap = [member](void* self, const RemapTable& map) { C::remap(static_cast<T*>(self)->*member, map); };
+    return last();
+  }
+
   // A property: a getter `V get() const` and a setter `void set(V)`.
   template <class G, class S>
   FieldRef property(const char* name, G getter, S setter) {
     using V = std::remove_cvref_t<decltype((std::declval<const T&>().*getter)())>;
     using C = FieldCodec<V>;
     FieldInfo& f = _info.addField(name, C::kind, detail::elementKindOf<C>(), detail::valueTypeOf<C>(), true);
+    f.enumNamesFn = detail::enumNamesOf<C>();
     f.get = [getter](const void* self) { return C::write((static_cast<const T*>(self)->*getter)()); };
     f.set = [getter, setter](void* self, const JSONNode& j, LoadContext* ctx, std::string& err) {
       V v = (static_cast<const T*>(self)->*getter)();

@@ -23,6 +23,12 @@ bool wrongKind(const char* expected, const JSONNode& v, std::string& err) {
   return false;
 }
 
+bool unknownEnumName(const std::string& name, const EnumNameList& names, std::string& err) {
+  err = names.empty() ? cat("\"", name, "\" is no value: this enumeration is given by number only")
+                      : cat("\"", name, "\" is no value (", enumNamesText(names), ")");
+  return false;
+}
+
 bool readFloats(const JSONNode& v, float* out, int n, const char* const* names, std::string& err) {
   if (v.isArray()) {
     if (int(v.size()) != n) {

@@ -19,6 +19,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
+#include "engine/reflect/EnumNames.h"
 #include "engine/reflect/References.h"
 #include "engine/reflect/TypeInfo.h"
 
@@ -43,6 +44,8 @@ using AcceptsFn = bool (*)(Object* o);
 using AssignFn = void (*)(void* ref, Object* o);
 bool readReference(const JSONNode& j, void* ref, AcceptsFn accepts, AssignFn assign, LoadContext* ctx, std::string& err);
 JSONNode writeReference(const Object* o);
+// Fills `err` for a text that names no value of an enumeration and returns false.
+bool unknownEnumName(const std::string& name, const EnumNameList& names, std::string& err);
 }  // namespace detail
 
 template <>
@@ -80,18 +83,26 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
   static void remap(T&, const RemapTable&) {}
 };
 
+// Enumerations: written as their number, read from a number or from a value's name.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
   static constexpr FieldKind kind = FieldKind::Enum;
   using U = std::underlying_type_t<T>;
   static JSONNode write(const T& v) { return JSONNode(int64_t(v)); }
   static bool read(const JSONNode& j, T& v, LoadContext* ctx, std::string& err) {
+    if (j.isString()) {
+      std::optional<int64_t> n = enumValueOf(names(), j.stringValue());
+      if (!n) return detail::unknownEnumName(j.stringValue(), names(), err);
+      v = T(*n);
+      return true;
+    }
     U u{};
     if (!FieldCodec<U>::read(j, u, ctx, err)) return false;
     v = T(u);
     return true;
   }
   static void remap(T&, const RemapTable&) {}
+  static const EnumNameList& names() { return enumNames<T>(); }
 };
 
 template <class T>

@@ -20,6 +20,8 @@ class Object;
 class TypeInfo;
 class LoadContext;
 class RemapTable;
+struct EnumName;
+using EnumNameList = std::vector<EnumName>;
 
 // A callable holding a small, trivially copyable capture (member pointers) and one function
 // pointer. The registry keeps four per field and one per method; std::function would make
@@ -73,6 +75,7 @@ struct FieldInfo {
   const TypeInfo* owner = nullptr;      // the class that declares it
   const TypeInfo& (*valueTypeFn)() = nullptr;  // for Struct, Reference and Array of those: the element class
   FieldKind elementKind = FieldKind::Other;  // for Array: the kind of the elements
+  const EnumNameList& (*enumNamesFn)() = nullptr;  // for Enum: the names of its values
   uint32_t flags = FieldScene;
   bool isProperty = false;              // a getter/setter pair rather than a stored member
 
@@ -87,6 +90,8 @@ struct FieldInfo {
 
   bool has(FieldFlag f) const { return (flags & f) != 0; }
   const TypeInfo* valueType() const { return valueTypeFn ? &valueTypeFn() : nullptr; }
+  // The names of an enumeration member's values; null when it has none (or is no enumeration).
+  const EnumNameList* enumNames() const { return enumNamesFn ? &enumNamesFn() : nullptr; }
 };
 
 struct MethodInfo {

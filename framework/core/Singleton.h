@@ -4,7 +4,7 @@
 //
 // Every singleton form goes through SingletonForm<T> and its SingletonSlot<T>: the plain
 // behaviour (SingletonBehaviour here), the data components (SingletonJSONComponent,
-// SingletonListJSONComponent), the preference bundle (Commodities), the currencies and
+// SingletonListJSONComponent), the preference bundle (SingletonPrefsBundle), the currencies and
 // commodities (SingletonCurrency, SingletonStaticCommodity), the gameplay components
 // (SingletonGameplayComponent, CustomGameplayRunner), the game manager (GameManagerBase,
 // SingletonGameManagerBase), the level details (LevelDetailsBase, SingletonLevelDetailsBase)

@@ -10,8 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/reflect/EnumNames.h"
 #include "engine/reflect/Registry.h"
-#include "framework/data/JSONEnumNames.h"
 #include "framework/data/JSONTransferrable.h"
 
 using namespace engine;
@@ -186,11 +186,17 @@ JSONNode readValue(const FieldInfo& f, FieldKind kind, const JSONNode& v) {
       auto n = toInteger(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), f);
       return n ? JSONNode(*n) : JSONNode();
     }
-    case FieldKind::Enum:
+    case FieldKind::Enum: {
       if (v.isInteger()) return v;
-      if (v.isString())
-        if (auto n = JSONEnumNames::valueOf(f, v.stringValue())) return JSONNode(*n);
-      return JSONNode();  // a name that is no value: unchanged, not logged
+      if (!v.isString()) return JSONNode();
+      const EnumNameList* names = f.enumNames();
+      if (!names) return v;  // an enumeration with a reader of its own (easing curves) reads its names
+      if (auto n = enumValueOf(*names, v.stringValue())) return JSONNode(*n);
+      // Data that names a value the game does not have is a mistake worth seeing.
+      Log::error(cat("JSONTransfer: ", f.owner->name(), ".", f.name, ": \"", v.stringValue(), "\" is no value (",
+                     names->empty() ? std::string("given by number only") : enumNamesText(*names), "); left unchanged"));
+      return JSONNode();
+    }
     case FieldKind::Double: {
       auto d = JSONTransfer::getDoubleValue(v);
       return d ? JSONNode(*d) : JSONNode();
@@ -210,6 +216,10 @@ JSONNode readValue(const FieldInfo& f, FieldKind kind, const JSONNode& v) {
       JSONNode type = v.get("type");
       const TypeInfo* declared = f.valueType();
       std::string typeName = type.isString() ? type.stringValue() : (declared ? declared->name() : std::string());
+      // Data written while the member was declared as a wider class (values once named their
+      // commodity a "Behaviour") is looked up as the member's class now.
+      if (const TypeInfo* named = declared ? Registry::find(typeName) : nullptr; named && declared->isA(*named))
+        typeName = declared->name();
       Object* found = JSONTransfer::findObject(name.isString() ? name.stringValue() : std::string(), typeName);
       if (!found) return JSONNode();
       if (declared && !found->type().isA(*declared)) {

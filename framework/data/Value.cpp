@@ -11,11 +11,10 @@ TW_REGISTER(CommonValue) {}
 TW_TRANSFERRABLE(CommonValue);
 
 TW_REGISTER(Value) {
-  r.field("target", &Value::target).transfer();
+  r.field("target", &Value::target).transfer().privateMember();
   r.field("amount", &Value::amount).transfer();
 }
 TW_TRANSFERRABLE(Value);
-
 
 Value::Value(Behaviour* t, float a) : target(t), amount(a) {}
 

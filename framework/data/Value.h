@@ -35,7 +35,10 @@ public:
   virtual std::string getAmountString(bool includeUnit) const = 0;
 };
 
-// A target commodity and an amount.
+// A target commodity and an amount. The framework knows no commodities, so its values hold
+// any behaviour as target; the value classes of the economy declare the target again as what
+// it is (CommodityValue: a Commodity; StaticCommodityValue: a StaticCommodity), and that class
+// is the one their JSON names and the only one they take.
 class Value : public CommonValue {
   TW_CLASS(Value, CommonValue)
 public:
@@ -44,7 +47,8 @@ public:
   // A copy of the other's target and amount; from null, the defaults.
   explicit Value(const Value* copyFrom);
 
-  // The commodity (transferred as a scene reference).
+  // The commodity (transferred as a scene reference; private to this class's registration,
+  // since each value class below declares it as its own kind of commodity).
   engine::Ref<engine::Behaviour> target;
   // The amount.
   float amount = 0.0f;

@@ -25,8 +25,11 @@
 #include "engine/platform/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneBuilder.h"
+#include "economy/Commodities.h"
 #include "economy/Commodity.h"
 #include "gameplay/core/GameManagerBase.h"
+#include "framework/time/Timer.h"
+#include "progression/energy/Energy.h"
 #include "progression/energy/GameplayPrices.h"
 #include "ui/MessageBox.h"
 #include "ui/MessageBoxView.h"
@@ -234,6 +237,30 @@ TEST_F(ContentWorld, EveryRuleNamesOnlyTheLevelManagersVocabulary) {
     EXPECT_TRUE(unknown.empty()) << "unknown names: " << ::testing::PrintToString(unknown);
     EXPECT_NO_THROW(manager->EvaluateCondition(first, rule.text));
   }
+}
+
+// The commodities sit under their bundle, the Commodities singleton, which stores their amounts
+// where the game always kept them (the "Commodities" storage, one key per commodity), and the
+// energy's timers are of the kinds the scene names.
+TEST_F(ContentWorld, TheCommoditiesBundleHoldsAndStoresTheCommodities) {
+  ASSERT_TRUE(SceneManager::loadScene("main"));
+  frames(2);
+  ASSERT_TRUE(Commodities::hasInstance());
+  Commodities* bundle = Commodities::i();
+  EXPECT_EQ(bundle->gameObject(), findObject("Commodities"));
+  EXPECT_EQ(bundle->storageName, "Commodities");
+  ASSERT_EQ(bundle->typeAmount(), 2);
+  for (const char* id : {"Coins", "Energy"}) {
+    SCOPED_TRACE(id);
+    Commodity* c = (*bundle)[id];
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->prefsId._targetBundle(), bundle);
+    EXPECT_EQ(c->prefsId._key(), id);
+  }
+  auto* energy = dynamic_cast<Energy*>((*bundle)["Energy"]);
+  ASSERT_TRUE(energy);
+  EXPECT_EQ(energy->rechargeTimerTemplate.timerType, Timer::Type::REPEATED);
+  EXPECT_EQ(energy->infiniteTimerTemplate.timerType, Timer::Type::ONCE);
 }
 
 // Each level is laid out the same way: a root "Level" with its camera and obstacles, a start

@@ -56,6 +56,25 @@ std::string winAndClaimInput(const std::string& dir) {
   return path;
 }
 
+// Puts the coin amount into the folder's stored commodities document in the form earlier
+// builds wrote it (the bundle was a plain PrefsBundle then; the storage name and the keys are
+// what the game reads): {"Coins": {"amount": n, "maxAmount": m}, ...}.
+bool storeCoinsAsBefore(const std::string& dataDir, double coins) {
+  engine::PrefsStore store;
+  if (!store.open(dataDir + "/prefs.db")) return false;
+  engine::Prefs::install(&store);
+  bool written = false;
+  if (auto commodities = JSONIO::readFromPrefs("Commodities", false, true, true); commodities && commodities->isObject()) {
+    JSONNode entry = JSONNode::object();
+    entry.set("amount", JSONNode(coins));
+    entry.set("maxAmount", JSONNode(0.0));
+    commodities->set("Coins", entry);
+    written = JSONIO::writeToPrefs(*commodities, "Commodities", false) && store.save();
+  }
+  engine::Prefs::install(nullptr);
+  return written;
+}
+
 TEST(SavedProgress, ASecondRunOnTheSameDataFolderKeepsLevelsAndCoins) {
   // A fresh folder shows the coins a new player starts with.
   std::string fresh = ProgramRun::freshFolder("progress-fresh");
@@ -88,6 +107,28 @@ TEST(SavedProgress, ASecondRunOnTheSameDataFolderKeepsLevelsAndCoins) {
   EXPECT_EQ(*after.level1State, int(LevelState::PASSED));
   ASSERT_TRUE(after.level2State) << "passing level_1 did not put level_2 in the level inventory";
   EXPECT_GE(*after.level2State, int(LevelState::OWNED));
+}
+
+// A folder that an earlier build left keeps its coins: the scene's Commodities bundle reads the
+// stored document, the next win's coins are added to them, and the sum is stored.
+TEST(SavedProgress, AFolderFromBeforeKeepsItsCoins) {
+  std::string data = ProgramRun::freshFolder("progress-before");
+  ASSERT_EQ(ProgramRun::run({"--headless", "--frames", "240", "--data-dir", data}).exitCode, 0);
+  ASSERT_TRUE(storeCoinsAsBefore(data, 321)) << ProgramRun::logOf(data);
+
+  std::string work = ProgramRun::freshFolder("progress-before-work");
+  ProgramRun win = ProgramRun::run({"--headless", "--replay", winAndClaimInput(work), "--frames", "900", "--data-dir", data});
+  ASSERT_EQ(win.exitCode, 0) << ProgramRun::logOf(data);
+  ASSERT_EQ(win.reportLines().size(), 1u) << win.out;
+  auto report = JSONNode::parse(win.reportLines()[0]);
+  ASSERT_TRUE(report) << win.out;
+  ASSERT_EQ(report->get("result").stringValue(), "success");
+  const double won = report->get("coins").floatValue();
+  ASSERT_GT(won, 0);
+
+  StoredProgress after = readProgress(data);
+  ASSERT_TRUE(after.coins);
+  EXPECT_DOUBLE_EQ(*after.coins, 321 + won);
 }
 
 }  // namespace

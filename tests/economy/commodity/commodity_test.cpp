@@ -237,6 +237,35 @@ TEST_F(CommodityFlowTest, AcceptedMessageOpensTheStoreAndTheRetryPaysOnce) {
   EXPECT_EQ(ends, 2) << "later closings of the store still end the question";
 }
 
+// The retries wait on the commodity's callAfterPurchaseNotification, which the store's purchase
+// raises through the relay; others may listen there too and hear every purchase of the flow.
+TEST_F(CommodityFlowTest, PurchasesRaiseCallAfterPurchaseNotificationWhereTheRetriesWait) {
+  int heard = 0;
+  Subscription listener = coins->callAfterPurchaseNotification.addListener([&] { ++heard; });
+  // A caller that tries again with the same retry each time.
+  std::function<void()> again = [&] {
+    ++retries;
+    coins->dec(5, true, {}, again);
+  };
+  EXPECT_FALSE(coins->dec(5, true, {}, again));
+  EXPECT_EQ(coins->callAfterPurchaseNotification.listenerCount(), 2u) << "the retry is on the event";
+  coins->notEnoughtDialogReady(CommodityMessageResult::OK);
+  purchase(3);
+  EXPECT_EQ(heard, 1);
+  EXPECT_EQ(retries, 1);
+  EXPECT_EQ(coins->amount, 3) << "still short: the retry failed";
+  EXPECT_EQ(coins->_pendingRetryCount(), 1u) << "the failed retry waits for the next purchase";
+  EXPECT_EQ(coins->callAfterPurchaseNotification.listenerCount(), 2u) << "once, not twice";
+  purchase(3);
+  EXPECT_EQ(heard, 2);
+  EXPECT_EQ(retries, 2);
+  EXPECT_EQ(coins->amount, 1);
+  EXPECT_EQ(coins->callAfterPurchaseNotification.listenerCount(), 1u) << "the paid retry is gone";
+  store->closeNotification.invoke();
+  purchase(3);
+  EXPECT_EQ(heard, 2) << "the relay went with the flow";
+}
+
 TEST_F(CommodityFlowTest, DirectStoreRetriesRunOnceAndEndWithTheirFlow) {
   coins->notEnoughGoDirectlyToStore = true;
   // First flow: the player closes the store without buying.

@@ -1,7 +1,10 @@
 #include "economy/MultiValue.h"
+#include "economy/StaticCommodityValue.h"
 #include "economy/SteppedCommodityValue.h"
 #include "economy/commodity/CommodityFixture.h"
 #include "framework/data/JSONParamizerStatic.h"
+#include "engine/core/Find.h"
+#include "engine/reflect/Registry.h"
 #include "framework/data/JSONTransfer.h"
 
 using namespace engine;
@@ -71,7 +74,11 @@ TEST_F(ValueTest, UnpaidPriceWithDialogsRetriesOnceAfterAPurchase) {
 
 TEST_F(ValueTest, ValueWithoutCommodityIsNeverPaidOrGranted) {
   auto* plain = GameObject::create("Plain")->addComponent<CommodityStore>();
-  for (CommodityValue v : {CommodityValue(nullptr, 5), CommodityValue(plain, 5)}) {
+  // The framework's plain value takes any behaviour; a commodity value set through it still
+  // refuses what is no commodity.
+  CommodityValue throughBase(nullptr, 5);
+  throughBase.target = Ref<Behaviour>(plain);
+  for (CommodityValue v : {CommodityValue(nullptr, 5), throughBase}) {
     EXPECT_FALSE(v.addToTarget(false, false));
     EXPECT_FALSE(v.decFromTarget(false));
     EXPECT_FALSE(v.canBeAddToTarget(false, false));
@@ -182,7 +189,8 @@ TEST_F(ValueTest, LadderKeepsItsJSONForm) {
 namespace economytest {
 
 // Prices read from item data and stored documents: a currency price finds the currency by
-// name; a target that names no commodity reads, but is never paid.
+// name and is written naming the class it is declared as; a target that is no commodity is
+// refused with an error line and the value is never paid.
 TEST_F(ValueTest, TypedReadsOfPricesFindTheirCommodity) {
   auto* gems = make<Currency>("Gems");
   gems->amount = 5;
@@ -196,15 +204,67 @@ TEST_F(ValueTest, TypedReadsOfPricesFindTheirCommodity) {
   EXPECT_EQ(price->_asCommodity(), gems);
   EXPECT_TRUE(price->decFromTarget(false));
   EXPECT_EQ(gems->amount, 1);
-  EXPECT_EQ(JSONTransfer::objectToJSON(*price).get("target").get("name").stringValue(), "Gems");
+  JSONNode written = JSONTransfer::objectToJSON(*price).get("target");
+  EXPECT_EQ(written.get("name").stringValue(), "Gems");
+  EXPECT_EQ(written.get("type").stringValue(), "Commodity");
 
+  LogCapture log;
   auto odd = data.getCommodityValue("odd");
   ASSERT_TRUE(odd);
-  EXPECT_NE(odd->_target(), nullptr);
-  EXPECT_EQ(odd->_asCommodity(), nullptr);
+  EXPECT_EQ(odd->_target(), nullptr);
+  EXPECT_TRUE(log.contains(LogLevel::Error, "Reference Type error cannot find Commodity from"));
   EXPECT_FALSE(odd->decFromTarget(true));
   EXPECT_FALSE(odd->addToTarget(true, false));
   EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace economytest
+
+namespace economytest {
+
+// Each value class declares its target as the kind of commodity it holds: its JSON names that
+// class, reading takes only such a target (a real-money currency is a StaticCommodity, no
+// Commodity), and a value of the wrong kind of target is refused with an error line.
+TEST_F(ValueTest, EachValueClassNamesAndTakesItsOwnKindOfTarget) {
+  GameObject* cash = GameObject::create("Cash");
+  cash->addComponent<StaticCommodity>()->unit.namePlural = "dollars";
+  struct Case {
+    const char* valueClass;
+    const char* target;
+    const char* written;  // the class the JSON names; null: the target is refused
+  };
+  const Case cases[] = {
+      {"CommodityValue", "Coins", "Commodity"},        {"CurrencyValue", "Coins", "Commodity"},
+      {"AutoCommodityValue", "Coins", "Commodity"},    {"StaticCommodityValue", "Coins", "StaticCommodity"},
+      {"StaticCommodityValue", "Cash", "StaticCommodity"}, {"CommodityValue", "Cash", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.valueClass) + " of " + c.target);
+    const TypeInfo* type = Registry::find(c.valueClass);
+    ASSERT_TRUE(type);
+    void* made = type->create();
+    ASSERT_TRUE(made);
+    auto* value = static_cast<Value*>(type->upcast(made, Value::staticType()));
+    LogCapture log;
+    JSONTransfer::JSONToObject(
+        *JSONNode::parse(cat(R"({"target": {"name": ")", c.target, R"(", "type": "Behaviour"}, "amount": 3})")), type, made);
+    JSONNode written = JSONTransfer::objectToJSON(*type, made);
+    if (c.written) {
+      EXPECT_EQ(value->_target(), findObject(c.target)->getComponent<StaticCommodity>());
+      EXPECT_EQ(written.get("target").get("name").stringValue(), c.target);
+      EXPECT_EQ(written.get("target").get("type").stringValue(), c.written);
+      EXPECT_EQ(log.count(LogLevel::Error), 0);
+    } else {
+      EXPECT_EQ(value->_target(), nullptr);
+      EXPECT_TRUE(written.get("target").isNull());
+      EXPECT_TRUE(log.contains(LogLevel::Error, "Reference Type error")) << c.target;
+    }
+    EXPECT_EQ(written.get("amount").floatValue(), 3.0);
+    type->destroyInstance(made);
+  }
+  StaticCommodityValue price(cash->getComponent<StaticCommodity>(), 2);
+  EXPECT_NE(price.getAmountString(true).find("dollars"), std::string::npos) << price.getAmountString(true);
+  EXPECT_EQ(StaticCommodityValue().getAmountString(true), "");
 }
 
 }  // namespace economytest

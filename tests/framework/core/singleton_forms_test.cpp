@@ -15,6 +15,7 @@
 #include "framework/core/Singleton.h"
 #include "framework/data/SingletonJSONComponent.h"
 #include "framework/data/SingletonListJSONComponent.h"
+#include "framework/data/SingletonPrefsBundle.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "framework/core/SingletonGameplayComponent.h"
 #include "gameplay/levels/LevelDetails.h"
@@ -32,6 +33,9 @@ class FormsData : public SingletonJSONComponent<FormsData> {
 };
 class FormsList : public SingletonListJSONComponent<FormsList> {
   TW_CLASS(FormsList, ListJSONComponent)
+};
+class FormsPrefs : public SingletonPrefsBundle<FormsPrefs> {
+  TW_CLASS(FormsPrefs, PrefsBundle)
 };
 class FormsCoins : public SingletonCurrency<FormsCoins> {
   TW_CLASS(FormsCoins, Currency)
@@ -61,6 +65,7 @@ public:
 TW_REGISTER(FormsBehaviour) {}
 TW_REGISTER(FormsData) {}
 TW_REGISTER(FormsList) {}
+TW_REGISTER(FormsPrefs) {}
 TW_REGISTER(FormsCoins) {}
 TW_REGISTER(FormsParticipant) {}
 TW_REGISTER(FormsMenu) {}
@@ -91,7 +96,8 @@ const FormCase kForms[] = {
     form<FormsBehaviour>("PlainBehaviour", "FormsBehaviour", true),
     form<FormsData>("DataComponent", "FormsData", false),
     form<FormsList>("ListDataComponent", "FormsList", false),
-    form<Commodities>("PrefsBundle", "Commodities", false),
+    form<FormsPrefs>("PrefsBundle", "FormsPrefs", false),
+    form<Commodities>("Commodities", "Commodities", false),
     form<FormsCoins>("Currency", "FormsCoins", false),
     form<FormsParticipant>("GameplayComponent", "FormsParticipant", true),
     form<GameManagerBase>("GameManager", "GameManagerBase", true),

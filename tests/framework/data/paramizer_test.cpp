@@ -6,6 +6,7 @@
 
 #include "DataFixture.h"
 #include "TestCommodity.h"
+#include "economy/Currency.h"
 #include "economy/CommodityValue.h"
 #include "framework/data/JSONParamizer.h"
 #include "framework/time/TimeTools.h"
@@ -166,8 +167,11 @@ TEST(ParamizerSetters, DateTimesRoundTripThroughSecondsSince2001) {
 
 TEST_F(ParamizerTest, ValuesAreBuiltThroughTheTransfer) {
   GameObject* coins = GameObject::create("Coins");
-  auto* currency = coins->addComponent<TestCurrency>();
-  JSONParamizerStatic p(parsed(R"({"price": {"target": {"name": "Coins", "type": "TestCommodity"}, "amount": 25},
+  coins->addComponent<TestCommodity>();  // a behaviour before the currency: no commodity
+  auto* currency = coins->addComponent<Currency>();
+  // Stored documents written before values declared their commodity name it "Behaviour".
+  JSONParamizerStatic p(parsed(R"({"price": {"target": {"name": "Coins", "type": "Commodity"}, "amount": 25},
+                                   "before": {"target": {"name": "Coins", "type": "Behaviour"}, "amount": 7},
                                    "number": 3, "empty": {}})"));
   auto fallback = std::make_shared<CommodityValue>(nullptr, 1.0f);
   EXPECT_EQ(p.getCommodityValue("number", fallback), fallback);
@@ -180,6 +184,10 @@ TEST_F(ParamizerTest, ValuesAreBuiltThroughTheTransfer) {
   ASSERT_TRUE(price);
   EXPECT_EQ(price->_target(), currency);  // a derived class matches the named one
   EXPECT_EQ(price->_amount(), 25.0f);
+  auto before = p.getCurrencyValue("before");
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->_target(), currency);
+  EXPECT_EQ(before->_amount(), 7.0f);
 }
 
 }  // namespace

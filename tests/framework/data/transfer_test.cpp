@@ -10,7 +10,6 @@
 #include "engine/core/Event.h"
 #include "engine/math/Vector2.h"
 #include "engine/reflect/Registry.h"
-#include "framework/data/JSONEnumNames.h"
 #include "framework/data/JSONInstantiate.h"
 #include "framework/data/JSONParamizer.h"
 #include "framework/data/JSONTransfer.h"
@@ -146,7 +145,6 @@ TW_REGISTER(XSample) {
   r.method("onJSONTransferComplete", &XSample::onJSONTransferComplete);
 }
 TW_TRANSFERRABLE(XSample);
-TW_ENUM_NAMES(XSample, "mood", {{"CALM", 0}, {"HAPPY", 1}, {"ANGRY", 2}});
 TW_REGISTER(XSampleChild) { r.field("own", &XSampleChild::own).transfer(); }
 TW_REGISTER(XHolder) {
   r.field("n", &XHolder::n).transfer();
@@ -341,10 +339,12 @@ TEST_F(TransferTest, EnumerationsReadByNameOrNumber) {
   struct Case {
     const char* json;
     Mood mood;
+    bool logged;  // a text that names no value is an error naming the member and the text
   };
   const Case cases[] = {
-      {R"({"mood": "HAPPY"})", Mood::HAPPY}, {R"({"mood": 2})", Mood::ANGRY},   {R"({"mood": "happy"})", Mood::CALM},
-      {R"({"mood": "NOPE"})", Mood::CALM},   {R"({"mood": 1.0})", Mood::CALM}, {R"({"mood": null})", Mood::CALM},
+      {R"({"mood": "HAPPY"})", Mood::HAPPY, false}, {R"({"mood": 2})", Mood::ANGRY, false},
+      {R"({"mood": "happy"})", Mood::CALM, true},   {R"({"mood": "NOPE"})", Mood::CALM, true},
+      {R"({"mood": 1.0})", Mood::CALM, false},      {R"({"mood": null})", Mood::CALM, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -352,7 +352,13 @@ TEST_F(TransferTest, EnumerationsReadByNameOrNumber) {
     XSample s;
     JSONTransfer::JSONToObject(parsed(c.json), &s);
     EXPECT_EQ(s.mood, c.mood);
-    EXPECT_EQ(log.count(LogLevel::Error), 0);
+    ASSERT_EQ(log.count(LogLevel::Error), c.logged ? 1 : 0);
+    if (c.logged) {
+      const std::string& line = log.lines().front().text;
+      EXPECT_NE(line.find("XSample.mood"), std::string::npos) << line;
+      EXPECT_NE(line.find(parsed(c.json).get("mood").stringValue()), std::string::npos) << line;
+      EXPECT_NE(line.find("CALM, HAPPY, ANGRY"), std::string::npos) << line;
+    }
   }
 }
 
