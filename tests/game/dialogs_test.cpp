@@ -14,9 +14,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
-#include "game/Options.h"
-#include "game/Program.h"
-#include "game/Wiring.h"
 #include "gameplay/camera/CustomCameraController.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "gameplay/levels/Level.h"
@@ -25,62 +22,27 @@
 #include "progression/claim/ClaimValueDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialogs.h"
+#include "support/ProgramSession.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
 
-class DialogSession : public ::testing::Test {
+class DialogSession : public ProgramSession {
 protected:
-  void TearDown() override {
-    if (program) program->finish();
-    program.reset();
-    fs::remove_all(data);
-    game::wire();
-  }
   // Starts the program headless on a fresh data folder, playing `input` (a replay file).
   void start(const std::string& input) {
-    game::unwire();
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    data = fs::temp_directory_path() / ("tw_dialogs_" + name);
-    fs::remove_all(data);
-    Options options;
-    options.headless = true;
-    options.dataDir = data.string();
+    Options options = sessionOptions();
     options.replay = input;
     options.frames = 100000;
-    program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
-    ASSERT_TRUE(program->start());
-  }
-  // A scripted input file of the test's own.
-  std::string script(const std::string& text) {
-    fs::path file = fs::temp_directory_path() / ("tw_dialogs_" +
-                                                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                                                 ".input");
-    std::ofstream(file) << text;
-    return file.string();
-  }
-  // Frames up to that many seconds of the session (1/60 s a frame).
-  void until(double seconds) {
-    while (frame < int64_t(seconds * 60)) {
-      program->step();
-      ++frame;
-    }
+    startProgram(options);
   }
   // Frames until a run report arrives, then one more.
   void untilReported(size_t count, double limitSeconds) {
-    while (reports.size() < count && frame < int64_t(limitSeconds * 60)) {
-      program->step();
-      ++frame;
-    }
+    while (reports.size() < count && frame < int64_t(limitSeconds * 60)) frames(1);
     ASSERT_EQ(reports.size(), count) << "no run report by " << limitSeconds << " s";
-    program->step();
-    ++frame;
-  }
-  static bool active(const char* path) {
-    GameObject* g = findObject(path);
-    return g && g->activeInHierarchy();
+    frames(1);
   }
   static Vector3 petPosition() {
     CharacterManager* characters = CharacterManager::i();
@@ -88,10 +50,6 @@ protected:
     return pet ? pet->gameObject()->transform()->position() : Vector3();
   }
 
-  fs::path data;
-  std::unique_ptr<Program> program;
-  std::vector<std::string> reports;
-  int64_t frame = 0;
 };
 
 // Three quick taps on pause open one question, and the backdrop takes the taps behind it; the

@@ -24,9 +24,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "framework/core/Version.h"
-#include "game/Options.h"
-#include "game/Program.h"
-#include "game/Wiring.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "gameplay/levels/Level.h"
 #include "gameplay/levels/LevelManager.h"
@@ -35,46 +32,28 @@
 #include "ui/MessageBox.h"
 #include "ui/SettingsManager.h"
 #include "ui/UIScreenSystem.h"
+#include "support/ProgramSession.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
 
-class ShippedGame : public ::testing::Test {
+class ShippedGame : public ProgramSession {
 protected:
-  void TearDown() override {
-    if (program) program->finish();
-    program.reset();
-    fs::remove_all(data);
-    game::wire();
-  }
   // Starts the program; `beforeMain` runs once its preferences are open, before the splash
   // leads into the main scene.
   void start(const std::string& level = {}, const std::function<void()>& beforeMain = {}) {
-    game::unwire();
-    data = fs::temp_directory_path() / ("tw_settings_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(data);
-    Options options;
-    options.headless = true;
-    options.dataDir = data.string();
+    Options options = sessionOptions();
     options.level = level;
-    program = std::make_unique<Program>(options);
-    ASSERT_TRUE(program->start());
+    startProgram(options);
     if (beforeMain) beforeMain();
     frames(240);
     ASSERT_TRUE(GameManagerBase::hasInstance()) << "the main scene is loaded";
   }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) program->step();
-  }
   static Button* button(const char* path) {
     GameObject* g = findObject(path);
     return g ? g->getComponent<Button>() : nullptr;
-  }
-  static bool active(const char* path) {
-    GameObject* g = findObject(path);
-    return g && g->activeInHierarchy();
   }
   // The tracks that sound now: playing, and their source moved on over a few frames.
   std::string sounding() {
@@ -104,8 +83,6 @@ protected:
     return {};
   }
 
-  fs::path data;
-  std::unique_ptr<Program> program;
 };
 
 TEST_F(ShippedGame, TheMenuAndEachRunPlayTheirOwnTrack) {

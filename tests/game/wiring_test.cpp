@@ -26,54 +26,28 @@
 #include "engine/ui/Text.h"
 #include "framework/core/NotificationContent.h"
 #include "framework/time/Timers.h"
-#include "game/Options.h"
-#include "game/Program.h"
 #include "game/Wiring.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "progression/energy/Energy.h"
 #include "services/WordFilter.h"
 #include "ui/InGameNotificator.h"
 #include "ui/MessageBox.h"
+#include "support/ProgramSession.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
 
-class WiredProgram : public ::testing::Test {
+class WiredProgram : public ProgramSession {
 protected:
   void SetUp() override {
-    // The program installs the contracts itself: none is left over from the test program's own.
-    game::unwire();
-    data = fs::temp_directory_path() / ("tw_wiring_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(data);
-    Options options;
-    options.headless = true;
-    options.dataDir = data.string();
-    program = std::make_unique<Program>(options);
-    ASSERT_TRUE(program->start());
+    startProgram(sessionOptions());
     // The splash leads into the main scene and its menu.
     frames(240);
     ASSERT_TRUE(GameManagerBase::hasInstance()) << "the main scene is loaded";
   }
-  void TearDown() override {
-    if (program) program->finish();
-    program.reset();
-    fs::remove_all(data);
-    game::wire();
-  }
-  void frames(int n) {
-    for (int i = 0; i < n; ++i) program->step();
-  }
-  template <class T>
-  static T* component(const char* path) {
-    GameObject* g = findObject(path);
-    return g ? g->getComponent<T>() : nullptr;
-  }
   static SoundFX* sound(const char* id) { return SoundFXManager::i()->getSoundFX(id); }
-
-  fs::path data;
-  std::unique_ptr<Program> program;
 };
 
 TEST_F(WiredProgram, EveryContractHasItsImplementation) {

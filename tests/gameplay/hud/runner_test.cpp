@@ -22,6 +22,16 @@ bool listensToPets(CharacterManager* m, GameObject* o) {
     if (l.get() == o) return true;
   return false;
 }
+// A loaded level's root with its coin and star goals (-1: none).
+GameObject* makeLevel(int coinLimit, int starLimit) {
+  GameObject* l = GameObject::create("Level");
+  l->setActive(false);
+  auto* level = l->addComponent<LevelDetails>();
+  level->coinPickupLimit = coinLimit;
+  level->starPickupLimit = starLimit;
+  l->setActive(true);
+  return l;
+}
 }  // namespace
 
 TEST_F(RunnerTest, CustomGameplayRunnerCreatesThePetAtEachRunStart) {
@@ -163,12 +173,7 @@ TEST_F(RunnerTest, CustomGameplayRunnerCoinGoal) {
   };
   for (Case c : {Case{10, -1, 10}, Case{-1, -1, 0}, Case{-1, 3, 0}}) {
     SCOPED_TRACE(c.coinLimit);
-    GameObject* l = GameObject::create("Level");
-    l->setActive(false);
-    auto* level = l->addComponent<LevelDetails>();
-    level->coinPickupLimit = c.coinLimit;
-    level->starPickupLimit = c.starLimit;
-    l->setActive(true);
+    GameObject* l = makeLevel(c.coinLimit, c.starLimit);
     GameObject* coinsObject = GameObject::create("Coins");
     coinsObject->setActive(false);
     auto* coins = coinsObject->addComponent<PickUps>();
@@ -229,12 +234,7 @@ TEST_F(RunnerTest, CustomGameplayRunnerGoalsOfLevelsLoadedAfterItsStart) {
   frames(1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    GameObject* l = GameObject::create("Level");
-    l->setActive(false);
-    auto* level = l->addComponent<LevelDetails>();
-    level->coinPickupLimit = c.coinLimit;
-    level->starPickupLimit = c.starLimit;
-    l->setActive(true);
+    GameObject* l = makeLevel(c.coinLimit, c.starLimit);
     registry->searchComponents();
     frames(1);
     game->inGame = false;

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Prefs.h"
 #include "engine/services/Services.h"
 #include "engine/services/SystemInfo.h"
@@ -51,6 +52,14 @@ protected:
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine_->step();
+  }
+  // One press of the key: down for a frame, then up for a frame.
+  void pressKey(engine::KeyCode key) {
+    for (bool down : {true, false}) {
+      engine::Input::queueKey(key, down);
+      engine::Input::applyQueued();
+      frames(1);
+    }
   }
   // An inactive object, so fields can be set before its behaviours wake.
   engine::GameObject* makeInactive(const std::string& name, engine::GameObject* parent = nullptr) {

@@ -276,14 +276,7 @@ TEST_F(SettingsTest, KeyForButtonPressesAnOverlayButtonOnlyWhenUncovered) {
   auto* key = pause->addComponent<KeyForButton>();
   key->key = KeyCode::Escape;
   frames(1);
-  auto press = [&] {
-    Input::queueKey(KeyCode::Escape, true);
-    Input::applyQueued();
-    frames(1);
-    Input::queueKey(KeyCode::Escape, false);
-    Input::applyQueued();
-    frames(1);
-  };
+  auto press = [&] { pressKey(KeyCode::Escape); };
   press();
   EXPECT_EQ(clicks, 1);
   // A panel drawn over it (a later sibling) takes the touch.
@@ -331,14 +324,7 @@ TEST_F(SettingsTest, KeyForButtonOnePressPressesOneButton) {
   stay->addComponent<KeyForButton>()->key = KeyCode::Escape;
   pause->addComponent<KeyForButton>()->key = KeyCode::Escape;
   frames(1);
-  auto press = [&] {
-    Input::queueKey(KeyCode::Escape, true);
-    Input::applyQueued();
-    frames(1);
-    Input::queueKey(KeyCode::Escape, false);
-    Input::applyQueued();
-    frames(1);
-  };
+  auto press = [&] { pressKey(KeyCode::Escape); };
   press();
   EXPECT_EQ(stays, 1);
   EXPECT_EQ(pauses, 0) << "the press that closed the question pressed nothing under it";

@@ -1,0 +1,79 @@
+#pragma once
+// The shipped program run in the test's own process, headless, on a fresh data folder of the
+// test's own: the program installs the contracts itself, so the test program's wiring is taken
+// down for the session and put back after it. The run reports are kept in `reports`.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "game/Options.h"
+#include "game/Program.h"
+#include "game/Wiring.h"
+
+class ProgramSession : public ::testing::Test {
+protected:
+  void TearDown() override {
+    if (program) program->finish();
+    program.reset();
+    std::filesystem::remove_all(data);
+    game::wire();
+  }
+
+  // The options of a headless session on the test's data folder.
+  Options sessionOptions() {
+    data = std::filesystem::temp_directory_path() / ("tw_session_" + testName());
+    std::filesystem::remove_all(data);
+    Options options;
+    options.headless = true;
+    options.dataDir = data.string();
+    return options;
+  }
+  // Starts the program with those options (from sessionOptions, changed as the test needs).
+  void startProgram(const Options& options) {
+    game::unwire();
+    program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
+    ASSERT_TRUE(program->start());
+  }
+  // A scripted input file of the test's own.
+  std::string script(const std::string& text) {
+    std::filesystem::path file = std::filesystem::temp_directory_path() / ("tw_session_" + testName() + ".input");
+    std::ofstream(file) << text;
+    return file.string();
+  }
+
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      program->step();
+      ++frame;
+    }
+  }
+  // Frames up to that many seconds of the session (1/60 s a frame).
+  void until(double seconds) {
+    while (frame < int64_t(seconds * 60)) frames(1);
+  }
+
+  static bool active(const char* path) {
+    engine::GameObject* g = engine::findObject(path);
+    return g && g->activeInHierarchy();
+  }
+  template <class T>
+  static T* component(const char* path) {
+    engine::GameObject* g = engine::findObject(path);
+    return g ? g->getComponent<T>() : nullptr;
+  }
+
+  std::filesystem::path data;
+  std::unique_ptr<Program> program;
+  std::vector<std::string> reports;
+  int64_t frame = 0;
+
+private:
+  static std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+};
