@@ -290,7 +290,11 @@ JSONNode Inventory::_activePrototype() {
     return {};
   }
   std::string templateName = item->_data().getString("Prototype", "");
-  if (!templateName.empty()) {
+  if (!templateName.empty() && !SceneBuilder::resolve(cat("templates/", templateName, ".json"))) {
+    // Item data comes from catalogs and stored documents: it may only name content files.
+    Log::warning(cat("Inventory: the Prototype ", templateName, " of item ", item->_idOrEmpty(),
+                     " leaves the content folder; refused"));
+  } else if (!templateName.empty()) {
     std::string error;
     if (auto doc = SceneBuilder::readJSON(cat("templates/", templateName, ".json"), error)) _prototypeCache = *doc;
   }

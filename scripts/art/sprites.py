@@ -70,16 +70,29 @@ def wisp_body(tint):
     return c
 
 
-def pogo_stick():
+# Colours of the pogo stick styles: grips, shaft (light, dark), coil, foot.
+POGO_STYLES = {
+    "classic": ("FF7A6B", STEEL, STEEL_D, GOLD, "3B3F5C"),
+    "gold": ("7FE6FF", GOLD_L, GOLD_D, STEEL, "5E3A26"),
+    "candy": ("FFFFFF", hexcolor("FF9AD5"), hexcolor("C2407F"), hexcolor("B6F26A"), "6A58B8"),
+}
+
+
+def pogo_stick(style="classic"):
+    grips, shaft, shaft_d, coil_col, foot = POGO_STYLES[style]
     c = Canvas(20, 72)
-    c.outlined(rrect(10, 5, 9, 3.5, 3.5), hexcolor("FF7A6B"), INK, 1.2)  # handlebar grips
-    c.outlined(rrect(10, 5, 3, 3.5, 1), STEEL, INK, 1)
-    c.outlined(rrect(10, 24, 2.6, 18, 2), vgradx(STEEL, STEEL_D, 7, 13), INK, 1)  # upper shaft
-    c.outlined(rrect(10, 57, 2.2, 8, 1.5), STEEL_D, INK, 1)  # lower plunger
+    c.outlined(rrect(10, 5, 9, 3.5, 3.5), hexcolor(grips), INK, 1.2)  # handlebar grips
+    c.outlined(rrect(10, 5, 3, 3.5, 1), shaft, INK, 1)
+    c.outlined(rrect(10, 24, 2.6, 18, 2), vgradx(shaft, shaft_d, 7, 13), INK, 1)  # upper shaft
+    if style == "candy":
+        # Candy stripes across the shaft.
+        for y in range(9, 42, 6):
+            c.shape(polygon([(7.4, y), (12.6, y - 3), (12.6, y - 1), (7.4, y + 2)]), (1, 1, 1, 0.8))
+    c.outlined(rrect(10, 57, 2.2, 8, 1.5), shaft_d, INK, 1)  # lower plunger
     coil = [(10 + (5.5 if i % 2 else -5.5), 42 + i * 2.2) for i in range(9)]
     c.shape(polyline(coil, 3.2), INK)
-    c.shape(polyline(coil, 1.6), GOLD)
-    c.outlined(rrect(10, 66, 7, 4.5, 4.5), hexcolor("3B3F5C"), INK, 1.2)  # rubber foot
+    c.shape(polyline(coil, 1.6), coil_col)
+    c.outlined(rrect(10, 66, 7, 4.5, 4.5), hexcolor(foot), INK, 1.2)  # rubber foot
     c.shape(rrect(8, 64.5, 3.5, 1.2, 1.2), (1, 1, 1, 0.25))
     return c
 
@@ -522,6 +535,18 @@ def ui_icon_settings():
         teeth.append(polygon(pts))
     cog = subtract(union(circle(24, 24, 14.5), *teeth), circle(24, 24, 5.5))
     c.outlined(cog, vgrad(WHITE, STEEL, 4, 44), INK, 1.8)
+    return c
+
+
+def ui_icon_wardrobe():
+    # A little shirt on a hanger: the menu's wardrobe button.
+    c = Canvas(48, 48)
+    c.shape(polyline([(24, 9), (24, 5), (27, 3)], 2.2), INK)
+    c.shape(polyline([(24, 9), (10, 16), (38, 16), (24, 9)], 2), STEEL)
+    shirt = polygon([(15, 16), (7, 22), (11, 29), (16, 26), (16, 44), (32, 44), (32, 26), (37, 29), (41, 22), (33, 16),
+                     (28, 19), (20, 19)])
+    c.outlined(shirt, vgrad(hexcolor("FF9AD5"), hexcolor("C2407F"), 16, 44), INK, 1.8)
+    c.shape(circle(24, 31, 2.5), GOLD)
     return c
 
 

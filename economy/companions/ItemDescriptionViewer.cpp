@@ -1,0 +1,35 @@
+#include "economy/companions/ItemDescriptionViewer.h"
+
+#include "audio/SoundFXManager.h"
+#include "economy/tiles/ItemListing.h"
+#include "engine/reflect/Registry.h"
+#include "services/Analytics.h"
+
+using namespace engine;
+
+TW_REGISTER(ItemDescriptionViewer) { r.field("descriptionView", &ItemDescriptionViewer::descriptionView); }
+TW_REGISTER(ItemPropertySoundFX) {
+  r.field("propertyName", &ItemPropertySoundFX::propertyName);
+  r.field("suffix", &ItemPropertySoundFX::suffix);
+  r.field("prefix", &ItemPropertySoundFX::prefix);
+}
+
+void ItemDescriptionViewer::showDescriptionForItem(const ItemPtr& item) {
+  if (!item) return;
+  const JSONParamizerStatic& data = item->_data();
+  descriptionView.fillTemplates("title", data.getString("title", ""), "description", data.getString("description", ""),
+                                "help", data.getString("help", ""));
+  if (auto sprite = ItemListing::itemSprite(data.getString("icon", ""), item->_idOrEmpty())) descriptionView.setImage(sprite);
+  else descriptionView.clearImage();
+  descriptionView.open();
+  if (Analytics::hasInstance()) Analytics::i()->customEvent("ViewItemDescription", "item", item->_idOrEmpty());
+}
+
+std::string ItemPropertySoundFX::soundIdFor(const Item* item) const {
+  std::string value = item ? item->_data().getString(propertyName, "") : std::string();
+  return prefix + value + suffix;
+}
+
+void ItemPropertySoundFX::playSoundWith(const ItemPtr& item) {
+  if (SoundFXManager::hasInstance()) SoundFXManager::i()->play(soundIdFor(item.get()));
+}

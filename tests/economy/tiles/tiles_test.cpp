@@ -1,0 +1,350 @@
+// Item tiles, the screens that lay them out and the companions beside them, on a world of
+// catalogs, inventories and a coin commodity.
+#include <filesystem>
+
+#include "economy/companions/ItemModifierComponent.h"
+#include "economy/companions/ItemSelectionButton.h"
+#include "economy/items/ItemsFixture.h"
+#include "economy/screens/ItemSelectionScreen.h"
+#include "economy/tiles/InventoryItemListing.h"
+#include "economy/tiles/ItemListing.h"
+#include "engine/core/Log.h"
+#include "framework/data/JSONInstantiate.h"
+#include "engine/platform/Prefs.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/ui/RectTransform.h"
+
+using namespace engine;
+
+namespace itemstest {
+
+namespace {
+const char* const kHats = R"(
+  {"id": "none", "maxAmount": 1, "price": {"target": {"name": "Coins", "type": "Commodity"}, "amount": 0}},
+  {"id": "cap", "maxAmount": 1, "price": {"target": {"name": "Coins", "type": "Commodity"}, "amount": 80}},
+  {"id": "leaf", "maxAmount": 1, "price": {"target": {"name": "Coins", "type": "Commodity"}, "amount": 250}},
+  {"id": "crown", "maxAmount": 1, "availableFromLevel": 3,
+   "price": {"target": {"name": "Coins", "type": "Commodity"}, "amount": 50}},
+  {"id": "gift", "maxAmount": 1, "price": {"amount": 10}})";
+
+using Mode = InventoryItemListing::Mode;
+
+// The controls a tile draws, by name.
+const char* const kControls[] = {"open", "tune", "sell", "select", "get", "cannot", "preview", "mark", "price"};
+}  // namespace
+
+class TileTest : public ItemsTest {
+protected:
+  void SetUp() override {
+    ItemsTest::SetUp();
+    coins = makeCoins(100);
+    hats = makeCatalog("Hats", catalogOf(kHats));
+    inv = makeInventory("HatInventory", hats, [](Inventory& i) { i.defaultIds = {"none"}; });
+    levels = makeCatalog("Levels", catalogOf(R"({"id": "l1"}, {"id": "l2"}, {"id": "l3"})"));
+    levelInv = makeInventory("LevelInventory", levels);
+    levelInv->add(levels->getItemWithId("l1"));
+  }
+  GameObject* control(GameObject* tile, const char* name) { return tile->findChild(name); }
+  InventoryItemListing* makeTile(const char* id, Mode mode) {
+    GameObject* g = GameObject::create(std::string("Tile_") + id);
+    g->setActive(false);
+    for (const char* name : kControls) GameObject::create(name, g)->addComponent<RectTransform>();
+    auto* tile = g->addComponent<InventoryItemListing>();
+    tile->openButton = Ref<GameObject>(control(g, "open"));
+    tile->tuneButton = Ref<GameObject>(control(g, "tune"));
+    tile->sellButton = Ref<GameObject>(control(g, "sell"));
+    tile->selectButton = Ref<GameObject>(control(g, "select"));
+    tile->getButton = Ref<GameObject>(control(g, "get"));
+    tile->cannotBePurchasedInfo = Ref<GameObject>(control(g, "cannot"));
+    tile->previewInfo = Ref<GameObject>(control(g, "preview"));
+    tile->selectedMark = Ref<GameObject>(control(g, "mark"));
+    tile->valueDisplay = Ref<CommodityValueDisplay>(control(g, "price")->addComponent<CommodityValueDisplay>());
+    tile->targetInventory = Ref<Inventory>(inv);
+    tile->levelInventory = Ref<Inventory>(levelInv);
+    g->setActive(true);
+    ItemPtr item = hats->getItemWithId(id);
+    // The record fills the tile by key, as the screens do.
+    JSONInstantiate::transferParameters(item->_data()._json(), g);
+    tile->setMode(mode);
+    tile->setItem(item);
+    return tile;
+  }
+  // The names of the controls shown, in kControls order.
+  std::string shown(InventoryItemListing* tile) {
+    std::string out;
+    for (const char* name : kControls)
+      if (control(tile->gameObject(), name)->activeSelf()) out += std::string(out.empty() ? "" : " ") + name;
+    return out;
+  }
+
+  Commodity* coins = nullptr;
+  Catalog* hats = nullptr;
+  Inventory* inv = nullptr;
+  Catalog* levels = nullptr;
+  Inventory* levelInv = nullptr;
+};
+
+// Each mode shows its own controls; a GET tile of an owned item turns SELECT on the owned copy,
+// a free price shows the get button without a price, no commodity or a later level shows the
+// cannot-be-bought info instead.
+TEST_F(TileTest, ModesDrawTheirControls) {
+  inv->add(hats->getItemWithId("cap"));
+  inv->setActiveItem(inv->getItemWithId("cap"));
+  struct Case {
+    const char* id;
+    Mode mode;
+    Mode drawnAs;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"leaf", Mode::GET, Mode::GET, "get price"},
+      {"none", Mode::GET, Mode::GET, "get"},
+      {"gift", Mode::GET, Mode::GET, "cannot price"},
+      {"crown", Mode::GET, Mode::GET, "cannot price"},
+      {"cap", Mode::GET, Mode::SELECT, "tune select mark"},
+      {"cap", Mode::SELECT, Mode::SELECT, "tune select"},  // the catalog item is not the worn copy
+      {"leaf", Mode::PREVIEW, Mode::PREVIEW, "preview price"},
+  };
+  for (const Case& c : cases) {
+    InventoryItemListing* tile = makeTile(c.id, c.mode);
+    EXPECT_EQ(tile->mode, c.drawnAs) << c.id;
+    EXPECT_EQ(shown(tile), c.shown) << c.id << " drawn as " << int(c.drawnAs);
+    if (c.mode == Mode::GET && c.drawnAs == Mode::SELECT) EXPECT_TRUE(tile->item->_isUnique()) << "the owned copy";
+  }
+  // An owned item that is not the active one shows no mark.
+  inv->add(hats->getItemWithId("leaf"));
+  EXPECT_EQ(shown(makeTile("leaf", Mode::GET)), "tune select");
+}
+
+// Buying pays the price, adds the item, shows the owned copy and selects it; a price the
+// player lacks, a second copy of a one-only item and an item of a later level take nothing.
+TEST_F(TileTest, PurchaseAddsPaysAndSelectsOrChangesNothing) {
+  InventoryItemListing* tile = makeTile("cap", Mode::GET);
+  std::vector<std::string> selected;
+  tile->itemSelectedEvent.addPermanentListener([&](ItemPtr i) { selected.push_back(i ? i->_idOrEmpty() : "-"); });
+  ASSERT_TRUE(tile->purchase());
+  EXPECT_EQ(coins->_amount(), 20);
+  EXPECT_EQ(inv->getAmountOfItemsWithId("cap"), 1);
+  EXPECT_EQ(tile->mode, Mode::SELECT);
+  EXPECT_TRUE(tile->item->_isUnique());
+  EXPECT_EQ(selected, std::vector<std::string>{"cap"});
+
+  struct Case {
+    const char* id;
+    const char* why;
+  };
+  const Case refused[] = {{"leaf", "250 coins, 20 held"}, {"crown", "unlocks at level 3"}, {"gift", "no commodity"}};
+  for (const Case& c : refused) {
+    InventoryItemListing* t = makeTile(c.id, Mode::GET);
+    EXPECT_FALSE(t->purchase()) << c.why;
+    EXPECT_EQ(t->mode, Mode::GET) << c.why;
+    EXPECT_TRUE(t->item->_isPrototype()) << c.why;
+    EXPECT_FALSE(inv->hasItemWithId(c.id)) << c.why;
+    EXPECT_EQ(coins->_amount(), 20) << c.why;
+  }
+  // A one-only item already owned: the old tile of the prototype cannot buy it again.
+  InventoryItemListing* again = makeTile("none", Mode::PREVIEW);
+  inv->add(hats->getItemWithId("none"));
+  EXPECT_FALSE(again->purchase());
+  EXPECT_EQ(inv->getAmountOfItemsWithId("none"), 1);
+
+  // Reaching the level opens the crown.
+  levelInv->add(levels->getItemWithId("l2"));
+  levelInv->add(levels->getItemWithId("l3"));
+  coins->add(30, false, false);
+  EXPECT_TRUE(makeTile("crown", Mode::GET)->purchase());
+  EXPECT_EQ(coins->_amount(), 0);
+}
+
+// A sale credits the whole price and removes the item together, only on OK; near the maximum
+// it neither credits a part nor removes the item, and reports no sale.
+TEST_F(TileTest, SellCreditsWholePriceAndRemovesOnlyOnOk) {
+  coins->hasMaxLimit = true;
+  struct Case {
+    float maxAmount;
+    MessageBox::Result answer;
+    bool sold;
+    float coinsAfter;
+  };
+  const Case cases[] = {
+      {1000, MessageBox::Result::OK, true, 180},
+      {1000, MessageBox::Result::CANCEL, false, 100},
+      {150, MessageBox::Result::OK, false, 100},  // 100 + 80 does not fit under 150
+  };
+  for (const Case& c : cases) {
+    coins->maxAmount = c.maxAmount;
+    coins->amount = 100;
+    messages.clear();
+    ItemPtr owned = inv->add(hats->getItemWithId("cap"));
+    ASSERT_TRUE(owned);
+    InventoryItemListing* tile = makeTile("cap", Mode::INVENTORY);
+    tile->setItem(owned);
+    LogCapture log;
+    EXPECT_EQ(tile->sell(c.answer), c.sold);
+    EXPECT_EQ(coins->_amount(), c.coinsAfter);
+    EXPECT_EQ(inv->hasItemWithId("cap"), !c.sold);
+    EXPECT_EQ(log.contains(LogLevel::Info, "Item sold"), c.sold);
+    if (c.maxAmount == 150) EXPECT_EQ(messages, std::vector<CommodityMessage>{CommodityMessage::STORAGE_TOO_SMALL});
+    if (!c.sold) inv->remove(owned.get());
+  }
+}
+
+// Item data names sprites inside the content folder only.
+TEST_F(TileTest, ResourcePathsLeavingTheContentFolderAreRefused) {
+  struct Case {
+    const char* path;
+    bool allowed;
+  };
+  const Case cases[] = {{"sprites/hat_cap", true},          {"sprites/a+sprites/b", true}, {"atlas#cap", true},
+                        {"../secret", false},               {"/etc/passwd", false},        {"sprites/a+../b", false},
+                        {"sprites/../../outside#x", false}, {"", true}};
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_EQ(ItemListing::isContentPath(c.path, "hat"), c.allowed) << c.path;
+    EXPECT_EQ(log.contains(LogLevel::Warning, "leaves the content folder"), !c.allowed) << c.path;
+  }
+  LogCapture log;
+  EXPECT_EQ(ItemListing::itemSprite("../../etc/hat", "hat"), nullptr);
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "ItemListing: the resource path ../../etc/hat of hat leaves the content folder"));
+
+  // The active item's scene object is named by its data too.
+  Catalog* pets = makeCatalog("Pets", catalogOf(R"({"id": "imp", "Prototype": "../../../etc/passwd"})"));
+  Inventory* owned = makeInventory("PetInv", pets, [](Inventory& i) { i.defaultIds = {"imp"}; });
+  EXPECT_FALSE(owned->_activePrototype());
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "Inventory: the Prototype ../../../etc/passwd of item imp leaves the content folder"));
+}
+
+// Screens: tiles of the wardrobe's own template, in inventory order then missing catalog items,
+// or in catalog order; filtered items get no tile; a change while hidden builds at the next show.
+class ScreenTest : public TileTest {
+protected:
+  void SetUp() override {
+    TileTest::SetUp();
+    previousRoot = SceneBuilder::contentRoot();
+    SceneBuilder::setContentRoot((std::filesystem::path(TW_SOURCE_DIR) / "game" / "content").string());
+    storeDocument("Outfits", R"({"defaultItemFields": {"inventoryPrefab": "wardrobe_tile"}, "items": [)" +
+                                 std::string(kHats) + "]}");
+    outfits = makeCatalog("Outfits", "");
+    outfitInv = makeInventory("OutfitInventory", outfits);
+  }
+  void TearDown() override {
+    SceneBuilder::setContentRoot(previousRoot);
+    TileTest::TearDown();
+  }
+  template <class S>
+  S* makeScreen(const std::function<void(S&)>& configure) {
+    GameObject* g = GameObject::create("Screen");
+    g->setActive(false);
+    GameObject* grid = GameObject::create("Grid", g);
+    grid->addComponent<RectTransform>();
+    auto* s = g->addComponent<S>();
+    s->itemGrid = Ref<GameObject>(grid);
+    s->inventory = Ref<Inventory>(outfitInv);
+    s->showMissingItemsCatalog = Ref<Catalog>(outfits);
+    configure(*s);
+    g->setActive(true);
+    return s;
+  }
+  static std::string order(const InventoryScreen* s) {
+    std::string out;
+    for (InventoryItemListing* t : s->tiles())
+      out += std::string(out.empty() ? "" : " ") + t->item->_idOrEmpty() + (t->item->_isUnique() ? "*" : "");
+    return out;
+  }
+  std::string previousRoot;
+  Catalog* outfits = nullptr;
+  Inventory* outfitInv = nullptr;
+};
+
+TEST_F(ScreenTest, OrderAndFilters) {
+  outfitInv->add(outfits->getItemWithId("leaf"));
+  outfitInv->add(outfits->getItemWithId("cap"));
+  struct Case {
+    bool catalogOrder;
+    const char* prefix;
+    bool inverse;
+    const char* tiles;
+  };
+  const Case cases[] = {
+      {false, "", false, "leaf* cap* none crown gift"},
+      {true, "", false, "none cap* leaf* crown gift"},
+      {false, "c", false, "cap* crown"},
+      {true, "c", true, "none leaf* gift"},
+  };
+  for (const Case& c : cases) {
+    auto* s = makeScreen<InventoryScreen>([&](InventoryScreen& s) {
+      s.useCatalogOrdering = c.catalogOrder;
+      s.itemFilters.idPrefixFilter.startsWith = c.prefix;
+      s.itemFilters.idPrefixFilter.inverse = c.inverse;
+    });
+    EXPECT_EQ(order(s), c.tiles) << c.catalogOrder << " " << c.prefix;
+    Object::destroy(s->gameObject());
+    frames(1);
+  }
+}
+
+TEST_F(ScreenTest, HiddenScreenBuildsAtItsNextShowAndSelectionActivates) {
+  auto* s = makeScreen<ItemSelectionScreen>([](ItemSelectionScreen&) {});
+  EXPECT_EQ(order(s), "none cap leaf crown gift");
+  s->gameObject()->setActive(false);
+  outfitInv->add(outfits->getItemWithId("cap"));
+  s->gameObject()->setActive(true);
+  frames(1);
+  EXPECT_EQ(order(s), "cap* none leaf crown gift");
+  std::vector<InventoryItemListing*> tiles = s->tiles();
+  EXPECT_EQ(tiles[0]->mode, Mode::SELECT);
+  EXPECT_EQ(tiles[1]->mode, Mode::GET);
+  EXPECT_EQ(tiles[1]->price.amount, 0) << "the record's price fills the tile";
+  EXPECT_EQ(tiles[2]->price.amount, 250);
+
+  // Selecting fires the screen's event; the scene binds it to make the item active.
+  int fired = 0;
+  s->itemSelectedEvent.addPermanentListener([&](ItemPtr) { ++fired; });
+  tiles[0]->select();
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(s->lastSelectedItem, outfitInv->getItemWithId("cap"));
+  s->activateLastSelectedItem();
+  EXPECT_EQ(Prefs::getString("OutfitInventory_SELECTION"), "cap");
+}
+
+// The selection button cycles, wraps to the first item, and does nothing on an empty inventory.
+TEST_F(TileTest, SelectionButtonCyclesAndIgnoresAnEmptyInventory) {
+  Inventory* empty = makeInventory("Empty", hats);
+  auto* button = make<ItemSelectionButton>("Choice", [&](ItemSelectionButton& b) {
+    b.fromInventory = Ref<Inventory>(empty);
+    b.rememberSelection = true;
+    b.rememberSelectionKey = "Choice";
+    b.selectedItemId = "cap";
+  });
+  button->changeState();
+  EXPECT_EQ(button->selectedItemId, "");
+  EXPECT_FALSE(Prefs::hasKey("Choice"));
+
+  button->fromInventory = Ref<Inventory>(inv);
+  for (const char* id : {"none", "cap", "leaf"}) inv->add(hats->getItemWithId(id));
+  button->selectedItemId = "crown";  // not held: the first item
+  const char* expected[] = {"none", "cap", "leaf", "none"};
+  for (const char* id : expected) {
+    button->changeState();
+    EXPECT_EQ(button->selectedItemId, id);
+    EXPECT_EQ(Prefs::getString("Choice"), id);
+  }
+}
+
+// A typed value is applied only when the player confirms it.
+TEST_F(TileTest, ModifierComponentActsOnlyOnOk) {
+  ItemPtr owned = inv->add(hats->getItemWithId("cap"));
+  InventoryItemListing* tile = makeTile("cap", Mode::SELECT);
+  tile->setItem(owned);
+  auto* modifier = make<ItemModifierComponent>("Rename", [&](ItemModifierComponent& m) {
+    m.applyToListing = Ref<InventoryItemListing>(tile);
+    m.modification = ItemModifier::Modification(ItemModifier::ModificationType::ADD, "name", "Old");
+  });
+  frames(1);
+  modifier->userInputtedValue(MessageBox::Result::CANCEL);
+  EXPECT_FALSE(owned->_state()->hasKey("name"));
+  modifier->apply();
+  EXPECT_EQ(owned->_state()->getString("name", ""), "Old");
+}
+
+}  // namespace itemstest

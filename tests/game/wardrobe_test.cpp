@@ -1,0 +1,144 @@
+// The wardrobe in the running program: opened from the menu's button, an outfit bought with
+// coins and another chosen on its tiles, the menu's pet and the next run's pet dressed at once,
+// and the choice still there after a restart on the same data folder.
+#include <gtest/gtest.h>
+
+#include "economy/Commodity.h"
+#include "economy/inventory/Inventory.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "framework/core/SpriteTools.h"
+#include "physics/character/CharacterManager.h"
+#include "support/ProgramSession.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kMenu = "UI/SafeArea/MainMenu";
+const char* const kWardrobe = "UI/SafeArea/WardrobeScreen";
+const char* const kPogos = "UI/SafeArea/WardrobeScreen/Panel/Scroll/Viewport/Content/Pogo/Grid";
+
+class WardrobeSession : public ProgramSession {
+protected:
+  void start() {
+    Options options = sessionOptions();
+    options.frames = 100000;
+    startProgram(options);
+  }
+  void restart() {
+    program->finish();
+    program.reset();
+    frame = 0;
+    Options options;
+    options.headless = true;
+    options.dataDir = data.string();
+    options.frames = 100000;
+    game::unwire();
+    program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
+    ASSERT_TRUE(program->start());
+  }
+  // Frames until the object is shown, at most `seconds` more.
+  bool untilActive(const char* path, double seconds) {
+    for (int i = 0; i < int(seconds * 60) && !active(path); ++i) frames(1);
+    return active(path);
+  }
+  // A tap at the object's centre on the screen, as a finger would.
+  void tap(const std::string& path) {
+    GameObject* g = findObject(path);
+    ASSERT_TRUE(g && g->activeInHierarchy()) << path;
+    const Canvas* canvas = Canvas::findFor(g);
+    ASSERT_TRUE(canvas) << path;
+    Vector2 at = canvas->worldToScreen(g->transform()->position());
+    Input::queuePointer(0, true, at);
+    frames(2);
+    Input::queuePointer(0, false, at);
+    frames(3);
+  }
+  void press(KeyCode key) {
+    Input::queueKey(key, true);
+    frames(2);
+    Input::queueKey(key, false);
+    frames(3);
+  }
+  static std::shared_ptr<Sprite> sprite(const char* name) { return SpriteTools::getSpriteFromResources(name); }
+  static std::shared_ptr<Sprite> imageSprite(const std::string& path) {
+    auto* image = component<Image>(path.c_str());
+    return image ? image->sprite : nullptr;
+  }
+  static float coins() {
+    auto* c = component<Commodity>("Commodities/Coins");
+    return c ? c->_amount() : -1;
+  }
+  static std::string activePogo() {
+    auto* inv = component<Inventory>("Items/PogoInventory");
+    ItemPtr item = inv ? inv->_activeItem() : nullptr;
+    return item ? item->_idOrEmpty() : "";
+  }
+};
+
+TEST_F(WardrobeSession, BuyAndChooseOutfitsDressThePetAndAreKept) {
+  start();
+  ASSERT_TRUE(untilActive(kMenu, 15)) << "the menu shows after the splash";
+  const std::string menuStick = std::string(kMenu) + "/Wisp/Stick";
+  EXPECT_EQ(imageSprite(menuStick), sprite("sprites/pogo_stick")) << "the menu's pet wears the classic pogo";
+  EXPECT_EQ(coins(), 100);
+  frames(60);  // the menu's entrance
+
+  tap(std::string(kMenu) + "/WardrobeButton");
+  ASSERT_TRUE(untilActive(kWardrobe, 1));
+  EXPECT_FALSE(active(kMenu));
+  frames(5);
+
+  // Buy the gold pogo: 80 of the 100 coins; it becomes the worn one at once.
+  const std::string gold = std::string(kPogos) + "/pogo_gold";
+  ASSERT_TRUE(active((gold + "/Get").c_str())) << "a pogo not owned yet shows its price button";
+  tap(gold + "/Get");
+  EXPECT_EQ(coins(), 20);
+  EXPECT_EQ(activePogo(), "pogo_gold");
+  EXPECT_EQ(imageSprite(std::string(kWardrobe) + "/Preview/Stick"), sprite("sprites/pogo_stick_gold"));
+  EXPECT_EQ(imageSprite(menuStick), sprite("sprites/pogo_stick_gold"));
+  EXPECT_TRUE(active((gold + "/Selected").c_str()));
+  EXPECT_FALSE(active((gold + "/Get").c_str()));
+
+  // A locked or too dear outfit takes nothing.
+  const std::string candy = std::string(kPogos) + "/pogo_candy";
+  EXPECT_TRUE(active((candy + "/Locked").c_str())) << "the candy pogo waits for level 4";
+  EXPECT_FALSE(active((candy + "/Get").c_str()));
+
+  // Choose the classic one again, then the gold one: no coins change hands.
+  tap(std::string(kPogos) + "/pogo_classic/Select");
+  EXPECT_EQ(activePogo(), "pogo_classic");
+  EXPECT_EQ(imageSprite(std::string(kWardrobe) + "/Preview/Stick"), sprite("sprites/pogo_stick"));
+  tap(gold + "/Select");
+  EXPECT_EQ(activePogo(), "pogo_gold");
+  EXPECT_EQ(coins(), 20);
+
+  // The back key leaves the wardrobe; the menu's pet wears the choice.
+  press(KeyCode::Escape);
+  ASSERT_TRUE(untilActive(kMenu, 1));
+  EXPECT_FALSE(active(kWardrobe));
+  EXPECT_EQ(imageSprite(menuStick), sprite("sprites/pogo_stick_gold"));
+
+  // The next run's pet wears it too.
+  tap(std::string(kMenu) + "/Play");
+  for (int i = 0; i < 120 && !(CharacterManager::i() && CharacterManager::i()->getCharacter(0)); ++i) frames(1);
+  ASSERT_TRUE(CharacterManager::i() && CharacterManager::i()->getCharacter(0)) << "Play started a run";
+  auto* stick = CharacterManager::i()->getCharacter(0)->gameObject()->findChild("Stick");
+  ASSERT_TRUE(stick);
+  EXPECT_EQ(stick->getComponent<SpriteRenderer>()->sprite, sprite("sprites/pogo_stick_gold"));
+
+  // After a restart on the same data folder the choice and the coins are as they were.
+  frames(30);
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  EXPECT_EQ(activePogo(), "pogo_gold");
+  EXPECT_EQ(imageSprite(menuStick), sprite("sprites/pogo_stick_gold"));
+  EXPECT_EQ(coins(), 20);
+}
+
+}  // namespace
