@@ -54,21 +54,26 @@ TEST_F(CountingTest, CountsInStepsToTheTarget) {
   struct Case {
     float from, to;
     bool useFormatter;
+    float stepTime;
     std::vector<std::string> texts;  // shown in order
     double lastAt;                   // seconds from the start to the last text
   } cases[] = {
-      {0, 3, false, {"1", "2", "3"}, 0.28},
-      {0, 1000, false, {"140", "280", "420", "560", "700", "840", "980", "1000"}, 0.98},
-      {0, 2.5f, true, {"1", "2.5"}, 0.14},
-      {0, 2.5f, false, {"1", "2"}, 0.14},
-      {10, 10, false, {"10"}, 0},
-      // Below one whole unit: one step, not a division by a step count of 0.
-      {0, 0.5f, true, {"0.5"}, 0},
-      {5, 2, false, {"4", "3", "2"}, 0.28},
+      {0, 3, false, 0.14f, {"1", "2", "3"}, 0.28},
+      {0, 1000, false, 0.14f, {"140", "280", "420", "560", "700", "840", "980", "1000"}, 0.98},
+      {0, 2.5f, true, 0.14f, {"1", "2.5"}, 0.14},
+      {0, 2.5f, false, 0.14f, {"1", "2"}, 0.14},
+      {10, 10, false, 0.14f, {"10"}, 0},
+      // Below one whole unit: one step (the whole part, 0, is no step count).
+      {0, 0.5f, true, 0.14f, {"0.5"}, 0},
+      {5, 2, false, 0.14f, {"4", "3", "2"}, 0.28},
+      // No step time: one step at once, never a count of steps divided by it or repeated
+      // without a pause.
+      {0, 1000, false, 0, {"1000"}, 0},
   };
   for (const Case& c : cases) {
     CountingText* label = makeLabel<CountingText>("Label");
     label->useFormatter = c.useFormatter;
+    label->animationDefaultStepTime = c.stepTime;
     label->formatter.decimalAmount = 1;
     label->formatter.showOnlyNonzeroDecimals = true;
     label->setImmediately(c.from);
