@@ -5,8 +5,11 @@
 #include <functional>
 #include <string>
 
+class Value;
+
 namespace engine {
 class Behaviour;
+class GameObject;
 }
 
 namespace contracts {
@@ -26,6 +29,12 @@ public:
   // Adds the amount to the commodity with its dialogs on, not cropped to its maximum. False
   // when the target is no commodity or refuses the amount.
   virtual bool grant(engine::Behaviour* target, float amount) = 0;
+  // Shows the value on the object's amount display: the template (empty for the bare amount)
+  // with its "value" placeholder filled with the amount text, the unit when the display asks
+  // for it, and the commodity's icon. False when the object holds no amount display.
+  virtual bool showValue(engine::GameObject* /*display*/, const Value& /*value*/, const std::string& /*templ*/) {
+    return false;
+  }
 };
 
 }  // namespace contracts

@@ -1,10 +1,13 @@
 #pragma once
-// An on-screen counter of a currency: told to show the amount again after every change.
-#include "engine/core/Behaviour.h"
+// An on-screen counter of a currency: an amount display that the currency tells to show the
+// amount again after every change (the counter's update; named updateAmount here because a
+// behaviour's update is its per-frame call).
+#include "economy/displays/AmountDisplay.h"
 
-class CurrencyCounter : public engine::Behaviour {
-  TW_CLASS(CurrencyCounter, engine::Behaviour)
+class CurrencyCounter : public AmountDisplay {
+  TW_CLASS(CurrencyCounter, AmountDisplay)
 public:
+  using AmountDisplay::updateAmount;
   // Shows the currency's current amount.
   virtual void updateAmount() { ++updates; }
   // How often it was told to update (read by tests).

@@ -1,6 +1,10 @@
 #include "economy/EconomyContract.h"
 
 #include "economy/Commodity.h"
+#include "economy/CommodityValue.h"
+#include "economy/displays/CommodityValueDisplay.h"
+#include "engine/core/GameObject.h"
+#include "framework/data/Value.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 
@@ -31,4 +35,17 @@ bool EconomyContract::grant(engine::Behaviour* target, float amount) {
     return false;
   }
   return commodity->add(amount, true, false);
+}
+
+bool EconomyContract::showValue(engine::GameObject* display, const Value& value, const std::string& templ) {
+  auto* shown = display ? display->getComponent<CommodityValueDisplay>() : nullptr;
+  if (!shown) return false;
+  shown->setTemplate(templ);
+  if (auto* commodity = dynamic_cast<Commodity*>(value.getTargetObject())) {
+    CommodityValue copy(commodity, value.getAmount());
+    shown->setTo(&copy);
+  } else {
+    shown->updateAmount(engine::cat(value.getAmount()));
+  }
+  return true;
 }

@@ -8,4 +8,5 @@ public:
   std::string amountString(engine::Behaviour* target, float amount, bool includeUnit) const override;
   bool pay(engine::Behaviour* target, float amount, const std::string& placement, std::function<void()> retry) override;
   bool grant(engine::Behaviour* target, float amount) override;
+  bool showValue(engine::GameObject* display, const Value& value, const std::string& templ) override;
 };

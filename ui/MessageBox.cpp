@@ -5,6 +5,8 @@
 #include <sstream>
 
 #include "audio/SoundFXManager.h"
+#include "contracts/Economy.h"
+#include "contracts/Installed.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
@@ -267,8 +269,12 @@ void MessageBox::showAmount(Text* display, const Value* value, const std::string
   if (!display) return;
   bool shown = value && value->getAmount() != 0.0f;
   display->gameObject()->setActive(shown);
-  if (shown)
-    display->setText(StringTemplate::fill(templ.empty() ? std::string("${amount}") : templ, "amount",
+  if (!shown) return;
+  // An amount display on the text's object shows the amount with its unit and icon; a bare text
+  // takes the amount through the template's "amount" placeholder.
+  contracts::Economy* economy = contracts::get<contracts::Economy>();
+  if (economy && economy->showValue(display->gameObject(), *value, templ)) return;
+  display->setText(StringTemplate::fill(templ.empty() ? std::string("${amount}") : templ, "amount",
                                           amountText(value->getAmount())));
 }
 

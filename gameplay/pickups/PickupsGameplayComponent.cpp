@@ -46,6 +46,7 @@ int PickupsGameplayComponent::getPickedUpAmountFor(const CharacterBase* characte
 void PickupsGameplayComponent::showCount() {
   if (setAmountToHudKey.empty() || !GameHud::hasInstance()) return;
   GameHud::i()->setText(setAmountToHudKey, std::to_string(totalPickedUpAmount));
+  GameHud::i()->setSceneObjectSet(setAmountToHudKey, totalPickedUpAmount);
 }
 
 void PickupsGameplayComponent::gameplayStarted() {

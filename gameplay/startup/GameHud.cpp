@@ -10,6 +10,7 @@ TW_REGISTER(GameHud) {
   r.field("displays", &GameHud::displays);
   r.field("texts", &GameHud::texts);
   r.field("sliders", &GameHud::sliders);
+  r.field("sceneObjectSets", &GameHud::sceneObjectSets);
   r.field("completionDisplay", &GameHud::completionDisplay);
   r.field("hideAllDisplaysOnEnable", &GameHud::hideAllDisplaysOnEnable);
   r.field("recordingMode", &GameHud::recordingMode);
@@ -25,6 +26,8 @@ void GameHud::awake() {
     if (GameObject* o = d.get()) _displayFind[o->name()] = d;
   for (const Ref<engine::Text>& t : texts)
     if (engine::Text* o = t.get()) _textFind[o->name()] = t;
+  for (const Ref<SceneObjectSetValueDisplay>& s : sceneObjectSets)
+    if (SceneObjectSetValueDisplay* o = s.get()) _sceneObjectSetFind[o->name()] = s;
   for (const Ref<Slider>& s : sliders)
     if (Slider* o = s.get()) _sliderFind[o->name()] = s;
 }
@@ -63,6 +66,15 @@ void GameHud::setText(std::string_view name, std::string_view text) {
     return;
   }
   if (engine::Text* t = it->second.get()) t->setText(std::string(text));
+}
+
+void GameHud::setSceneObjectSet(std::string_view name, int value) {
+  auto it = _sceneObjectSetFind.find(name);
+  if (it == _sceneObjectSetFind.end()) {
+    if (debug) Log::info(cat("GameHud: SceneObjectSetValueDisplay ", name, " not found!"));
+    return;
+  }
+  if (SceneObjectSetValueDisplay* s = it->second.get()) s->setToAbs(value);
 }
 
 void GameHud::setSlider(std::string_view name, float value) {

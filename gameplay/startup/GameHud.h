@@ -1,5 +1,5 @@
 #pragma once
-// The in-game HUD: display objects, texts and sliders addressed by object name, and the
+// The in-game HUD: display objects, texts, object-set counters and sliders addressed by object name, and the
 // level-completion bar. Names used by the game: "PrepareContinueInfo", "ContinuedInfo",
 // "OutOfScreenInfo", "HighDropInfo", "LevelInfo" (displays) and "LevelInfoText" (a text).
 // The name maps are built once at creation; entries added to the lists later are not found.
@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "framework/core/Singleton.h"
 #include "gameplay/startup/GameHudLevelCompletionDisplay.h"
+#include "ui/SceneObjectSetValueDisplay.h"
 
 class GameHud : public SingletonBehaviour<GameHud> {
   TW_CLASS(GameHud, engine::Behaviour)
@@ -22,6 +23,8 @@ public:
   std::vector<engine::Ref<engine::GameObject>> displays;
   // The named texts.
   std::vector<engine::Ref<engine::Text>> texts;
+  // The named object-set counters (a number shown as that many lit objects).
+  std::vector<engine::Ref<SceneObjectSetValueDisplay>> sceneObjectSets;
   // The named sliders.
   std::vector<engine::Ref<engine::Slider>> sliders;
   // The level-completion bar (optional).
@@ -40,6 +43,7 @@ public:
   void showDisplay(std::string_view name);
   void hideDisplay(std::string_view name);
   void setText(std::string_view name, std::string_view text);
+  void setSceneObjectSet(std::string_view name, int value);
   void setSlider(std::string_view name, float value);
   void setRecordingMode(bool on) { recordingMode = on; }
 
@@ -51,5 +55,6 @@ private:
 
   std::map<std::string, engine::Ref<engine::GameObject>, std::less<>> _displayFind;
   std::map<std::string, engine::Ref<engine::Text>, std::less<>> _textFind;
+  std::map<std::string, engine::Ref<SceneObjectSetValueDisplay>, std::less<>> _sceneObjectSetFind;
   std::map<std::string, engine::Ref<engine::Slider>, std::less<>> _sliderFind;
 };
