@@ -167,7 +167,7 @@ void ScrollSnapper::onBeginDrag(engine::PointerEventData&) {
   dragging = true;
   movingToPosition = false;
   scrollStartPosition = contentWorldPosition();
-  scrollStartTime = float(engine::Time::realtimeSinceStartup());
+  scrollStartTime = engine::Time::realtimeSinceStartup();
   for (auto& t : targets)
     if (t) t->startedScrolling();
   startedScrolling.invoke();
@@ -178,7 +178,7 @@ void ScrollSnapper::onBeginDrag(engine::PointerEventData&) {
 void ScrollSnapper::onEndDrag(engine::PointerEventData&) {
   if (contentsMayChange) refreshTargets(true);
   if (!targets.empty()) {
-    const float held = float(engine::Time::realtimeSinceStartup()) - scrollStartTime;
+    const float held = float(engine::Time::realtimeSinceStartup() - scrollStartTime);
     const float quickness = MathExt::Between(0.5f - held, 0, 0.5f);
     Vector3 flick = (contentWorldPosition() - scrollStartPosition) *
                     (2 * quickness * scrollTimeMultiply + scrollDirectionMultiply - 1);

@@ -59,7 +59,7 @@ public:
   bool dragging = false;
   bool movingToPosition = false;
   engine::Vector3 scrollStartPosition;                  // content world position when the drag began
-  float scrollStartTime = 0;                            // real seconds when the drag began
+  double scrollStartTime = 0;                           // real seconds when the drag began (double: sessions run long)
   bool initialSelectionDone = false;
   engine::Ref<engine::ScrollRect> scrollRect;           // the scroll view on this object
   int scrollToClosestTargetOnNextFrame = -1;            // countdown to a snap; -1 when idle
