@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -123,12 +124,19 @@ class RasterReporter : public benchmark::ConsoleReporter {
 public:
   RasterReporter() : ConsoleReporter(OO_Tabular) {}
   std::map<std::pair<int, int>, double> ms;  // (way, quality) -> ms per frame
+  std::set<std::pair<int, int>> medians;     // those given by a median
   void ReportRuns(const std::vector<Run>& runs) override {
+    // With repetitions the median stands for the benchmark.
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+      bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if (r.error_occurred || (r.run_type != Run::RT_Iteration && !median)) continue;
       int way = -1, quality = -1;
-      if (std::sscanf(r.benchmark_name().c_str(), "BM_LevelFrame/way:%d/quality:%d", &way, &quality) == 2)
+      if (r.run_name.function_name == "BM_LevelFrame" &&
+          std::sscanf(r.run_name.args.c_str(), "way:%d/quality:%d", &way, &quality) == 2 &&
+          (median || !medians.count({way, quality}))) {
         ms[{way, quality}] = r.GetAdjustedRealTime();
+        if (median) medians.insert({way, quality});
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
