@@ -2,7 +2,9 @@
 // Our own triangle rasterizer over an RGBA8 texture: pixel centres at half pixels, a top-left
 // fill rule (triangles sharing an edge touch each pixel once), colours and texture
 // coordinates interpolated across the triangle (affine), nearest or bilinear sampling with
-// clamp or repeat, alpha and additive blending, and clipping to a rectangle.
+// clamp or repeat, alpha and additive blending, and clipping to a rectangle. Coverage is
+// decided on vertex positions in fixed point (1/256 pixel) a row span at a time; spans with one
+// colour blend in integers and read texels in runs that need no wrapping.
 #include <memory>
 
 #include "engine/render/RenderFrame.h"
@@ -21,7 +23,8 @@ public:
   // Averages each scale x scale block of `source` into a pixel of `target`.
   static void downsample(const Texture& source, Texture& target, int scale);
   // Draws the screen passes of a frame over black into `framebuffer` (made or resized to
-  // the screen), supersampled through `scratch` when the quality level antialiases.
+  // the screen), supersampled through `scratch` when the quality level antialiases. Passes
+  // that a later pass's clear covers whole are left out: nothing of them would show.
   static void drawScreen(const RenderFrame& frame, std::shared_ptr<Texture>& framebuffer, std::unique_ptr<Texture>& scratch);
 };
 
