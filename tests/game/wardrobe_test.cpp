@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -139,6 +141,36 @@ TEST_F(WardrobeSession, BuyAndChooseOutfitsDressThePetAndAreKept) {
   EXPECT_EQ(activePogo(), "pogo_gold");
   EXPECT_EQ(imageSprite(menuStick), sprite("sprites/pogo_stick_gold"));
   EXPECT_EQ(coins(), 20);
+}
+
+// A flick up the wardrobe's list comes to rest on a section (hats, pogos, glows) and the list
+// remembers it; the list stands still once it has arrived.
+TEST_F(WardrobeSession, AFlickComesToRestOnASectionAndIsRemembered) {
+  start();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(60);
+  tap(std::string(kMenu) + "/WardrobeButton");
+  ASSERT_TRUE(untilActive(kWardrobe, 1));
+  frames(5);
+  EXPECT_EQ(Prefs::getInt("Panel_selection", 0), 0) << "the list opens on its first section";
+  GameObject* scroll = findObject("UI/SafeArea/WardrobeScreen/Panel/Scroll");
+  ASSERT_TRUE(scroll);
+  const Vector2 from = Canvas::findFor(scroll)->worldToScreen(scroll->transform()->position());
+  Input::queuePointer(0, true, from);
+  frames(2);
+  for (int step = 1; step <= 6; ++step) {
+    Input::queuePointer(0, true, from + Vector2(0, 50.0f * float(step)));
+    frames(1);
+  }
+  Input::queuePointer(0, false, from + Vector2(0, 300));
+  frames(120);
+  auto* content = component<RectTransform>("UI/SafeArea/WardrobeScreen/Panel/Scroll/Viewport/Content");
+  ASSERT_TRUE(content);
+  const Vector2 rest = content->anchoredPosition();
+  EXPECT_GT(rest.y, 0) << "the list moved up";
+  EXPECT_GT(Prefs::getInt("Panel_selection", -1), 0) << "a later section is the stored one";
+  frames(30);
+  EXPECT_EQ(content->anchoredPosition().y, rest.y) << "at rest";
 }
 
 }  // namespace
