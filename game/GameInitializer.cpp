@@ -11,6 +11,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONComponent.h"
+#include "framework/data/PrefsBundle.h"
 #include "framework/time/Timers.h"
 #include "gameplay/levels/LevelManager.h"
 #include "gameplay/stats/GameplayStats.h"
@@ -79,9 +80,16 @@ void GameInitializer::start() {
     JSONComponent::setAllAsChanged();
     engine::Prefs::setInt(INITIALIZED_KEY, 1);
     engine::Prefs::save();
-  } else if (alwaysRecheckItems) {
-    initItems();
-    initItemModifiers();
+  } else {
+    // A commodity whose stored document was damaged (kept aside and logged by its bundle)
+    // starts again from its first-run amount, so the game stays playable.
+    for (const CommodityInitializer& c : commodityInitializers)
+      if (Commodity* commodity = c.target.get())
+        if (PrefsBundle* bundle = commodity->prefsId._targetBundle(); bundle && bundle->readDamaged) c.init();
+    if (alwaysRecheckItems) {
+      initItems();
+      initItemModifiers();
+    }
   }
 }
 

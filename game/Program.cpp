@@ -210,6 +210,12 @@ bool Program::setUpSession() {
     std::fprintf(stderr, "tumblewisp: cannot use the data folder %s\n", dataDir.c_str());
     return refuse(1);
   }
+  // A folder that lets the store open its files but not write them would let the whole session
+  // be played and lose it; a full disk likewise.
+  if (std::string error; !DataFolder::checkWritable(error)) {
+    std::fprintf(stderr, "tumblewisp: %s\n", error.c_str());
+    return refuse(1);
+  }
   // Before anything is read: a second program would start from what the first has not saved yet.
   _dataLock = std::make_unique<DataFolderLock>();
   if (std::string error; !_dataLock->acquire(dataDir, error)) {
@@ -218,7 +224,11 @@ bool Program::setUpSession() {
   }
   Log::setFile(dataDir + "/tumblewisp.log");
   _prefs = std::make_unique<PrefsStore>();
-  if (!_prefs->open(dataDir + "/prefs.db")) return refuse(1);
+  if (!_prefs->open(dataDir + "/prefs.db")) {
+    std::fprintf(stderr, "tumblewisp: cannot use the stored progress %s/prefs.db (see %s/tumblewisp.log)\n", dataDir.c_str(),
+                 dataDir.c_str());
+    return refuse(1);
+  }
   Prefs::install(_prefs.get());
   if (!_replayDataDir.empty()) Log::info(cat("Tumblewisp: the replay runs on the fresh data folder ", _replayDataDir));
   SceneBuilder::setContentRoot(_options.contentDir.empty() ? TW_CONTENT_DIR : _options.contentDir);
@@ -337,6 +347,11 @@ int Program::finish() {
   WebRequests::shared().abortAll();
   Prefs::save();
   LocalCrashReports::uninstallSignalHandler();
+  // A session whose progress was not all stored must not look like a good one.
+  const bool savesFailed = _prefs && _prefs->failedSaves() > 0;
+  if (savesFailed)
+    std::fprintf(stderr, "tumblewisp: %d saves of %s failed during the session; the last: %s\n", _prefs->failedSaves(),
+                 _prefs->path().c_str(), _prefs->lastSaveError().c_str());
   if (!_sceneLoads->error().empty()) {
     std::fprintf(stderr, "tumblewisp: %s\n", _sceneLoads->error().c_str());
     return _exitCode = 1;
@@ -345,5 +360,5 @@ int Program::finish() {
     std::fprintf(stderr, "tumblewisp: %s\n", _starter->error().c_str());
     return _exitCode = _starter->exitCode();
   }
-  return _exitCode = shot ? 0 : 1;
+  return _exitCode = shot && !savesFailed ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "framework/data/JSONComponent.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "gameplay/core/GameplayComponents.h"
 #include "gameplay/levels/LevelManager.h"
@@ -90,6 +91,10 @@ void RunReporter::report(End end) {
 void RunReporter::print(RunReport report) {
   _last = std::move(report);
   ++_count;
+  // What the run changed (a passed level, paid coins, the spent energy) is stored before the
+  // line tells of it: a program stopped right after the line keeps what it reported.
+  if (!JSONComponent::writeAllChanged())
+    engine::Log::error("RunReporter: the run's results could not be saved before its report");
   std::string line = _last->toJSONLine();
   engine::Log::info(cat("RunReporter: ", line));
   if (_sink) _sink(line);

@@ -133,6 +133,31 @@ std::optional<std::string> DataFolder::resolve(std::string_view name) { return r
 
 std::optional<std::string> DataFolder::resolvePlainName(std::string_view name) { return resolveChecked(name, false); }
 
+bool DataFolder::checkWritable(std::string& error) {
+  const std::string folder = root();
+  const std::string path = cat(folder, "/.write-check-", ::getpid());
+  const char* step = "create";
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int why = fd < 0 ? errno : 0;
+  if (fd >= 0) {
+    // A block's worth, so that a full disk shows here rather than at the first save.
+    const std::string block(4096, '\n');
+    step = "write";
+    ssize_t n = ::write(fd, block.data(), block.size());
+    if (n != ssize_t(block.size())) why = n < 0 ? errno : ENOSPC;
+    if (why == 0) {
+      step = "sync";
+      if (::fsync(fd) != 0) why = errno;
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  if (why == 0) return true;
+  error = cat("cannot write to the data folder ", folder, " (", step, "): ",
+              why == ENOSPC || why == EDQUOT ? std::string("no space left on the device") : std::string(std::strerror(why)));
+  return false;
+}
+
 bool DataFolder::exists(std::string_view name) {
   auto path = resolve(name);
   if (!path) return false;

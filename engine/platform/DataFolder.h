@@ -25,6 +25,11 @@ public:
   // As resolve, for a single file name without any folder part.
   static std::optional<std::string> resolvePlainName(std::string_view name);
 
+  // Whether a new file can be made, written and synced in the folder in use, with the reason
+  // in `error` when not (a read-only folder, a full disk). The program checks it at start: a
+  // folder that only lets existing files be opened would lose every save of the session.
+  static bool checkWritable(std::string& error);
+
   static bool exists(std::string_view name);
   // The file's content; nullopt when missing (quietly) or unreadable (logged).
   static std::optional<std::string> readText(std::string_view name);

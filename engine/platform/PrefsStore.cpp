@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/core/Log.h"
@@ -46,9 +50,35 @@ bool isDamage(int rc) {
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
 }
 
-std::string describe(sqlite3* db, int rc) {
+// SQLite's message, the system's reason behind an I/O failure, and the code. A full disk is
+// named as such: SQLite may report it as a plain I/O error of the write or the sync, without
+// the system's error number (a failed commit does not record it), so the file's disk is asked.
+std::string describe(sqlite3* db, int rc, const std::string& path = {}) {
   std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return cat(text, " (code ", rc, ")");
+  const int primary = rc & 0xff;
+  // The system's error number belongs to the last failed file operation only.
+  const bool io = primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_CANTOPEN;
+  const int sys = db && io ? sqlite3_system_errno(db) : 0;
+  bool full = primary == SQLITE_FULL || sys == ENOSPC || sys == EDQUOT;
+  if (io && !full && !path.empty()) {
+    std::error_code ec;
+    fs::path folder = fs::path(path).parent_path();
+    fs::space_info space = fs::space(folder.empty() ? fs::path(".") : folder, ec);
+    // Less than a few pages and a log frame's worth: nothing more can be written.
+    full = !ec && space.available < 64 * 1024;
+  }
+  std::string why = sys != 0 ? cat(", ", std::strerror(sys)) : std::string();
+  if (full) return cat("no space left on the device (", text, why, ", code ", rc, ")");
+  return cat(text, why, " (code ", rc, ")");
+}
+
+// A zero-byte file without a write-ahead log holds no database; SQLite would take it as a new
+// one and the loss would go unnoticed.
+bool isEmptyFile(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != 0 || ec) return false;
+  const std::string wal = path + "-wal";
+  return !fs::exists(wal, ec) || fs::file_size(wal, ec) == 0;
 }
 
 bool exec(sqlite3* db, const char* sql, int& rc) {
@@ -83,6 +113,8 @@ void PrefsStore::close() {
   _values.clear();
   _dirty.clear();
   _clearAll = false;
+  _failedSaves = 0;
+  _lastSaveError.clear();
 }
 
 bool PrefsStore::open(const std::string& path) {
@@ -100,7 +132,17 @@ bool PrefsStore::open(const std::string& path) {
 
   bool damaged = false;
   std::string problem;
-  if (openFile(damaged, problem) && load(damaged, problem)) return true;
+  auto usable = [&] {
+    if (!openFile(damaged, problem) || !load(damaged, problem) || !checkWritable(damaged, problem)) return false;
+    setProbing(false);
+    return true;
+  };
+  if (isEmptyFile(path)) {
+    damaged = true;
+    problem = "the file is empty";
+  } else if (usable()) {
+    return true;
+  }
   if (_db) sqlite3_close_v2(_db);
   _db = nullptr;
   _values.clear();
@@ -125,7 +167,7 @@ bool PrefsStore::open(const std::string& path) {
   Log::error(cat("PrefsStore: damaged database ", path, " (", problem, "); moved to ", aside, ", starting empty"));
 
   damaged = false;
-  if (openFile(damaged, problem) && load(damaged, problem)) return true;
+  if (usable()) return true;
   if (_db) sqlite3_close_v2(_db);
   _db = nullptr;
   _values.clear();
@@ -216,9 +258,25 @@ bool PrefsStore::load(bool& damaged, std::string& problem) {
     damaged = isDamage(rc);
     return false;
   }
-  setProbing(false);
   if (unknown > 0) Log::warning(cat("PrefsStore: ", _path, ": skipped ", unknown, " rows of unknown kind"));
   return true;
+}
+
+bool PrefsStore::checkWritable(bool& damaged, std::string& problem) {
+  // SQLite opens a file it may not write for reading only, and every save would then fail.
+  if (sqlite3_db_readonly(_db, "main") != 1) return true;
+  fs::path folder = fs::path(_path).parent_path();
+  for (const std::string& place : {_path, folder.empty() ? std::string(".") : folder.string()}) {
+    if (::access(place.c_str(), W_OK) != 0) {
+      problem = cat(place, " cannot be written: ", std::strerror(errno));
+      damaged = false;
+      return false;
+    }
+  }
+  // Writable file and folder: the database's own header allows reading only.
+  problem = "its header allows reading only";
+  damaged = true;
+  return false;
 }
 
 void PrefsStore::setProbing(bool on) {
@@ -280,7 +338,7 @@ void PrefsStore::deleteAll() {
 bool PrefsStore::save() {
   if (!_opened) return true;
   if (!_db) {
-    Log::error(cat("PrefsStore: cannot save ", _path, ": the file is not open"));
+    saveFailed(cat("cannot save ", _path, ": the file is not open"));
     return false;
   }
   if (_dirty.empty() && !_clearAll) return true;
@@ -338,14 +396,20 @@ bool PrefsStore::save() {
     ok = exec(_db, "COMMIT", rc);
   }
   if (!ok) {
-    std::string problem = describe(_db, rc);
+    std::string problem = describe(_db, rc, _path);
     if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    Log::error(cat("PrefsStore: cannot save ", _path, " (", step, "): ", problem));
+    saveFailed(cat("cannot save ", _path, " (", step, "): ", problem));
     return false;
   }
   _dirty.clear();
   _clearAll = false;
   return true;
+}
+
+void PrefsStore::saveFailed(std::string problem) {
+  Log::error(cat("PrefsStore: ", problem));
+  ++_failedSaves;
+  _lastSaveError = std::move(problem);
 }
 
 }  // namespace engine

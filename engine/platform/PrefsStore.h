@@ -20,9 +20,10 @@ public:
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
 
-  // Opens (creating it and its folder) the database and loads it. A damaged file is moved aside
-  // to <path>.corrupt-<n> and the store starts empty. False (logged) when the file cannot be used;
-  // the store then still works in memory but save() fails.
+  // Opens (creating it and its folder) the database and loads it. A damaged file (also an empty
+  // one, or one whose header allows reading only) is moved aside to <path>.corrupt-<n> and the
+  // store starts empty. False (logged) when the file cannot be used or written; the store then
+  // still works in memory but save() fails.
   bool open(const std::string& path);
   // Closes the file; unsaved changes are dropped from disk's point of view, kept in memory.
   void close();
@@ -44,11 +45,16 @@ public:
   // (never opened) returns true; a failure is logged, returns false and keeps the changes
   // for the next save.
   bool save();
+  // Saves that failed since open, and the reason of the last one (a full disk says so).
+  int failedSaves() const { return _failedSaves; }
+  const std::string& lastSaveError() const { return _lastSaveError; }
 
 private:
   using Value = std::variant<int32_t, float, std::string>;
 
   bool openFile(bool& damaged, std::string& problem);
+  bool checkWritable(bool& damaged, std::string& problem);
+  void saveFailed(std::string problem);
   bool load(bool& damaged, std::string& problem);
   void setProbing(bool on);
   void markDirty(std::string_view key);
@@ -59,6 +65,8 @@ private:
   std::unordered_map<std::string, Value> _values;
   std::unordered_set<std::string> _dirty;  // keys set or deleted since the last save
   bool _clearAll = false;                  // deleteAll since the last save
+  int _failedSaves = 0;
+  std::string _lastSaveError;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
+#include "engine/platform/Prefs.h"
 #include "framework/data/JSONIO.h"
 #include "framework/core/Version.h"
 
@@ -34,6 +35,7 @@ TW_REGISTER(JSONComponent) {
   r.field("verbose", &JSONComponent::verbose);
   r.field("json", &JSONComponent::json).notScene();
   r.field("updateCount", &JSONComponent::updateCount).notScene();
+  r.field("readDamaged", &JSONComponent::readDamaged).notScene();
   r.method("setAsChanged", &JSONComponent::setAsChanged);
   r.method("writeToExternalStorage", &JSONComponent::writeToExternalStorage);
   r.method("readFromLocalStorage", &JSONComponent::readFromLocalStorage);
@@ -80,6 +82,19 @@ void JSONComponent::clearAll(bool immediately) {
     if (JSONComponent* c = ref.get()) c->clear(immediately);
 }
 
+bool JSONComponent::writeAllChanged() {
+  // A write may register components; work on a snapshot.
+  std::vector<Ref<JSONComponent>> flagged;
+  for (auto& [name, ref] : getActiveJSONComponents())
+    if (JSONComponent* c = ref.get(); c && c->changed) flagged.push_back(ref);
+  for (auto& ref : flagged)
+    if (JSONComponent* c = ref.get(); c && c->changed) {
+      c->writeToLocalStorage();
+      c->changed = false;
+    }
+  return Prefs::save();
+}
+
 void JSONComponent::awake() {
   changed = false;
   if (readOnAwake) readFromLocalStorage();
@@ -114,15 +129,43 @@ void JSONComponent::readFromLocalStorage() {
       read = JSONIO::readFromResources(storageName, secure, allowUnsecureRead, requireFile);
       break;
   }
+  readDamaged = false;
   if (!read) {
-    if (requireFile) Log::error(cat("JSONComponent: Error reading JSON from Object ", name(), "  StorageName: ", storageName));
+    std::optional<std::string> stored = unreadableStoredText();
+    if (requireFile)
+      Log::error(cat("JSONComponent: Error reading JSON from Object ", name(), "  StorageName: ", storageName));
     json = JSONNode::object();
+    if (stored) setDamagedAside(*stored);
   } else {
     json = std::move(*read);
   }
   getActiveJSONComponents()[name()] = Ref<JSONComponent>(this);
   ++updateCount;
   if (verbose) Log::info(cat("JSONComponent: Read JSON ", name(), " update#", updateCount, " : ", documentText(json)));
+}
+
+std::optional<std::string> JSONComponent::unreadableStoredText() const {
+  // Without a cipher an enciphered document cannot be told from a damaged one; it is left alone.
+  if (secure && !JSONIO::encrypter()) return std::nullopt;
+  switch (localStorageType) {
+    case LocalStorageType::PREFS: return JSONIO::storedPartsText(storageName);
+    case LocalStorageType::FILE: return JSONIO::storedFileText(storageName);
+    case LocalStorageType::RESOURCES: break;
+  }
+  return std::nullopt;
+}
+
+// Reading a damaged record as an empty document and writing that back would lose the player's
+// data without a word; its text is kept first, and the component starts from what a first run
+// gives it (the game's seeding of a damaged store is GameInitializer's).
+void JSONComponent::setDamagedAside(const std::string& stored) {
+  readDamaged = true;
+  std::optional<std::string> kept = JSONIO::keepDamagedText(storageName, stored);
+  Log::error(cat("JSONComponent: the stored document ", storageName, " of ", name(), " is damaged (", stored.size(),
+                 " bytes that do not read as a document); ",
+                 kept ? cat("its text is kept in ", *kept) : std::string("its text could not be kept"),
+                 "; it starts again from its first-run defaults"));
+  if (!readOnly) changed = true;
 }
 
 void JSONComponent::writeToLocalStorage() { writeJsonToLocalStorageDirectly(); }

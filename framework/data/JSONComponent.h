@@ -62,6 +62,9 @@ public:
   engine::JSONNode json;
   // Local reads and writes so far.
   int updateCount = 0;
+  // The last local read found a stored document it could not read (kept aside in the data
+  // folder, logged); the document restarted empty and is written at the next per-frame step.
+  bool readDamaged = false;
 
   JSONComponent() = default;
 
@@ -98,6 +101,10 @@ public:
   static void setAllAsChanged();
   // Clears every registered component.
   static void clearAll(bool immediately);
+  // Writes every registered component flagged changed now (instead of at its next per-frame
+  // step) and saves the preferences; false when the save failed. For results that must be
+  // stored before they are told: a run's report line, a claim.
+  static bool writeAllChanged();
 
   void awake() override;
   void update() override;
@@ -106,4 +113,10 @@ public:
 protected:
   // Called when an external document replaced the document.
   virtual void documentReplaced() {}
+
+private:
+  // The stored text when the local storage holds something the read could not use; none when
+  // nothing is stored there (or it is packaged content, which the player cannot lose).
+  std::optional<std::string> unreadableStoredText() const;
+  void setDamagedAside(const std::string& stored);
 };

@@ -157,6 +157,36 @@ void JSONIO::writeMultipartStringToPrefs(std::string_view key, std::string_view 
   Prefs::save();
 }
 
+std::optional<std::string> JSONIO::storedPartsText(std::string_view key) {
+  if (!Prefs::hasKey(countKey(key)) && !Prefs::hasKey(partKey(key, 0))) return std::nullopt;
+  std::string text;
+  for (int i = 0; Prefs::hasKey(partKey(key, i)); ++i) text += Prefs::getString(partKey(key, i));
+  return text;
+}
+
+std::optional<std::string> JSONIO::storedFileText(std::string_view storageName) {
+  if (!DataFolder::exists(fileName(storageName))) return std::nullopt;
+  // An unreadable file is kept as what could be read of it: nothing.
+  return DataFolder::readText(fileName(storageName)).value_or(std::string());
+}
+
+std::optional<std::string> JSONIO::keepDamagedText(std::string_view storageName, std::string_view text) {
+  constexpr const char* folder = "damaged";
+  std::string base(storageName);
+  std::replace(base.begin(), base.end(), '/', '_');
+  std::replace(base.begin(), base.end(), '\\', '_');
+  if (base.empty() || base.front() == '.') base.insert(0, "document");
+  if (!DataFolder::createFolder(folder)) return std::nullopt;
+  int n = 1;
+  while (DataFolder::exists(cat(folder, "/", base, "-", n, ".txt"))) ++n;
+  std::string name = cat(folder, "/", base, "-", n, ".txt");
+  if (!DataFolder::writeText(name, text)) {
+    Log::error(cat("JSONIO: could not keep the damaged document ", storageName, " in ", name));
+    return std::nullopt;
+  }
+  return DataFolder::resolve(name);
+}
+
 std::optional<std::string> JSONIO::getLocalDataFileName(std::string_view fileNamePrefix) {
   return DataFolder::resolve(fileName(fileNamePrefix));
 }

@@ -65,6 +65,14 @@ public:
   // character and the parts still join up to the text.
   static void writeMultipartStringToPrefs(std::string_view key, std::string_view text,
                                           int maxLength = PREFS_MAX_STRING_LENGTH);
+  // Every part stored under the key, joined from part 0 while parts follow, whatever the count
+  // says (a damaged count must not hide parts); none when neither the count nor part 0 is stored.
+  static std::optional<std::string> storedPartsText(std::string_view key);
+  // The data file's bytes as they are; none when there is no such file.
+  static std::optional<std::string> storedFileText(std::string_view storageName);
+  // Keeps the stored text of a damaged document as damaged/<name>-<n>.txt in the data folder
+  // (the first free n, the name's '/' as '_'); its full path, or none (logged) when not written.
+  static std::optional<std::string> keepDamagedText(std::string_view storageName, std::string_view text);
   // Full path of the data file (data folder, name, ".dat"); none for a name that would leave it.
   static std::optional<std::string> getLocalDataFileName(std::string_view fileNamePrefix);
   // The document as stored: its indented JSON text, enciphered when asked (none, logged, when

@@ -6,6 +6,7 @@
 #include "engine/core/Text.h"
 #include "economy/Commodity.h"
 #include "engine/reflect/Registry.h"
+#include "framework/data/JSONComponent.h"
 #include "framework/data/PrefsBundle.h"
 #include "contracts/Gameplay.h"
 #include "contracts/Installed.h"
@@ -114,6 +115,8 @@ void ClaimValueDialog::claim() {
   _pending = false;
   value.addToTarget(true, true);
   paid(value, false);
+  // Stored before it is told, so a claim that was announced is never lost.
+  JSONComponent::writeAllChanged();
   send("ClaimValueDialog_Claimed");
 }
 
@@ -129,6 +132,7 @@ void ClaimValueDialog::claimDouble() {
   _pending = false;
   multipliedValue.addToTarget(true, true);
   paid(multipliedValue, true);
+  JSONComponent::writeAllChanged();
   send("ClaimValueDialog_ClaimedDouble");
 }
 

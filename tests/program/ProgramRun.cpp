@@ -1,12 +1,16 @@
 #include "program/ProgramRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 std::vector<std::string> ProgramRun::reportLines() const {
@@ -36,7 +40,11 @@ std::string ProgramRun::logOf(const std::string& dataDir) {
   return text.str();
 }
 
-ProgramRun ProgramRun::run(const std::vector<std::string>& args) {
+ProgramRun ProgramRun::run(const std::vector<std::string>& args) { return runKilled(args, -1, false); }
+
+ProgramRun ProgramRun::runKilled(const std::vector<std::string>& args, int ms, bool fromFirstLine, bool* killed) {
+  using Clock = std::chrono::steady_clock;
+  if (killed) *killed = false;
   ProgramRun result;
   std::string program = programPath();
   std::vector<char*> argv;
@@ -75,17 +83,37 @@ ProgramRun ProgramRun::run(const std::vector<std::string>& args) {
   }
   close(pipeFds[1]);
   char buffer[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
+  // The kill's moment: from the start, or set once the first line is seen.
+  std::optional<Clock::time_point> killAt;
+  if (ms >= 0 && !fromFirstLine) killAt = Clock::now() + std::chrono::milliseconds(ms);
+  bool sent = false;
+  for (;;) {
+    int wait = -1;
+    if (killAt && !sent) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*killAt - Clock::now()).count();
+      if (left <= 0) {
+        ::kill(pid, SIGKILL);
+        sent = true;
+      } else {
+        wait = int(left);
+      }
     }
+    pollfd p{pipeFds[0], POLLIN, 0};
+    int ready = poll(&p, 1, wait);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) continue;  // the kill's time
+    ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
     result.out.append(buffer, size_t(n));
+    if (ms >= 0 && fromFirstLine && !killAt && result.out.find('\n') != std::string::npos)
+      killAt = Clock::now() + std::chrono::milliseconds(ms);
   }
   close(pipeFds[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (killed) *killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
   lseek(errFd, 0, SEEK_SET);
   for (ssize_t n; (n = read(errFd, buffer, sizeof buffer)) != 0;) {
     if (n < 0) {

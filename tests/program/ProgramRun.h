@@ -14,6 +14,9 @@ struct ProgramRun {
 
   // Runs the program with the arguments.
   static ProgramRun run(const std::vector<std::string>& args);
+  // Runs it and kills it (SIGKILL) `ms` milliseconds after its start, or after the first line
+  // it printed when `fromFirstLine` (a program ending first is not killed; `killed` says).
+  static ProgramRun runKilled(const std::vector<std::string>& args, int ms, bool fromFirstLine, bool* killed = nullptr);
   // The program under test.
   static std::string programPath();
   // A fresh, empty folder for one test's data (under the build tree).

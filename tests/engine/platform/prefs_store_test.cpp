@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
+#include <memory>
 #include <random>
 
 #include "engine/core/Log.h"
@@ -260,4 +265,169 @@ TEST_F(PrefsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
     EXPECT_FALSE(s.hasKey("after"));
     EXPECT_EQ(log.count(LogLevel::Error), 2);
   }
+}
+
+// Files SQLite opens without complaint but that are no usable store: an empty file (it would be
+// taken as a new store, the loss unnoticed) and one whose header allows reading only (every save
+// would fail all session).
+TEST_F(PrefsStoreTest, EmptyOrReadOnlyHeaderFileIsSetAsideAndTheStoreStartsEmpty) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> damage;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"zero bytes", [](const std::string& p) { ASSERT_TRUE(FileUtil::writeFileAtomic(p, std::string())); },
+       "the file is empty"},
+      {"read-only header",
+       [](const std::string& p) {
+         {
+           PrefsStore s;
+           ASSERT_TRUE(s.open(p));
+           s.setInt("coins", 111);
+           ASSERT_TRUE(s.save());
+         }
+         auto bytes = FileUtil::readFile(p);
+         ASSERT_TRUE(bytes && bytes->size() > 20);
+         (*bytes)[18] = 3;  // the file format's write version: above 2 means read only
+         ASSERT_TRUE(FileUtil::writeFileAtomic(p, *bytes));
+       },
+       "its header allows reading only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = (_dir / cat(c.what[0], "-store.db")).string();
+    c.damage(path);
+    const std::vector<char> damaged = fileBytes(path);
+
+    LogCapture log;
+    PrefsStore s;
+    EXPECT_TRUE(s.open(path));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "PrefsStore: damaged database")) << c.what;
+    EXPECT_TRUE(log.contains(LogLevel::Error, c.problem));
+    EXPECT_FALSE(s.hasKey("coins"));
+    EXPECT_EQ(fileBytes(path + ".corrupt-1"), damaged);
+    // The fresh store saves, and what it saved is there at the next open.
+    s.setInt("after", 7);
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(s.failedSaves(), 0);
+    s.close();
+    ASSERT_TRUE(s.open(path));
+    EXPECT_EQ(s.getInt("after"), 7);
+    EXPECT_FALSE(fs::exists(path + ".corrupt-2"));
+  }
+}
+
+namespace {
+
+// Stands in for a full disk: a file system shim over the default one whose writes fail, while
+// on, the way a full disk's do (errno ENOSPC), but reported as SQLite reports a failed write
+// or sync: a plain I/O error, or "database or disk is full".
+struct FullDisk {
+  static inline sqlite3_vfs* real = nullptr;
+  static inline sqlite3_vfs shim{};
+  static inline bool on = false;
+  static inline int code = SQLITE_IOERR_WRITE;
+  static inline std::map<const sqlite3_io_methods*, std::unique_ptr<sqlite3_io_methods>> patched;
+  static inline std::map<const sqlite3_io_methods*, const sqlite3_io_methods*> original;
+
+  static int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset) {
+    if (on) {
+      errno = ENOSPC;
+      return code;
+    }
+    return original.at(f->pMethods)->xWrite(f, data, amount, offset);
+  }
+  static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    int rc = real->xOpen(real, name, f, flags, outFlags);
+    if (rc != SQLITE_OK || !f->pMethods) return rc;
+    const sqlite3_io_methods* base = f->pMethods;
+    auto& copy = patched[base];
+    if (!copy) {
+      copy = std::make_unique<sqlite3_io_methods>(*base);
+      copy->xWrite = write;
+      original[copy.get()] = base;
+    }
+    f->pMethods = copy.get();
+    return rc;
+  }
+  static int lastError(sqlite3_vfs*, int, char*) { return on ? ENOSPC : errno; }
+
+  FullDisk() {
+    real = sqlite3_vfs_find(nullptr);
+    shim = *real;
+    shim.zName = "tw-full-disk";
+    shim.xOpen = open;
+    shim.xGetLastError = lastError;
+    sqlite3_vfs_register(&shim, 1);
+  }
+  ~FullDisk() {
+    on = false;
+    sqlite3_vfs_unregister(&shim);
+    sqlite3_vfs_register(real, 1);
+  }
+};
+
+}  // namespace
+
+// A full disk is named as the cause of a failed save, whether SQLite says the disk is full or
+// gives a plain I/O error on a disk without room; the store counts the failure for the
+// program's exit code and keeps the changes for a later save. The disk without room is a tiny
+// tmpfs, mounted only as root (skipped otherwise).
+TEST_F(PrefsStoreTest, AFullDiskIsNamedAndTheFailedSaveCounted) {
+  const fs::path small = _dir / "small";
+  fs::create_directories(small);
+  const bool mounted = ::geteuid() == 0 && ::mount("tmpfs", small.c_str(), "tmpfs", 0, "size=1m") == 0;
+  struct Case {
+    int code;
+    bool roomless;  // the store lies on a disk without room
+  };
+  std::vector<Case> cases = {{SQLITE_FULL, false}};
+  if (mounted) cases.push_back({SQLITE_IOERR_WRITE, true}), cases.push_back({SQLITE_IOERR_FSYNC, true});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    FullDisk disk;
+    FullDisk::code = c.code;
+    std::string path = ((c.roomless ? small : _dir) / cat("full-", c.code, ".db")).string();
+    PrefsStore s;
+    ASSERT_TRUE(s.open(path));
+    s.setInt("coins", 111);
+    ASSERT_TRUE(s.save());
+
+    if (c.roomless) {
+      std::ofstream filler((small / "filler").string(), std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {}
+    }
+    LogCapture log;
+    FullDisk::on = true;
+    s.setInt("coins", 112);
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(s.failedSaves(), 1);
+    EXPECT_NE(s.lastSaveError().find("no space left"), std::string::npos) << s.lastSaveError();
+    EXPECT_TRUE(log.contains(LogLevel::Error, "no space left")) << s.lastSaveError();
+
+    FullDisk::on = false;
+    if (c.roomless) fs::remove(small / "filler");
+    EXPECT_TRUE(s.save());
+    EXPECT_EQ(s.failedSaves(), 1);
+    s.close();
+    ASSERT_TRUE(s.open(path));
+    EXPECT_EQ(s.getInt("coins"), 112);
+  }
+  // A plain I/O error on a disk with room is not called a full disk.
+  {
+    FullDisk disk;
+    FullDisk::code = SQLITE_IOERR_WRITE;
+    PrefsStore s;
+    ASSERT_TRUE(s.open((_dir / "io.db").string()));
+    FullDisk::on = true;
+    s.setInt("coins", 1);
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(s.failedSaves(), 1);
+    EXPECT_NE(s.lastSaveError().find("disk I/O error"), std::string::npos) << s.lastSaveError();
+    EXPECT_EQ(s.lastSaveError().find("no space left"), std::string::npos) << s.lastSaveError();
+  }
+  if (mounted) ::umount(small.c_str());
+  if (!mounted) GTEST_SKIP() << "the disk without room needs a tmpfs mount (root); only the full-disk code was checked";
 }
