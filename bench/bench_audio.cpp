@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -15,6 +20,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
+#include "engine/scene/SceneBuilder.h"
 
 using namespace engine;
 
@@ -93,5 +99,46 @@ static void BM_AudioSourcesOffline(benchmark::State& state) {
   setRealtime(state, seconds);
 }
 BENCHMARK(BM_AudioSourcesOffline)->Unit(benchmark::kMillisecond);
+
+// Loading a 16-bit mono WAV clip of n MiB from the content folder (read and decoded; the clip
+// is dropped each time so nothing is cached). "per_MiB" is the time per MiB of file.
+static void BM_LoadWavClip(benchmark::State& state) {
+  const size_t bytes = size_t(state.range(0)) << 20;
+  auto dir = std::filesystem::temp_directory_path() / ("tw-bench-wav-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir / "sounds");
+  {
+    std::ofstream out(dir / "sounds" / "long.wav", std::ios::binary);
+    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(uint32_t(36 + bytes));
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(44100);
+    u32(44100 * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(uint32_t(bytes));
+    std::vector<int16_t> samples(bytes / 2);
+    for (size_t i = 0; i < samples.size(); ++i) samples[i] = int16_t(std::sin(double(i) * 0.05) * 12000);
+    out.write(reinterpret_cast<const char*>(samples.data()), std::streamsize(bytes));
+  }
+  SceneBuilder::setContentRoot(dir.string());
+  for (auto _ : state) {
+    auto clip = AudioClip::load("sounds/long.wav");
+    if (!clip) {
+      state.SkipWithError("the clip did not load");
+      break;
+    }
+    benchmark::DoNotOptimize(clip.get());
+  }
+  state.counters["per_MiB"] = benchmark::Counter(double(state.iterations()) * double(state.range(0)),
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LoadWavClip)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -29,7 +29,20 @@ bool endsWith(std::string_view s, std::string_view tail) {
 std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // In blocks: a copy through stream iterators costs milliseconds per megabyte.
+  std::vector<uint8_t> bytes;
+  std::error_code ec;
+  if (auto size = std::filesystem::file_size(path, ec); !ec) bytes.reserve(size_t(size));
+  constexpr size_t kBlock = size_t(1) << 16;
+  for (;;) {
+    size_t have = bytes.size();
+    bytes.resize(have + kBlock);
+    in.read(reinterpret_cast<char*>(bytes.data() + have), std::streamsize(kBlock));
+    bytes.resize(have + size_t(in.gcount()));
+    if (!in) break;
+  }
+  if (in.bad()) return std::nullopt;
+  return bytes;
 }
 }  // namespace
 

@@ -62,36 +62,47 @@ size_t EventBase::listenerCount() const {
 
 void EventBase::remove(Entry* e) {
   if (e->removed) return;
+  e->removed = true;
+  ++_removed;
   if (_depth > 0) {
     // The raise skips it; the list is compacted when the raise ends.
-    e->removed = true;
     _needsCompaction = true;
     return;
   }
-  auto it = std::find_if(_entries.begin(), _entries.end(), [e](auto& p) { return p.get() == e; });
-  if (it == _entries.end()) return;
-  // Out of the list before it dies: its listener's captures may reach this event.
-  std::shared_ptr<Entry> gone = std::move(*it);
-  _entries.erase(it);
+  // Marked, not erased: finding it in a long list would cost a walk per removal. Its listener
+  // goes now (its captures may reach this event, which already skips the entry); the list
+  // is compacted once half of it is removed entries.
+  e->release();
+  if (_depth == 0 && _removed * 2 > _entries.size()) compact();
+}
+
+void EventBase::compact() {
+  std::vector<std::shared_ptr<Entry>> kept, gone;
+  kept.reserve(_entries.size() - std::min(_removed, _entries.size()));
+  for (auto& e : _entries) (e->removed ? gone : kept).push_back(std::move(e));
+  _entries = std::move(kept);
+  _removed = 0;
 }
 
 void EventBase::removeAllListeners() {
   if (_depth > 0) {
-    for (auto& e : _entries) e->removed = true;
+    for (auto& e : _entries)
+      if (!e->removed) {
+        e->removed = true;
+        ++_removed;
+      }
     _needsCompaction = true;
   } else {
     std::vector<std::shared_ptr<Entry>> gone = std::move(_entries);
     _entries.clear();
+    _removed = 0;
   }
 }
 
 void EventBase::endRaise() {
   if (--_depth == 0 && _needsCompaction) {
     _needsCompaction = false;
-    std::vector<std::shared_ptr<Entry>> kept, gone;
-    kept.reserve(_entries.size());
-    for (auto& e : _entries) (e->removed ? gone : kept).push_back(std::move(e));
-    _entries = std::move(kept);
+    compact();
   }
 }
 

@@ -29,8 +29,10 @@ namespace detail {
 // One run-time listener; only its event's list owns it, subscriptions watch it.
 struct ListenerEntry {
   virtual ~ListenerEntry() = default;
+  // Lets go of the listener (and what it holds) while the entry waits in the list.
+  virtual void release() {}
   EventBase* event = nullptr;  // the event whose list holds the entry
-  bool removed = false;        // removed during a raise; erased when the raise ends
+  bool removed = false;        // off the list's raises; erased with the next compaction
 };
 }  // namespace detail
 
@@ -90,8 +92,10 @@ protected:
 
   friend class Subscription;
   void remove(Entry* e);
+  void compact();
 
   std::vector<std::shared_ptr<Entry>> _entries;
+  size_t _removed = 0;  // entries of _entries marked removed
   int _depth = 0;
   bool _needsCompaction = false;
 };
@@ -126,6 +130,10 @@ public:
 private:
   struct TypedEntry : Entry {
     Listener fn;
+    void release() override {
+      Listener gone = std::move(fn);
+      fn = nullptr;
+    }
   };
   std::shared_ptr<Entry> makeEntry(Listener fn) {
     auto e = std::make_shared<TypedEntry>();

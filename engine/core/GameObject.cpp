@@ -127,7 +127,7 @@ GameObject* GameObject::adoptChild(std::unique_ptr<GameObject> child, int index)
 }
 
 int GameObject::siblingIndex() const {
-  const auto* list = _parent ? &_parent->_children : (_scene ? &_scene->_roots : nullptr);
+  const auto* list = _parent ? &_parent->_children : (_scene ? &_scene->roots() : nullptr);
   if (!list) return 0;
   for (size_t i = 0; i < list->size(); ++i)
     if ((*list)[i].get() == this) return int(i);
@@ -135,7 +135,7 @@ int GameObject::siblingIndex() const {
 }
 
 void GameObject::setSiblingIndex(int index) {
-  auto* list = _parent ? &_parent->_children : (_scene ? &_scene->_roots : nullptr);
+  auto* list = _parent ? &_parent->_children : (_scene ? &_scene->roots() : nullptr);
   if (!list) return;
   int from = siblingIndex();
   int to = std::clamp(index, 0, int(list->size()) - 1);
@@ -143,6 +143,7 @@ void GameObject::setSiblingIndex(int index) {
   auto self = std::move((*list)[size_t(from)]);
   list->erase(list->begin() + from);
   list->insert(list->begin() + to, std::move(self));
+  if (!_parent) _scene->renumberRoots(size_t(std::min(from, to)));
 }
 
 GameObject* GameObject::findChild(std::string_view path) const {

@@ -119,6 +119,7 @@ private:
   bool _destroying = false;
   Transform* _transform = nullptr;
   Scene* _scene = nullptr;
+  size_t _rootSlot = 0;  // place in the scene's root list while at the top
   GameObject* _parent = nullptr;
   std::vector<std::unique_ptr<GameObject>> _children;
   std::vector<std::unique_ptr<Component>> _components;

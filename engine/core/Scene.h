@@ -24,8 +24,8 @@ public:
   int handle() const { return _handle; }
   bool isLoaded() const { return _loaded; }
   // The top-level objects in order.
-  size_t rootCount() const { return _roots.size(); }
-  GameObject* root(size_t index) const { return index < _roots.size() ? _roots[index].get() : nullptr; }
+  size_t rootCount() const { return roots().size(); }
+  GameObject* root(size_t index) const { return index < roots().size() ? roots()[index].get() : nullptr; }
   std::vector<GameObject*> rootObjects() const;
   // The object at a path of names from the top ("A/B"), or null.
   GameObject* find(std::string_view path) const;
@@ -41,13 +41,19 @@ private:
   friend class SceneBuilder;
   void addRoot(std::unique_ptr<GameObject> o, int index = -1);
   std::unique_ptr<GameObject> takeRoot(GameObject* o);
+  // The root list without the holes that removals leave.
+  std::vector<std::unique_ptr<GameObject>>& roots() const;
+  void renumberRoots(size_t from) const;
 
   std::string _name;
   int _buildIndex;
   int _handle;
   bool _loaded = true;
   JSONNode _settings;
-  std::vector<std::unique_ptr<GameObject>> _roots;
+  // Removing a root leaves a hole (null) rather than shifting the rest; the holes are closed
+  // when the list is read or once they are half of it.
+  mutable std::vector<std::unique_ptr<GameObject>> _roots;
+  mutable size_t _holes = 0;
 };
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -41,7 +43,26 @@ private:
     bool realTime;
     bool cancelled = false;
   };
-  std::vector<Call> _calls;
+  // Due order: (due time, id), earliest on top.
+  using DueEntry = std::pair<double, CallId>;
+  struct Later {
+    bool operator()(const DueEntry& a, const DueEntry& b) const { return a > b; }
+  };
+  using DueHeap = std::vector<DueEntry>;
+
+  Call* find(CallId id);
+  const Call* find(CallId id) const;
+  void push(const Call& c);
+  // The earliest live call of the heap that is due by `now`, dropping stale entries on top.
+  Call* earliestDue(DueHeap& heap, double now);
+  void rebuildHeaps();
+  // Drops ids of calls that are gone from the owners' lists.
+  void pruneOwners(const std::vector<const Object*>& owners);
+
+  std::vector<Call> _calls;  // in id order
+  // One entry per live call (cancelled or finished ones may linger until popped).
+  DueHeap _gameDue, _realDue;
+  std::unordered_map<const Object*, std::vector<CallId>> _byOwner;
   CallId _next = 1;
 };
 

@@ -1,5 +1,7 @@
 #include "gameplay/pickups/PickUps.h"
 
+#include <algorithm>
+
 #include "engine/core/Random.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Instantiate.h"
@@ -27,10 +29,21 @@ void PickUps::awake() {
 }
 
 void PickUps::adopt(PickUp* pickUp) {
-  std::erase_if(items, [](const engine::Ref<PickUp>& r) { return !r.get(); });
-  for (const auto& r : items)
-    if (r.get() == pickUp) return;
-  items.emplace_back(pickUp);
+  // Destroyed ones go in bulk once they may be half the list, not with a walk per join.
+  bool pruned = false;
+  if (items.size() >= _pruneAt) {
+    std::erase_if(items, [](const engine::Ref<PickUp>& r) { return !r.get(); });
+    _pruneAt = std::max<size_t>(64, 2 * items.size());
+    pruned = true;
+  }
+  if (pruned || items.data() != _membersOf || items.size() != _membersSize) {
+    _members.clear();
+    for (const auto& r : items)
+      if (PickUp* p = r.get()) _members.insert(p->instanceId());
+  }
+  if (_members.insert(pickUp->instanceId()).second) items.emplace_back(pickUp);
+  _membersOf = items.data();
+  _membersSize = items.size();
 }
 
 void PickUps::reportPickedUp(PickUp* pickUp, CharacterBase* character) { pickUpCallback.invoke(pickUp, character); }

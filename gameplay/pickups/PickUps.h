@@ -2,7 +2,9 @@
 // A set of pick-ups (the level's coins, its stars): reports every counted collection, creates
 // pick-ups at run time and enables them all or at random.
 #include <functional>
+#include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -57,4 +59,12 @@ public:
 
   // The live pick-ups of items.
   std::vector<PickUp*> liveItems() const;
+
+private:
+  // The instance ids in items, so that joining does not walk the list; rebuilt when items
+  // was changed from outside (its size or storage differ from when the ids were right).
+  std::unordered_set<uint64_t> _members;
+  const void* _membersOf = nullptr;  // items' storage and size when _members was right
+  size_t _membersSize = 0;
+  size_t _pruneAt = 0;  // destroyed ones are forgotten when items reaches this size
 };

@@ -66,7 +66,6 @@ World2D::World2D() {
   _world->SetDestructionListener(this);
   b2BodyDef def;
   def.type = b2_staticBody;
-  _ground = _world->CreateBody(&def);
   _anchor = _world->CreateBody(&def);
 }
 
@@ -149,8 +148,10 @@ void World2D::attachBody(Rigidbody2D* rb) {
   // Colliders below that so far belonged to an ancestor body or to the ground move here.
   for (Collider2D* c : rb->gameObject()->getComponentsInChildren<Collider2D>(false))
     if (c->_link && c->_link->body != l && resolveBody(c) == l) colliderChanged(c);
-  for (JointLink* j : _joints)
-    if (j->owner->attachedRigidbody() == rb || j->owner->connectedBody() == rb) j->rebuild = true;
+  // Joints on its object may now be made. A joint naming it as its connected body was either
+  // never made (it waits, flagged) or lost its solver joint with the body's last link.
+  for (auto& comp : rb->gameObject()->components())
+    if (auto* j = dynamic_cast<Joint2D*>(comp.get()); j && j->_link && j->attachedRigidbody() == rb) j->_link->rebuild = true;
 }
 
 void World2D::detachBody(Rigidbody2D* rb) {
@@ -250,14 +251,16 @@ void World2D::attachCollider(Collider2D* c) {
   l->index = _colliders.size();
   _colliders.push_back(l);
   c->_link = l;
-  _pending.push_back(l);
+  colliderChanged(c);
 }
 
 void World2D::detachCollider(Collider2D* c) {
   ColliderLink* l = c->_link;
   if (!l) return;
   destroyFixtures(l);
-  std::erase(_pending, l);
+  destroyGround(l);
+  if (l->pendingSlot != ColliderLink::kNoSlot) _pending[l->pendingSlot] = nullptr;
+  if (l->flushSlot != ColliderLink::kNoSlot) _building[l->flushSlot] = nullptr;
   eraseLink(_colliders, l);
   c->_link = nullptr;
   delete l;
@@ -277,13 +280,14 @@ void World2D::forgetCollider(uint64_t id) {
 
 void World2D::colliderChanged(Collider2D* c) {
   ColliderLink* l = c->_link;
-  if (!l) return;
-  if (std::find(_pending.begin(), _pending.end(), l) == _pending.end()) _pending.push_back(l);
+  if (!l || l->pendingSlot != ColliderLink::kNoSlot) return;
+  l->pendingSlot = _pending.size();
+  _pending.push_back(l);
 }
 
 void World2D::destroyFixtures(ColliderLink* l) {
   if (!l->built) return;
-  b2Body* body = l->body ? l->body->body : _ground;
+  b2Body* body = l->body ? l->body->body : l->ground;
   for (b2Fixture* f : l->fixtures) body->DestroyFixture(f);
   l->fixtures.clear();
   if (l->body) {
@@ -294,11 +298,29 @@ void World2D::destroyFixtures(ColliderLink* l) {
   l->built = false;
 }
 
+void World2D::destroyGround(ColliderLink* l) {
+  if (!l->ground) return;
+  // Its fixtures went one by one first (in their order, as from a shared body), so this ends
+  // no contact and says no goodbye.
+  for (b2Fixture* f : l->fixtures) l->ground->DestroyFixture(f);
+  l->fixtures.clear();
+  _world->DestroyBody(l->ground);
+  l->ground = nullptr;
+}
+
 void World2D::buildCollider(ColliderLink* l) {
   Collider2D* c = l->owner;
   destroyFixtures(l);
   BodyLink* b = resolveBody(c);
-  b2Body* body = b ? b->body : _ground;
+  if (b) {
+    destroyGround(l);
+  } else if (!l->ground) {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    l->ground = _world->CreateBody(&def);
+    if (!l->ground) return;  // the world is stepping: no shapes can be made now either
+  }
+  b2Body* body = b ? b->body : l->ground;
   Affine2 toBody = toBodyFrame(c, b);
   std::vector<ShapeDesc> shapes;
   std::string problem;
@@ -561,7 +583,7 @@ void World2D::syncTransforms() {
     if (friction != l->friction || bounciness != l->bounciness) {
       l->friction = friction;
       l->bounciness = bounciness;
-      b2Body* body = l->body ? l->body->body : _ground;
+      b2Body* body = l->body ? l->body->body : l->ground;
       for (b2Fixture* f : l->fixtures) {
         f->SetFriction(friction);
         f->SetRestitution(bounciness);
@@ -583,12 +605,23 @@ void World2D::flush() {
   _flushing = true;
   syncTransforms();
   if (!_pending.empty()) {
-    std::vector<ColliderLink*> pending = std::move(_pending);
+    // Changes made while building wait for the next flush.
+    _building = std::move(_pending);
     _pending.clear();
+    for (size_t i = 0; i < _building.size(); ++i)
+      if (ColliderLink* l = _building[i]) {
+        l->pendingSlot = ColliderLink::kNoSlot;
+        l->flushSlot = i;
+      }
     _contacts.setRebuilding(true);
-    for (ColliderLink* l : pending)
+    for (size_t i = 0; i < _building.size(); ++i) {
+      ColliderLink* l = _building[i];
+      if (!l) continue;
+      l->flushSlot = ColliderLink::kNoSlot;
       if (l->owner->_link == l) buildCollider(l);
+    }
     _contacts.setRebuilding(false);
+    _building.clear();
   }
   for (BodyLink* b : _bodies)
     if (b->massDirty) applyMass(b);

@@ -48,10 +48,16 @@ struct BodyLink {
 };
 
 struct ColliderLink {
+  static constexpr size_t kNoSlot = SIZE_MAX;
   Collider2D* owner = nullptr;
   size_t index = 0;
+  size_t pendingSlot = kNoSlot;      // place in World2D's pending list
+  size_t flushSlot = kNoSlot;        // place in the list the running flush builds
   bool built = false;                // fixtures exist (possibly none for a degenerate shape)
-  BodyLink* body = nullptr;          // null: static, on the ground body
+  BodyLink* body = nullptr;          // null: static, on its own static body
+  // A static collider's body, at the origin like a shared ground would be (the shapes are in
+  // world space), so that removing one walks only its own fixtures and contacts.
+  b2Body* ground = nullptr;
   std::vector<b2Fixture*> fixtures;
   Affine2 relative;                  // collider local space -> body frame, when built
   float friction = 0, bounciness = 0;
@@ -147,6 +153,7 @@ public:
 private:
   void buildCollider(ColliderLink* l);
   void destroyFixtures(ColliderLink* l);
+  void destroyGround(ColliderLink* l);
   BodyLink* resolveBody(Collider2D* c) const;
   void syncTransforms();
   void buildJoints();
@@ -156,7 +163,6 @@ private:
 
   WorldSettings2D _settings;
   std::unique_ptr<b2World> _world;
-  b2Body* _ground = nullptr;   // static geometry
   b2Body* _anchor = nullptr;   // world end of joints without a connected body; no shapes, so
                                // that a joint's collision rule never hides the static geometry
   ContactTracker2D _contacts;
@@ -164,7 +170,8 @@ private:
   std::vector<BodyLink*> _ordered;  // the bodies, parents before children
   bool _orderDirty = false;
   std::vector<ColliderLink*> _colliders;
-  std::vector<ColliderLink*> _pending;  // colliders to (re)build at the next flush
+  std::vector<ColliderLink*> _pending;   // colliders to (re)build at the next flush (null: gone)
+  std::vector<ColliderLink*> _building;  // the pending list the running flush works through
   std::vector<JointLink*> _joints;
   std::unordered_map<uint64_t, std::unordered_set<uint64_t>> _ignored;
   bool _flushing = false;

@@ -219,3 +219,43 @@ TEST_F(EngineTest, PersistentListenersCallByNameWithFixedOrEventArgument) {
   EXPECT_EQ(journal(), (Lines{"R:pingWith 5", "R:pingWith 9", "R:onDisable"}));
   EXPECT_FALSE(r->gameObject()->activeSelf());
 }
+
+// Every call due in one pass runs in the order of its due time, then of scheduling; cancelled
+// calls and calls of dead owners never run and leave the list.
+TEST_F(EngineTest, DelayedCallsDueInOnePassRunInDueThenSchedulingOrder) {
+  Scheduler s;
+  GameObject* a = GameObject::create("A");
+  GameObject* b = GameObject::create("B");
+  GameObject* dead = GameObject::create("Dead");
+  Lines ran;
+  auto call = [&ran](const char* name) { return [&ran, name] { ran.emplace_back(name); }; };
+  s.schedule(a, "a", call("a"), 0.3);
+  s.schedule(a, "b", call("b"), 0.1);
+  s.schedule(b, "c", call("c"), 0.1);
+  s.schedule(a, "r", call("r"), 0.1, 0.15);
+  Scheduler::CallId x = s.schedule(b, "x", call("x"), 0.2);
+  s.schedule(b, "n", call("n"), 0.05);
+  s.schedule(dead, "d", call("d"), 0.0);
+  s.schedule(b, "s", [&] {
+    ran.emplace_back("s");
+    s.schedule(b, "s2", call("s2"), 0.0);  // due now: after every earlier due call of this pass
+  }, 0.2);
+  s.cancel(x);
+  s.cancelNamed(b, "n");
+  EXPECT_FALSE(s.hasNamed(b, "n"));
+  EXPECT_TRUE(s.hasNamed(b, "c"));
+  Object::destroyImmediate(dead);
+  frames(30);  // half a second of game time
+  s.run();
+  EXPECT_EQ(ran, (Lines{"b", "c", "r", "s", "r", "a", "r", "s2"}));
+  EXPECT_EQ(s.size(), 1u);  // the repeating call
+  EXPECT_TRUE(s.has(a));
+  EXPECT_FALSE(s.has(b));
+  s.cancelAll(a);
+  EXPECT_FALSE(s.has(a));
+  ran.clear();
+  frames(30);
+  s.run();
+  EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(s.size(), 0u);
+}

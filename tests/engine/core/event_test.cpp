@@ -178,3 +178,32 @@ TEST(Subscription, AListenerOwningAnotherSubscriptionTakesItAlong) {
 }
 
 }  // namespace
+
+// A listener removed outside a raise lets go of its captures at once, also when they drop
+// another subscription to the same event; the rest keep their order through many removals.
+TEST(Subscription, RemovedListenersLetGoAtOnceAndTheRestKeepTheirOrder) {
+  Event<int> e;
+  std::vector<int> calls;
+  auto token = std::make_shared<int>(0);
+  std::vector<Subscription> subs;
+  for (int i = 0; i < 40; ++i) subs.push_back(e.addListener([&calls, i, token](int) { calls.push_back(i); }));
+  for (int i = 0; i < 40; i += 3) {
+    long before = token.use_count();
+    subs[size_t(i)].reset();
+    EXPECT_EQ(token.use_count(), before - 1) << "listener " << i;
+  }
+  // Listener 40 holds the subscription of listener 1: removing 40 removes 1.
+  subs.push_back(e.addListener([&calls, held = std::make_shared<Subscription>(std::move(subs[1]))](int) { calls.push_back(40); }));
+  subs.back().reset();
+  e.invoke(0);
+  std::vector<int> expected;
+  for (int i = 0; i < 40; ++i)
+    if (i % 3 != 0 && i != 1) expected.push_back(i);
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(e.listenerCount(), expected.size());
+  subs.push_back(e.addListener([&calls](int) { calls.push_back(99); }));
+  calls.clear();
+  e.invoke(0);
+  expected.push_back(99);
+  EXPECT_EQ(calls, expected);
+}

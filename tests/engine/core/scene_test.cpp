@@ -244,3 +244,35 @@ TEST_F(EngineTest, ClassKeyLetsAComponentSetAFieldCalledType) {
   EXPECT_EQ(findObject("A")->getComponent<Kinded>()->kind, 2);
   EXPECT_EQ(findObject("B")->getComponent<Kinded>()->kind, 3);
 }
+
+// Roots removed from the front, the middle and the end leave the others in order, each with
+// its sibling index; moves and new roots after removals land where asked.
+TEST_F(EngineTest, SceneRootsKeepTheirOrderThroughRemovals) {
+  Scene* s = SceneManager::createScene("Roots");
+  SceneManager::setActiveScene(s);
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 12; ++i) made.push_back(GameObject::create(std::to_string(i)));
+  auto names = [s] {
+    std::string out;
+    for (size_t i = 0; i < s->rootCount(); ++i) {
+      GameObject* r = s->root(i);
+      EXPECT_EQ(r->siblingIndex(), int(i)) << r->name();
+      out += r->name() + " ";
+    }
+    return out;
+  };
+  for (int i : {0, 1, 5, 11, 2, 3}) Object::destroyImmediate(made[size_t(i)]);
+  EXPECT_EQ(s->find("8"), made[8]);
+  EXPECT_EQ(s->find("5"), nullptr);
+  EXPECT_EQ(s->rootObjects().size(), 6u);
+  Object::destroyImmediate(made[4]);
+  EXPECT_EQ(names(), "6 7 8 9 10 ");
+  made[10]->setSiblingIndex(0);
+  Object::destroyImmediate(made[7]);
+  GameObject* added = GameObject::create("new");
+  EXPECT_EQ(names(), "10 6 8 9 new ");
+  made[6]->setParent(added);
+  made[6]->setParent(nullptr);
+  EXPECT_EQ(names(), "10 8 9 new 6 ");
+  EXPECT_EQ(s->rootObjects().size(), 5u);
+}

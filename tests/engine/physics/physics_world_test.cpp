@@ -296,3 +296,33 @@ TEST_F(Physics2DWorld, LocalAndWorldConversionsMatchWithAndWithoutSimulation) {
 
 }  // namespace
 }  // namespace physicstest
+
+namespace physicstest {
+namespace {
+
+// Static colliders removed in any order leave the others standing (found and hit), also one
+// that a new body took over and gave back.
+TEST_F(Physics2DWorld, StaticCollidersRemovedInAnyOrderLeaveTheOthers) {
+  std::vector<BoxCollider2D*> walls;
+  for (int i = 0; i < 8; ++i) walls.push_back(wall("W" + std::to_string(i), {float(i) * 3.0f, 0}, {1, 1}));
+  Rigidbody2D* ball = ballBody("Ball", {9, 3}, 0.4f);
+  steps(1);
+  // W3 rides on a body for a while, then is static again.
+  auto* taken = walls[3]->gameObject()->addComponent<Rigidbody2D>();
+  taken->setBodyType(RigidbodyType2D::Kinematic);
+  steps(1);
+  Object::destroyImmediate(taken);
+  for (int i : {0, 7, 4, 1}) Object::destroyImmediate(walls[size_t(i)]->gameObject());
+  steps(1);
+  for (int i = 0; i < 8; ++i) {
+    bool kept = i == 2 || i == 3 || i == 5 || i == 6;
+    Collider2D* found = Physics2D::overlapPoint({float(i) * 3.0f, 0});
+    EXPECT_EQ(found != nullptr, kept) << "W" << i;
+    if (kept) EXPECT_EQ(found, walls[size_t(i)]) << "W" << i;
+  }
+  steps(60);  // the ball lands on W3 and stays on it
+  EXPECT_NEAR(ball->position().y, 0.5f + 0.4f, 0.05f);
+}
+
+}  // namespace
+}  // namespace physicstest

@@ -284,4 +284,27 @@ TEST_F(PickupsTest, PickUpsNamingTheirSetJoinItButRunTimeCopiesDoNot) {
   EXPECT_EQ(set->liveItems().size(), 1u);
 }
 
+// A pick-up joins its set once however often it reports; destroyed ones are forgotten as
+// more join, and a list changed from outside is taken as it is.
+TEST_F(PickupsTest, PickUpsJoinTheirSetOnceAndDestroyedOnesAreForgotten) {
+  makeSet(3);
+  std::vector<PickUp*> first = set->liveItems();
+  for (PickUp* p : first) set->adopt(p);
+  EXPECT_EQ(set->items.size(), 3u);
+  Object::destroyImmediate(first[0]->gameObject());
+  std::vector<PickUp*> more;
+  for (int i = 0; i < 200; ++i) {
+    more.push_back(GameObject::create("Late")->addComponent<PickUp>());
+    set->adopt(more.back());
+    set->adopt(more.back());
+  }
+  EXPECT_EQ(set->liveItems().size(), 202u);
+  EXPECT_EQ(set->items.size(), 202u) << "the destroyed pick-up is still listed";
+  set->items.clear();
+  set->adopt(first[1]);
+  set->adopt(more[0]);
+  set->adopt(first[1]);
+  EXPECT_EQ(set->liveItems(), (std::vector<PickUp*>{first[1], more[0]}));
+}
+
 }  // namespace
