@@ -419,7 +419,9 @@ void InventoryItemListing::open() {
 }
 
 void InventoryItemListing::containerOpened(bool) {
-  if (!item || typeid(*item) != typeid(ItemContainerItem)) return;
+  if (!item) return;
+  const Item& shown = *item;
+  if (typeid(shown) != typeid(ItemContainerItem)) return;
   if (Inventory* inv = targetInventory.get())
     if (std::optional<std::string> uid = item->_uniqueId()) inv->remove(*uid);
 }

@@ -37,5 +37,10 @@ public:
   std::vector<Modify> modifies;
 
   // Hides every entry that does not match, then shows the matching ones (or the defaults).
+  // It shares its name with the behaviour's per-frame update on purpose (the tile calls it by
+  // that name); the frame's update stays the base's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Woverloaded-virtual"
   void update(const Item* item);
+#pragma GCC diagnostic pop
 };
