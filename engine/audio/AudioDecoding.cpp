@@ -42,7 +42,7 @@ std::optional<DecodedAudio> decodeWav(const std::vector<uint8_t>& bytes, std::st
   if (length) std::memcpy(work.data(), buffer, length);
   SDL_FreeWAV(buffer);
   size_t converted = length;
-  if (built == 1) {
+  if (built == 1 && length) {
     cvt.buf = work.data();
     cvt.len = int(length);
     if (SDL_ConvertAudio(&cvt) != 0) {
@@ -53,11 +53,15 @@ std::optional<DecodedAudio> decodeWav(const std::vector<uint8_t>& bytes, std::st
   }
   size_t frames = converted / sizeof(float) / size_t(out.channels);
   out.samples.resize(frames * size_t(out.channels));
-  std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(float));
+  if (!out.samples.empty()) std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(float));
   return out;
 }
 
 namespace {
+// Vorbis at its lowest rates packs about ten frames into a byte; 32 samples per byte is room
+// for every real file.
+constexpr uint64_t maxSamplesPerByte = 32;
+
 // vorbisfile reads through these from a byte buffer.
 struct MemoryFile {
   const std::vector<uint8_t>* bytes;
@@ -102,7 +106,12 @@ std::optional<DecodedAudio> decodeOgg(const std::vector<uint8_t>& bytes, std::st
     error = "OGG file without audio";
     return std::nullopt;
   }
-  if (ogg_int64_t total = ov_pcm_total(&vf, -1); total > 0) out.samples.reserve(size_t(total) * size_t(out.channels));
+  // The stated length is only a hint: a crafted file states any length. Reserve no more than
+  // the file's bytes could hold; the samples grow as they decode.
+  if (ogg_int64_t total = ov_pcm_total(&vf, -1); total > 0) {
+    const uint64_t plausible = uint64_t(bytes.size()) * maxSamplesPerByte;
+    out.samples.reserve(size_t(std::min(uint64_t(total) * uint64_t(out.channels), plausible)));
+  }
   int section = 0;
   for (;;) {
     float** pcm = nullptr;
