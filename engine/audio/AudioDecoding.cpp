@@ -10,9 +10,29 @@
 
 namespace engine {
 
+namespace {
+// The name of a format or data chunk that states more bytes than the file holds after it, or
+// null. SDL allocates what those chunks state before it reads them.
+const char* chunkBeyondFile(const std::vector<uint8_t>& b) {
+  size_t at = 12;  // after "RIFF", its size and "WAVE"
+  while (at + 8 <= b.size()) {
+    const uint64_t length = uint64_t(b[at + 4]) | uint64_t(b[at + 5]) << 8 | uint64_t(b[at + 6]) << 16 |
+                            uint64_t(b[at + 7]) << 24;
+    const bool allocated = std::memcmp(&b[at], "fmt ", 4) == 0 || std::memcmp(&b[at], "data", 4) == 0;
+    if (allocated && length > b.size() - at - 8) return std::memcmp(&b[at], "data", 4) == 0 ? "data" : "fmt ";
+    at += 8 + size_t(length) + size_t(length & 1);
+  }
+  return nullptr;
+}
+}  // namespace
+
 std::optional<DecodedAudio> decodeWav(const std::vector<uint8_t>& bytes, std::string& error) {
   if (bytes.empty()) {
     error = "empty file";
+    return std::nullopt;
+  }
+  if (const char* chunk = chunkBeyondFile(bytes)) {
+    error = cat("the '", chunk, "' chunk states more bytes than the file holds");
     return std::nullopt;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
@@ -72,6 +92,7 @@ size_t memRead(void* dst, size_t size, size_t count, void* src) {
   auto* f = static_cast<MemoryFile*>(src);
   size_t want = size * count;
   size_t n = std::min(want, f->bytes->size() - f->pos);
+  if (n == 0) return 0;  // an empty file has no data pointer to copy from
   std::memcpy(dst, f->bytes->data() + f->pos, n);
   f->pos += n;
   return size ? n / size : 0;

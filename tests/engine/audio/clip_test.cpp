@@ -62,13 +62,14 @@ TEST_F(AudioClipTest, MissingOrBadFilesGiveNull) {
   writeContent("sfx/garbage.wav", std::string("RIFF but not really a wave file"));
   writeContent("sfx/garbage2.ogg", std::string("OggS nonsense"));
   writeContent("sfx/empty.wav", std::vector<uint8_t>{});
+  writeContent("sfx/void.ogg", std::vector<uint8_t>{});
   struct Case {
     const char* path;
     bool warns;
   };
   const Case cases[] = {
       {"sfx/nothing", false}, {"sfx/nothing.wav", false}, {"../outside", false}, {"/etc/passwd", false},
-      {"sfx/garbage", true},  {"sfx/garbage2", true},     {"sfx/empty", true},
+      {"sfx/garbage", true},  {"sfx/garbage2", true},     {"sfx/empty", true},  {"sfx/void", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -152,11 +153,16 @@ TEST_F(AudioClipTest, StatedLengthsAndEmptyFilesAreHandled) {
   writeContent("music/empty.ogg", *empty);
   writeContent("sfx/half.wav", audiotest::wavFile(22050, 2, 16, {0.5f}));  // 2 bytes of a 4-byte frame
   writeContent("sfx/nodata.wav", audiotest::wavFile(22050, 1, 32, {}));
+  std::vector<uint8_t> greedy = audiotest::wavFile(22050, 1, 16, std::vector<float>(100, 0.25f));
+  for (int i = 0; i < 4; ++i) greedy[40 + size_t(i)] = i ? 0xFF : 0xA0;  // the data chunk states 4 GB
+  writeContent("sfx/greedy.wav", greedy);
   std::string error;
   auto liar = AudioClip::load("music/liar", &error);
   ASSERT_NE(liar, nullptr) << error;
   EXPECT_GE(liar->samples(), 3000);
   EXPECT_LE(liar->samples(), 8192);
+  EXPECT_EQ(AudioClip::load("sfx/greedy", &error), nullptr);
+  EXPECT_EQ(error, "sfx/greedy.wav: the 'data' chunk states more bytes than the file holds");
   for (const char* path : {"music/empty", "sfx/half", "sfx/nodata"}) {
     SCOPED_TRACE(path);
     auto clip = AudioClip::load(path, &error);
