@@ -14,7 +14,8 @@ namespace {
 // The name of a format or data chunk that states more bytes than the file holds after it, or
 // null. SDL allocates what those chunks state before it reads them.
 const char* chunkBeyondFile(const std::vector<uint8_t>& b) {
-  size_t at = 12;  // after "RIFF", its size and "WAVE"
+  // After "RIFF", its size and "WAVE"; SDL also takes a file that starts at "WAVE".
+  size_t at = b.size() >= 4 && std::memcmp(b.data(), "WAVE", 4) == 0 ? 4 : 12;
   while (at + 8 <= b.size()) {
     const uint64_t length = uint64_t(b[at + 4]) | uint64_t(b[at + 5]) << 8 | uint64_t(b[at + 6]) << 16 |
                             uint64_t(b[at + 7]) << 24;

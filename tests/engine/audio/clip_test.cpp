@@ -156,6 +156,7 @@ TEST_F(AudioClipTest, StatedLengthsAndEmptyFilesAreHandled) {
   std::vector<uint8_t> greedy = audiotest::wavFile(22050, 1, 16, std::vector<float>(100, 0.25f));
   for (int i = 0; i < 4; ++i) greedy[40 + size_t(i)] = i ? 0xFF : 0xA0;  // the data chunk states 4 GB
   writeContent("sfx/greedy.wav", greedy);
+  writeContent("sfx/greedy_bare.wav", std::vector<uint8_t>(greedy.begin() + 8, greedy.end()));  // from "WAVE" on
   std::string error;
   auto liar = AudioClip::load("music/liar", &error);
   ASSERT_NE(liar, nullptr) << error;
@@ -163,6 +164,8 @@ TEST_F(AudioClipTest, StatedLengthsAndEmptyFilesAreHandled) {
   EXPECT_LE(liar->samples(), 8192);
   EXPECT_EQ(AudioClip::load("sfx/greedy", &error), nullptr);
   EXPECT_EQ(error, "sfx/greedy.wav: the 'data' chunk states more bytes than the file holds");
+  EXPECT_EQ(AudioClip::load("sfx/greedy_bare", &error), nullptr);
+  EXPECT_EQ(error, "sfx/greedy_bare.wav: the 'data' chunk states more bytes than the file holds");
   for (const char* path : {"music/empty", "sfx/half", "sfx/nodata"}) {
     SCOPED_TRACE(path);
     auto clip = AudioClip::load(path, &error);
