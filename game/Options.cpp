@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -85,15 +86,19 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
       }
       o.seed = s;
     } else if (a == "--data-dir") {
-      if (!value(v)) return std::nullopt;
-      o.dataDir = v;
+      // An empty one would quietly mean the player's own folder.
+      if (!named(o.dataDir, "a folder name")) return std::nullopt;
     } else if (a == "--content") {
-      if (!value(v)) return std::nullopt;
-      o.contentDir = v;
+      if (!named(o.contentDir, "a folder name")) return std::nullopt;
     } else if (a == "--physics-debug") {
       o.physicsDebug = true;
     } else if (a == "--replay" || a == "--input") {
       if (!named(o.replay, "a file name")) return std::nullopt;
+      // A folder reads as an empty script: the session would play nothing and look fine.
+      if (std::error_code ec; std::filesystem::is_directory(o.replay, ec)) {
+        error = std::string(a) + " needs a file, but " + o.replay + " is a folder";
+        return std::nullopt;
+      }
     } else if (a == "--record") {
       if (!named(o.record, "a file name")) return std::nullopt;
     } else if (a == "--level") {

@@ -36,6 +36,11 @@ std::optional<ReplaySettings> ReplaySettings::fromHeaders(const std::vector<engi
         error = cat("screen: '", value, "' is not WIDTHxHEIGHT in pixels");
         return std::nullopt;
       }
+      // The headless frame is drawn at this size: a huge one would not fit in memory.
+      if (w > maxScreenSide || h > maxScreenSide) {
+        error = cat("screen: '", value, "' is larger than ", maxScreenSide, " pixels on a side");
+        return std::nullopt;
+      }
       s.screenWidth = w;
       s.screenHeight = h;
     } else if (name == "frames") {

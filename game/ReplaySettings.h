@@ -10,6 +10,8 @@
 #include "engine/input/ScriptedInput.h"
 
 struct ReplaySettings {
+  static constexpr int maxScreenSide = 16384;  // largest width or height of "@screen"
+
   std::optional<uint64_t> seed;      // random numbers of the session
   std::optional<std::string> level;  // the program started a run of this level
   int screenWidth = 0;               // screen size in pixels the positions refer to (0: unknown)

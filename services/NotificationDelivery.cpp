@@ -1,5 +1,7 @@
 #include "services/NotificationDelivery.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/platform/Prefs.h"
@@ -41,6 +43,11 @@ void NotificationDelivery::setUpExternalActivation(const NotificationContent& co
   LocalNotificationService* service = Services::notifications();
   if (!service) {
     Log::warning(cat("NotificationDelivery: no notification service to schedule \"", content.title, "\""));
+    return;
+  }
+  // Not a number, or beyond any int64: no time to show it at (and no defined conversion).
+  if (!(std::abs(seconds) < 1e18f)) {
+    Log::error(cat("NotificationDelivery: refused \"", content.title, "\" after ", seconds, " s"));
     return;
   }
   Notification n;

@@ -10,9 +10,30 @@
 
 namespace engine {
 
+namespace {
+// The name of a format or data chunk that states more bytes than the file holds after it, or
+// null. SDL allocates what those chunks state before it reads them.
+const char* chunkBeyondFile(const std::vector<uint8_t>& b) {
+  // After "RIFF", its size and "WAVE"; SDL also takes a file that starts at "WAVE".
+  size_t at = b.size() >= 4 && std::memcmp(b.data(), "WAVE", 4) == 0 ? 4 : 12;
+  while (at + 8 <= b.size()) {
+    const uint64_t length = uint64_t(b[at + 4]) | uint64_t(b[at + 5]) << 8 | uint64_t(b[at + 6]) << 16 |
+                            uint64_t(b[at + 7]) << 24;
+    const bool allocated = std::memcmp(&b[at], "fmt ", 4) == 0 || std::memcmp(&b[at], "data", 4) == 0;
+    if (allocated && length > b.size() - at - 8) return std::memcmp(&b[at], "data", 4) == 0 ? "data" : "fmt ";
+    at += 8 + size_t(length) + size_t(length & 1);
+  }
+  return nullptr;
+}
+}  // namespace
+
 std::optional<DecodedAudio> decodeWav(const std::vector<uint8_t>& bytes, std::string& error) {
   if (bytes.empty()) {
     error = "empty file";
+    return std::nullopt;
+  }
+  if (const char* chunk = chunkBeyondFile(bytes)) {
+    error = cat("the '", chunk, "' chunk states more bytes than the file holds");
     return std::nullopt;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
@@ -42,7 +63,7 @@ std::optional<DecodedAudio> decodeWav(const std::vector<uint8_t>& bytes, std::st
   if (length) std::memcpy(work.data(), buffer, length);
   SDL_FreeWAV(buffer);
   size_t converted = length;
-  if (built == 1) {
+  if (built == 1 && length) {
     cvt.buf = work.data();
     cvt.len = int(length);
     if (SDL_ConvertAudio(&cvt) != 0) {
@@ -53,11 +74,15 @@ std::optional<DecodedAudio> decodeWav(const std::vector<uint8_t>& bytes, std::st
   }
   size_t frames = converted / sizeof(float) / size_t(out.channels);
   out.samples.resize(frames * size_t(out.channels));
-  std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(float));
+  if (!out.samples.empty()) std::memcpy(out.samples.data(), work.data(), out.samples.size() * sizeof(float));
   return out;
 }
 
 namespace {
+// Vorbis at its lowest rates packs about ten frames into a byte; 32 samples per byte is room
+// for every real file.
+constexpr uint64_t maxSamplesPerByte = 32;
+
 // vorbisfile reads through these from a byte buffer.
 struct MemoryFile {
   const std::vector<uint8_t>* bytes;
@@ -68,6 +93,7 @@ size_t memRead(void* dst, size_t size, size_t count, void* src) {
   auto* f = static_cast<MemoryFile*>(src);
   size_t want = size * count;
   size_t n = std::min(want, f->bytes->size() - f->pos);
+  if (n == 0) return 0;  // an empty file has no data pointer to copy from
   std::memcpy(dst, f->bytes->data() + f->pos, n);
   f->pos += n;
   return size ? n / size : 0;
@@ -102,7 +128,12 @@ std::optional<DecodedAudio> decodeOgg(const std::vector<uint8_t>& bytes, std::st
     error = "OGG file without audio";
     return std::nullopt;
   }
-  if (ogg_int64_t total = ov_pcm_total(&vf, -1); total > 0) out.samples.reserve(size_t(total) * size_t(out.channels));
+  // The stated length is only a hint: a crafted file states any length. Reserve no more than
+  // the file's bytes could hold; the samples grow as they decode.
+  if (ogg_int64_t total = ov_pcm_total(&vf, -1); total > 0) {
+    const uint64_t plausible = uint64_t(bytes.size()) * maxSamplesPerByte;
+    out.samples.reserve(size_t(std::min(uint64_t(total) * uint64_t(out.channels), plausible)));
+  }
   int section = 0;
   for (;;) {
     float** pcm = nullptr;

@@ -6,7 +6,51 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/Text.h"
+
 namespace engine {
+
+namespace {
+uint32_t bigEndian(const std::vector<uint8_t>& b, size_t at, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v = v << 8 | b[at + size_t(i)];
+  return v;
+}
+
+// The size a PNG or JPEG header states, read before the decoder allocates for it; false when
+// the header is not found (the decoder then refuses the file itself).
+bool statedSize(const std::vector<uint8_t>& b, bool png, uint32_t& width, uint32_t& height) {
+  if (png) {
+    if (b.size() < 24 || std::memcmp(&b[12], "IHDR", 4) != 0) return false;
+    width = bigEndian(b, 16, 4);
+    height = bigEndian(b, 20, 4);
+    return true;
+  }
+  // JPEG: the segments after the start marker, up to the first frame header.
+  size_t at = 2;
+  while (at + 4 <= b.size()) {
+    if (b[at] != 0xFF) return false;
+    uint8_t marker = b[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+      at += 2;
+      continue;
+    }
+    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) {
+      if (at + 9 > b.size()) return false;
+      height = bigEndian(b, at + 5, 2);
+      width = bigEndian(b, at + 7, 2);
+      return true;
+    }
+    at += 2 + bigEndian(b, at + 2, 2);
+  }
+  return false;
+}
+}  // namespace
 
 bool ImageFiles::decode(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba,
                         std::string& error) {
@@ -15,9 +59,34 @@ bool ImageFiles::decode(const std::vector<uint8_t>& bytes, int& width, int& heig
     return false;
   }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-  SDL_Surface* loaded = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!rw) {
+    error = SDL_GetError();
+    return false;
+  }
+  // Only the formats the content is made of: the other loaders of the library would read any
+  // file handed to them, and none of them is needed.
+  const bool png = IMG_isPNG(rw);
+  if (!png && !IMG_isJPG(rw)) {
+    SDL_RWclose(rw);
+    error = "not a PNG or JPEG image";
+    return false;
+  }
+  if (uint32_t w = 0, h = 0; statedSize(bytes, png, w, h) && (w > uint32_t(maxSide) || h > uint32_t(maxSide) ||
+                                                              uint64_t(w) * h > uint64_t(maxPixels))) {
+    SDL_RWclose(rw);
+    error = cat("an image of ", w, " x ", h, " pixels is larger than ", maxSide, " on a side or ", maxPixels,
+                " pixels");
+    return false;
+  }
+  SDL_Surface* loaded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+  SDL_RWclose(rw);
   if (!loaded) {
     error = IMG_GetError();
+    return false;
+  }
+  if (loaded->w < 1 || loaded->h < 1) {
+    error = cat("an image of ", loaded->w, " x ", loaded->h, " pixels has no pixels");
+    SDL_FreeSurface(loaded);
     return false;
   }
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

@@ -10,7 +10,10 @@ namespace engine {
 class ImageFiles {
 public:
   enum class Format { PNG, JPEG };
-  // False with the reason in `error`.
+  // Largest image decode takes: more is no sprite, and would not fit in memory.
+  static constexpr int maxSide = 16384;
+  static constexpr int64_t maxPixels = int64_t(8192) * 8192;
+  // PNG or JPEG only; false with the reason in `error`.
   static bool decode(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba,
                      std::string& error);
   // Empty with the reason in `error`; `quality` 1..100 for JPEG.

@@ -24,6 +24,13 @@ std::string IsoTime::format(system_clock::time_point time) {
   return buf;
 }
 
+bool IsoTime::inClockRange(int64_t unixSeconds) {
+  // A second short of each end, so that a fraction added still fits.
+  constexpr int64_t first = duration_cast<seconds>(system_clock::time_point::min().time_since_epoch()).count() + 1;
+  constexpr int64_t last = duration_cast<seconds>(system_clock::time_point::max().time_since_epoch()).count() - 1;
+  return unixSeconds >= first && unixSeconds <= last;
+}
+
 std::optional<system_clock::time_point> IsoTime::parse(std::string_view text) {
   // Only the exact shapes, so sscanf's leniency (blanks, signs) cannot let odd text through.
   auto digitsAt = [&](std::initializer_list<size_t> at) {
@@ -59,6 +66,7 @@ std::optional<system_clock::time_point> IsoTime::parse(std::string_view text) {
   std::time_t t = timegm(&check);
   // timegm normalises 31 February into March; such a date was not a real one.
   if (check.tm_mday != tm.tm_mday || check.tm_mon != tm.tm_mon) return std::nullopt;
+  if (!inClockRange(int64_t(t))) return std::nullopt;
   return system_clock::time_point(seconds(t)) + milliseconds(millis);
 }
 

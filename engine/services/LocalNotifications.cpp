@@ -30,10 +30,12 @@ JSONNode toJSON(const PendingNotification& p) {
   return j;
 }
 
-std::optional<PendingNotification> fromJSON(const JSONNode& j) {
+std::optional<PendingNotification> fromJSON(const JSONNode& j, std::string& why) {
+  why = "a malformed entry";
   if (!j.isObject() || !j.get("id").isInteger() || !j.get("due").isString()) return std::nullopt;
   auto due = IsoTime::parse(j.get("due").stringValue());
   int64_t id = j.get("id").intValue();
+  if (!due) why = cat("an entry due at '", j.get("due").stringValue(), "' (no time the clock holds)");
   if (!due || id <= 0 || id > INT_MAX) return std::nullopt;
   PendingNotification p{{}, *due};
   Notification& n = p.notification;
@@ -71,9 +73,10 @@ void LocalNotifications::load() {
   const auto now = Time::now();
   bool dropped = false;
   for (const JSONNode& item : doc->get("pending").elements()) {
-    auto p = fromJSON(item);
+    std::string why;
+    auto p = fromJSON(item, why);
     if (!p) {
-      Log::warning(cat("LocalNotifications: skipping a malformed entry of ", _options.fileName));
+      Log::warning(cat("LocalNotifications: skipping ", why, " of ", _options.fileName));
       dropped = true;
     } else if (p->due <= now) {
       Log::info(cat("LocalNotifications: shown while the program was not running: ", p->notification.title));
@@ -116,12 +119,21 @@ int LocalNotifications::schedule(const Notification& notification) {
   }
   PendingNotification p{notification, {}};
   p.notification.delaySeconds = std::max<int64_t>(0, notification.delaySeconds);
+  // The clock ends in 2262: a delay past its end would overflow the due time.
+  const auto now = Time::now();
+  const int64_t nowSeconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  const int64_t delay = p.notification.delaySeconds;
+  if (delay > 0 && (nowSeconds > INT64_MAX - delay || !IsoTime::inClockRange(nowSeconds + delay))) {
+    Log::error(cat("LocalNotifications: refused notification \"", notification.title, "\": a delay of ",
+                   delay, " s ends after the clock's last time"));
+    return 0;
+  }
   if (p.notification.id == 0) {
     p.notification.id = freshId();
   } else {
     std::erase_if(_pending, [id = p.notification.id](const auto& q) { return q.notification.id == id; });
   }
-  p.due = Time::now() + std::chrono::seconds(p.notification.delaySeconds);
+  p.due = now + std::chrono::seconds(delay);
   int id = p.notification.id;
   // After the ones due at the same moment, so equal delays show in scheduling order.
   _pending.insert(std::upper_bound(_pending.begin(), _pending.end(), p, dueEarlier), std::move(p));

@@ -105,11 +105,13 @@ void ExpressionParser::ClearConsts() { m_Consts.clear(); }
 std::shared_ptr<Expression> ExpressionParser::EvaluateExpression(std::string_view text) {
   m_Context = std::make_shared<Expression>();
   m_BracketHeap.clear();
+  m_BracketUsed.clear();
   struct Reset {
     ExpressionParser* p;
     ~Reset() {
       p->m_Context.reset();
       p->m_BracketHeap.clear();
+      p->m_BracketUsed.clear();
     }
   } reset{this};
   ValuePtr root = Parse(std::string(text), 1);
@@ -142,9 +144,12 @@ double ExpressionParser::random01(uint64_t& state) {
   return double(z >> 11) * (1.0 / 9007199254740992.0);
 }
 
+// One pass over the text: each bracket's content is copied out once and stands as its token.
 void ExpressionParser::cutBrackets(std::string& text, int depth) {
-  size_t open;
-  while ((open = text.find('(')) != std::string::npos) {
+  size_t open = text.find('(');
+  if (open == std::string::npos) return;
+  std::string out(text, 0, open);
+  while (open != std::string::npos) {
     int level = 0;
     size_t close = std::string::npos;
     for (size_t i = open; i < text.size(); ++i) {
@@ -157,10 +162,13 @@ void ExpressionParser::cutBrackets(std::string& text, int depth) {
       }
     }
     if (close == std::string::npos || close == open + 1) throw ParseException("Bracket not closed!");
-    std::string token = engine::cat("&", m_BracketHeap.size(), ";");
+    out += engine::cat("&", m_BracketHeap.size(), ";");
     m_BracketHeap.push_back(text.substr(open + 1, close - open - 1));
-    text.replace(open, close - open + 1, token);
+    m_BracketUsed.push_back(false);
+    open = text.find('(', close + 1);
+    out.append(text, close + 1, (open == std::string::npos ? text.size() : open) - close - 1);
   }
+  text = std::move(out);
 }
 
 ValuePtr ExpressionParser::Parse(std::string source, int depth) {
@@ -279,7 +287,11 @@ ValuePtr ExpressionParser::Parse(std::string source, int depth) {
   const size_t semi = t.find(';');
   if (amp != std::string_view::npos && semi != std::string_view::npos && semi >= 2) {
     std::optional<size_t> index = semi > amp ? readIndex(t.substr(amp + 1, semi - amp - 1)) : std::nullopt;
-    if (!index || *index >= m_BracketHeap.size()) throw ParseException("Can't parse substitude token");
+    // Each token the cutting made stands once in the text; a token written into the text itself
+    // would parse a bracket again, and a chain of them doubles the work with every link.
+    if (!index || *index >= m_BracketHeap.size() || m_BracketUsed[*index])
+      throw ParseException("Can't parse substitude token");
+    m_BracketUsed[*index] = true;
     return Parse(m_BracketHeap[*index], next);
   }
   if (auto n = readNumber(t)) return std::make_shared<Number>(*n);

@@ -58,6 +58,7 @@ private:
   static double random01(uint64_t& state);
 
   std::vector<std::string> m_BracketHeap;                       // bracket contents cut out so far
+  std::vector<bool> m_BracketUsed;                              // whose token has been parsed
   std::map<std::string, expr::Constant, std::less<>> m_Consts;  // constants by name
   std::map<std::string, expr::Function, std::less<>> m_Funcs;   // functions by name
   std::shared_ptr<Expression> m_Context;                        // the expression being built

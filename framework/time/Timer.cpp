@@ -1,6 +1,7 @@
 #include "framework/time/Timer.h"
 
 #include <cmath>
+#include <limits>
 
 #include "contracts/Economy.h"
 #include "contracts/Installed.h"
@@ -40,12 +41,18 @@ float Timer::secsLeftFast(double nowSecs, double nowSecsUnbiased) const {
   // Without a trusted time now, a trusted start cannot be compared: the device clock decides.
   double left = (unbiasedStartingTime != -1 && nowSecsUnbiased != -1) ? unbiasedStartingTime + duration - nowSecsUnbiased
                                                                        : startingTime + duration - nowSecs;
-  return left < 0 ? 0.0f : float(left);
+  // A stored start or duration may be anything: not a number counts as ended, more than a
+  // float holds as the most it holds.
+  if (!(left > 0)) return 0.0f;
+  return left < double(std::numeric_limits<float>::max()) ? float(left) : std::numeric_limits<float>::max();
 }
 
 float Timer::_secsLeft() const { return secsLeftFast(TimeTools::getNowSecs(true), TimeTools::getNowSecsUnbiased()); }
 
-int64_t Timer::_ticksLeft() const { return int64_t(double(_secsLeft()) * double(TimeTools::SECOND)); }
+int64_t Timer::_ticksLeft() const {
+  double ticks = double(_secsLeft()) * double(TimeTools::SECOND);
+  return ticks < 9.2e18 ? int64_t(ticks) : std::numeric_limits<int64_t>::max();
+}
 
 float Timer::_fractionLeft() const { return duration > 0 ? float(_secsLeft() / duration) : 0.0f; }
 

@@ -256,7 +256,13 @@ bool LevelManager::isFirstLevel() {
 }
 
 double LevelManager::levelFunction(const std::vector<double>& args, LevelState floor, const char* /*name*/) {
-  int index = args.empty() ? 0 : int(std::trunc(args.front()));
+  const double wanted = args.empty() ? 0.0 : std::trunc(args.front());
+  // Not a number, an infinity or beyond int names no level (and would not convert to int).
+  if (!(wanted >= double(std::numeric_limits<int>::min()) && wanted <= double(std::numeric_limits<int>::max()))) {
+    if (debug) Log::info(cat("LevelManager: No level at index ", wanted, ", result: 0"));
+    return 0.0;
+  }
+  const int index = int(wanted);
   Level* level = nullptr;
   switch (index) {
     case LevelIndexFirst: {

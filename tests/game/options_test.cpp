@@ -108,6 +108,10 @@ TEST(ProgramOptions, BadArguments) {
       {{"--data-dir", "--level", "level_1"}, "--data-dir needs a value, but --level is an option"},
       {{"--frames", "--seed", "3"}, "--frames needs a value, but --seed is an option"},
       {{"--replay", "-h"}, "--replay needs a value, but -h is an option"},
+      {{"--data-dir", ""}, "--data-dir needs a folder name"},
+      {{"--content", ""}, "--content needs a folder name"},
+      {{"--replay", "."}, "--replay needs a file, but . is a folder"},
+      {{"--input", "/"}, "--input needs a file, but / is a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);

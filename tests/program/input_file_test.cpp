@@ -56,4 +56,27 @@ TEST(InputFiles, AnUnknownHeaderStopsTheReplayAndNamesItsLine) {
   EXPECT_TRUE(run.out.empty()) << run.out;
 }
 
+// A screen too large to draw, and a replay or data folder that is no file or folder to use, are
+// refused before anything runs, as bad arguments.
+TEST(InputFiles, AHugeScreenOrAFolderAsReplayIsABadArgument) {
+  const std::string work = ProgramRun::freshFolder("bad-args-work");
+  const std::string huge = write(work, "huge.input", "@screen 100000x100000\n1.0 270 300 down\n");
+  const std::string data = ProgramRun::freshFolder("bad-args");
+  ProgramRun shot = ProgramRun::run(
+      {"--headless", "--replay", huge, "--frames", "10", "--data-dir", data, "--screenshot", work + "/shot.png"});
+  EXPECT_EQ(shot.exitCode, 2);
+  EXPECT_NE(shot.err.find(huge + ":1: screen: '100000x100000' is larger than 16384 pixels on a side"), std::string::npos)
+      << shot.err;
+  EXPECT_FALSE(std::ifstream(work + "/shot.png"));
+
+  ProgramRun folder = ProgramRun::run({"--headless", "--replay", work, "--frames", "10", "--data-dir", data});
+  EXPECT_EQ(folder.exitCode, 2);
+  EXPECT_NE(folder.err.find("--replay needs a file, but " + work + " is a folder"), std::string::npos) << folder.err;
+
+  ProgramRun noData = ProgramRun::run({"--headless", "--frames", "10", "--data-dir", ""});
+  EXPECT_EQ(noData.exitCode, 2);
+  EXPECT_NE(noData.err.find("--data-dir needs a folder name"), std::string::npos) << noData.err;
+  EXPECT_TRUE(shot.out.empty() && folder.out.empty() && noData.out.empty());
+}
+
 }  // namespace

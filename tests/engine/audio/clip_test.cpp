@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstring>
 
 #include "AudioFixture.h"
 #include "OggEncoder.h"
@@ -61,13 +62,14 @@ TEST_F(AudioClipTest, MissingOrBadFilesGiveNull) {
   writeContent("sfx/garbage.wav", std::string("RIFF but not really a wave file"));
   writeContent("sfx/garbage2.ogg", std::string("OggS nonsense"));
   writeContent("sfx/empty.wav", std::vector<uint8_t>{});
+  writeContent("sfx/void.ogg", std::vector<uint8_t>{});
   struct Case {
     const char* path;
     bool warns;
   };
   const Case cases[] = {
       {"sfx/nothing", false}, {"sfx/nothing.wav", false}, {"../outside", false}, {"/etc/passwd", false},
-      {"sfx/garbage", true},  {"sfx/garbage2", true},     {"sfx/empty", true},
+      {"sfx/garbage", true},  {"sfx/garbage2", true},     {"sfx/empty", true},  {"sfx/void", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -110,6 +112,66 @@ TEST_F(AudioClipTest, DecodesOgg) {
   auto partial = AudioClip::load("music/cut", &error);
   if (partial) {
     EXPECT_LT(partial->samples(), frames);
+  }
+}
+
+namespace {
+// The page checksum of OGG: CRC-32, polynomial 0x04c11db7, not reflected, over the page with
+// its checksum field zeroed.
+uint32_t oggCrc(const uint8_t* data, size_t size) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < size; ++i) {
+    crc ^= uint32_t(data[i]) << 24;
+    for (int b = 0; b < 8; ++b) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04c11db7u : crc << 1;
+  }
+  return crc;
+}
+
+// The file with its last page stating `granule` as the end position: the length a reader sees.
+std::vector<uint8_t> withStatedLength(std::vector<uint8_t> ogg, uint64_t granule) {
+  size_t last = 0;
+  for (size_t i = 0; i + 27 <= ogg.size(); ++i)
+    if (std::memcmp(&ogg[i], "OggS", 4) == 0) last = i;
+  uint8_t* page = &ogg[last];
+  size_t size = 27 + page[26];
+  for (int i = 0; i < page[26]; ++i) size += page[27 + i];
+  for (int i = 0; i < 8; ++i) page[6 + i] = uint8_t(granule >> (8 * i));
+  std::memset(page + 22, 0, 4);
+  uint32_t crc = oggCrc(page, size);
+  for (int i = 0; i < 4; ++i) page[22 + i] = uint8_t(crc >> (8 * i));
+  return ogg;
+}
+}  // namespace
+
+// A file's stated length is no promise: a crafted one that claims terabytes decodes what it
+// holds, and files that hold no whole frame decode to empty clips.
+TEST_F(AudioClipTest, StatedLengthsAndEmptyFilesAreHandled) {
+  auto ogg = audiotest::encodeOgg(22050, 1, signal(22050, 1, 4000));
+  auto empty = audiotest::encodeOgg(22050, 2, {});
+  if (!ogg || !empty) GTEST_SKIP() << "libvorbisenc is not available to make a test file";
+  writeContent("music/liar.ogg", withStatedLength(*ogg, uint64_t(1) << 40));
+  writeContent("music/empty.ogg", *empty);
+  writeContent("sfx/half.wav", audiotest::wavFile(22050, 2, 16, {0.5f}));  // 2 bytes of a 4-byte frame
+  writeContent("sfx/nodata.wav", audiotest::wavFile(22050, 1, 32, {}));
+  std::vector<uint8_t> greedy = audiotest::wavFile(22050, 1, 16, std::vector<float>(100, 0.25f));
+  for (int i = 0; i < 4; ++i) greedy[40 + size_t(i)] = i ? 0xFF : 0xA0;  // the data chunk states 4 GB
+  writeContent("sfx/greedy.wav", greedy);
+  writeContent("sfx/greedy_bare.wav", std::vector<uint8_t>(greedy.begin() + 8, greedy.end()));  // from "WAVE" on
+  std::string error;
+  auto liar = AudioClip::load("music/liar", &error);
+  ASSERT_NE(liar, nullptr) << error;
+  EXPECT_GE(liar->samples(), 3000);
+  EXPECT_LE(liar->samples(), 8192);
+  EXPECT_EQ(AudioClip::load("sfx/greedy", &error), nullptr);
+  EXPECT_EQ(error, "sfx/greedy.wav: the 'data' chunk states more bytes than the file holds");
+  EXPECT_EQ(AudioClip::load("sfx/greedy_bare", &error), nullptr);
+  EXPECT_EQ(error, "sfx/greedy_bare.wav: the 'data' chunk states more bytes than the file holds");
+  for (const char* path : {"music/empty", "sfx/half", "sfx/nodata"}) {
+    SCOPED_TRACE(path);
+    auto clip = AudioClip::load(path, &error);
+    ASSERT_NE(clip, nullptr) << error;
+    EXPECT_EQ(clip->samples(), 0);
+    EXPECT_EQ(clip->length(), 0);
   }
 }
 

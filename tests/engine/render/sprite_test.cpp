@@ -2,6 +2,7 @@
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/ImageFiles.h"
 #include "engine/render/Material.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
@@ -50,6 +51,59 @@ TEST_F(RenderImage, BadBytesAndMissingFilesGiveNull) {
   EXPECT_FALSE(Texture::load("../outside"));
   EXPECT_FALSE(Sprite::load("sprites/none"));
   EXPECT_FALSE(Sprite::load(""));
+}
+
+// A PNG whose header states another size, its chunk checksum made right again.
+std::vector<uint8_t> pngStating(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+  for (int i = 0; i < 4; ++i) {
+    png[16 + size_t(i)] = uint8_t(width >> (24 - 8 * i));
+    png[20 + size_t(i)] = uint8_t(height >> (24 - 8 * i));
+  }
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 12; i < 29; ++i) {  // chunk type and the 13 bytes of IHDR
+    crc ^= png[i];
+    for (int b = 0; b < 8; ++b) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  crc ^= 0xFFFFFFFFu;
+  for (int i = 0; i < 4; ++i) png[29 + size_t(i)] = uint8_t(crc >> (24 - 8 * i));
+  return png;
+}
+
+// A 2 x 1 BMP: a format the image library reads, but no content file is.
+std::vector<uint8_t> tinyBmp() {
+  std::vector<uint8_t> b;
+  auto u16 = [&](uint32_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); };
+  auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+  b.push_back('B'), b.push_back('M'), u32(62), u32(0), u32(54);
+  u32(40), u32(2), u32(1), u16(1), u16(24), u32(0), u32(8), u32(2835), u32(2835), u32(0), u32(0);
+  for (int i = 0; i < 8; ++i) b.push_back(uint8_t(i < 6 ? 200 : 0));
+  return b;
+}
+
+TEST_F(RenderImage, OnlyPngAndJpegOfAStorableSizeDecode) {
+  const std::vector<uint8_t> png = corners(4, 4)->encodePNG();
+  ASSERT_TRUE(Texture::decode(pngStating(png, 4, 4))) << "the checksum is made right";
+  struct Case {
+    std::vector<uint8_t> bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {tinyBmp(), "not a PNG or JPEG image"},
+      {pngStating(png, 100000, 100000), "an image of 100000 x 100000 pixels is larger than 16384 on a side"},
+      {pngStating(png, 16384, 16384), "an image of 16384 x 16384 pixels is larger than"},
+      {pngStating(png, 0, 4), ""},  // the decoder's own refusal
+      {pngStating(png, 4, 0), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    int w = -1, h = -1;
+    std::vector<uint8_t> rgba;
+    std::string error;
+    EXPECT_FALSE(ImageFiles::decode(c.bytes, w, h, rgba, error));
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(rgba.empty());
+  }
 }
 
 TEST_F(RenderImage, LoadFindsTheExtensionAndSharesTheTexture) {

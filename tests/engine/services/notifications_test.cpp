@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/json/JSON.h"
+#include "engine/services/IsoTime.h"
 #include "engine/services/LocalNotifications.h"
 
 using namespace engine;
@@ -155,6 +156,40 @@ TEST_F(ServicesNotifications, PermissionIsAnsweredOnTheNextUpdate) {
     notifications.update();
     EXPECT_EQ(answers, (std::vector<bool>{answer, answer}));
   }
+}
+
+// The wall clock counts nanoseconds in 64 bits: it holds 1677-09-21 to 2262-04-11. A stored time
+// outside that would overflow when converted; it reads as no time.
+TEST(ServicesIsoTime, TimesOutsideTheClocksRangeAreNoTimes) {
+  const char* outside[] = {"2300-01-01T00:00:00Z", "9999-12-31T23:59:59.999Z", "1600-01-01T00:00:00Z",
+                           "0000-01-01T00:00:00Z", "2262-04-12T00:00:00Z", "1677-09-20T00:00:00Z"};
+  for (const char* text : outside) EXPECT_FALSE(IsoTime::parse(text)) << text;
+  const char* inside[] = {"2262-04-10T23:59:59.999Z", "1678-01-01T00:00:00Z", "1970-01-01T00:00:00Z"};
+  for (const char* text : inside) {
+    auto t = IsoTime::parse(text);
+    ASSERT_TRUE(t) << text;
+    EXPECT_EQ(IsoTime::format(*t).substr(0, 19), std::string(text).substr(0, 19));
+  }
+}
+
+TEST_F(ServicesNotifications, EntriesAndDelaysBeyondTheClockAreRefusedWithALogLine) {
+  writeData("notifications.json", R"({"nextId": 9, "pending": [
+    {"id": 1, "due": "2300-01-01T00:00:00Z", "title": "far"},
+    {"id": 2, "due": "1600-01-01T00:00:00Z", "title": "old"},
+    {"id": 3, "due": "2200-01-01T00:00:00Z", "title": "kept"}]})");
+  LogCapture log;
+  LocalNotifications notifications({});
+  ASSERT_EQ(pendingIds(notifications), (std::vector<int>{3}));
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "LocalNotifications: skipping an entry due at '2300-01-01T00:00:00Z' "
+                                              "(no time the clock holds) of notifications.json"));
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "skipping an entry due at '1600-01-01T00:00:00Z'"));
+  EXPECT_EQ(LocalNotifications({}).pending().size(), 1u) << "the refused entries left the file";
+
+  EXPECT_EQ(notifications.schedule(note("in 300 years", int64_t(300) * 365 * 86400)), 0);
+  EXPECT_EQ(notifications.schedule(note("never", INT64_MAX)), 0);
+  EXPECT_TRUE(log.contains(LogLevel::Error, "LocalNotifications: refused notification \"never\": a delay of "));
+  EXPECT_EQ(pendingIds(notifications), (std::vector<int>{3}));
+  EXPECT_EQ(notifications.schedule(note("in 100 years", int64_t(100) * 365 * 86400)), 9);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "framework/expr/ExpressionParser.h"
 
 using engine::LogCapture;
@@ -108,6 +109,8 @@ const FailCase failCases[] = {
     {"max(1, (2)", "Bracket not closed!"},
     {"&7;", "Can't parse substitude token"},
     {"x &y;", "Can't parse substitude token"},
+    {"(1) + &0;", "Can't parse substitude token"},      // a written token naming a cut bracket
+    {"&1; + (2) + (3)", "Can't parse substitude token"},
 };
 
 TEST(ExpressionErrors, MalformedTextsRaiseParseErrorsWithTheirMessage) {
@@ -135,6 +138,30 @@ TEST(ExpressionErrors, NestingDepthIsBounded) {
   for (int i = 0; i < ExpressionParser::maxDepth * 2; ++i) longChain += "sqrt(";
   longChain += "1" + std::string(ExpressionParser::maxDepth * 2, ')');
   EXPECT_THROW(parser.Evaluate(longChain), ExpressionParser::ParseException);
+}
+
+// A written token re-parses the bracket it names; each link of such a chain would double the
+// work, so forty of them would keep the parser busy for hours.
+TEST(ExpressionErrors, ChainOfWrittenTokensFailsAtOnce) {
+  ExpressionParser parser;
+  std::string chain = "(1)";
+  for (int i = 0; i < 40; ++i) chain += engine::cat("+(&", i, ";+&", i, ";)");
+  try {
+    parser.Evaluate(chain);
+    ADD_FAILURE() << "the chain parsed";
+  } catch (const ExpressionParser::ParseException& e) {
+    EXPECT_STREQ(e.what(), "Can't parse substitude token");
+  }
+}
+
+TEST(ExpressionValues, ManyBracketsInOneText) {
+  ExpressionParser parser;
+  std::string sum;
+  for (int i = 0; i < 5000; ++i) sum += i ? "+(1)" : "(1)";
+  EXPECT_EQ(parser.Evaluate(sum), 5000);
+  std::string nested = "max(1, (2 + (3 * (4))))";
+  for (int i = 0; i < 100; ++i) nested += engine::cat(" + min(", i, ", (", i, "))");
+  EXPECT_EQ(parser.Evaluate(nested), 14 + 4950);
 }
 
 TEST(ExpressionErrors, TryEvaluateLogsAndAnswersNone) {

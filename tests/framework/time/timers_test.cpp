@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -460,6 +462,20 @@ TEST_F(TimerTest, BackgroundSchedulesCompletionContentsThroughTheDevice) {
   int cancels = device.cancels;
   engine_->setApplicationPaused(false);
   EXPECT_EQ(device.cancels, cancels + 1);
+}
+
+// A stored duration is whatever the file says: one beyond any clock stays the longest wait,
+// and one that is no number has ended, with no undefined conversion on the way.
+TEST_F(TimerTest, DurationsNoClockHoldsStayDefined) {
+  auto huge = running(1e300);
+  EXPECT_EQ(huge->_secsLeft(), std::numeric_limits<float>::max());
+  EXPECT_EQ(huge->_ticksLeft(), std::numeric_limits<int64_t>::max());
+  auto longer = running(1e12);
+  EXPECT_EQ(longer->_ticksLeft(), std::numeric_limits<int64_t>::max()) << "1e19 ticks do not fit";
+  auto notANumber = running(std::nan(""));
+  EXPECT_EQ(notANumber->_secsLeft(), 0);
+  EXPECT_EQ(notANumber->_ticksLeft(), 0);
+  EXPECT_NEAR(double(running(90)->_ticksLeft()), 90.0 * TimeTools::SECOND, 1e5);
 }
 
 TEST_F(TimerTest, WaitForFrames) {

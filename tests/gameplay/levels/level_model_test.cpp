@@ -238,6 +238,14 @@ TEST_F(LevelRules, FunctionsAndConstants) {
       {"c", "LevelPassed(1.9)", 0},
       {"c", "LevelPassed(-0.5)", 1},    // truncated to index 0
       {"c", "LevelOwned(7)", 0},        // no such index
+      // values no int holds name no level, like an unknown index (index 0 is passed)
+      {"c", "LevelPassed(0/0)", 0},
+      {"c", "LevelPassed(1/0)", 0},
+      {"c", "LevelPassed(0-1/0)", 0},
+      {"c", "LevelOwned(1e10)", 0},
+      {"c", "LevelUnlocked(2147483648)", 0},
+      {"c", "LevelUnlocked(0-2147483649)", 0},
+      {"c", "LevelUnlocked(2147483647.5)", 0},
       {"c", "LevelPassed(LevelIndexPrevious) && IsFirstLevel", 0},
   };
   for (const Case& c : cases) {
