@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "framework/core/SpriteTools.h"
 #include "physics/character/CharacterManager.h"
 #include "support/ProgramSession.h"
@@ -171,6 +172,40 @@ TEST_F(WardrobeSession, AFlickComesToRestOnASectionAndIsRemembered) {
   EXPECT_GT(Prefs::getInt("Panel_selection", -1), 0) << "a later section is the stored one";
   frames(30);
   EXPECT_EQ(content->anchoredPosition().y, rest.y) << "at rest";
+}
+
+// Under the list the wardrobe tells what the next outfit still needs: enough coins while one is
+// affordable, and after a purchase the coins still missing for the cheapest one left.
+TEST_F(WardrobeSession, TheWardrobeTellsWhatTheNextOutfitNeeds) {
+  start();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(60);
+  tap(std::string(kMenu) + "/WardrobeButton");
+  ASSERT_TRUE(untilActive(kWardrobe, 1));
+  frames(5);
+  const std::string next = std::string(kWardrobe) + "/NextOutfit";
+  auto* text = component<Text>(next.c_str());
+  ASSERT_TRUE(text && active(next.c_str()));
+  EXPECT_EQ(text->text(), "Enough coins for a new outfit") << "the gold pogo (80) is within the 100 coins";
+  EXPECT_EQ(text->color(), *Color::fromHex("#8EF29BFF"));
+
+  tap(std::string(kPogos) + "/pogo_gold/Get");
+  ASSERT_EQ(coins(), 20);
+  // Left: the red cap (150), the pink and lime glows (200), the crown (600), the candy pogo (350).
+  EXPECT_EQ(text->text(), "130 coins more for the next outfit");
+  EXPECT_EQ(text->color(), *Color::fromHex("#F2A541FF"));
+
+  // Choosing an outfit already owned changes nothing in what is missing.
+  tap(std::string(kPogos) + "/pogo_classic/Select");
+  EXPECT_EQ(text->text(), "130 coins more for the next outfit");
+
+  // Shown again after leaving, it reads the sinks afresh.
+  press(KeyCode::Escape);
+  ASSERT_TRUE(untilActive(kMenu, 1));
+  component<Commodity>("Commodities/Coins")->add(140, false, false);
+  tap(std::string(kMenu) + "/WardrobeButton");
+  ASSERT_TRUE(untilActive(kWardrobe, 1));
+  EXPECT_EQ(text->text(), "Enough coins for a new outfit");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "../commodity/CommodityFixture.h"
 #include "economy/CommodityValue.h"
 #include "economy/MultiValue.h"
+#include "economy/Commodities.h"
 #include "economy/displays/CommodityDisplay.h"
+#include "economy/displays/CommodityScreen.h"
 #include "economy/displays/CommodityValueDisplay.h"
 #include "economy/displays/MultiValueDisplay.h"
 #include "engine/ui/Text.h"
@@ -99,6 +101,51 @@ TEST_F(DisplayTest, MultiValueRowsOnlyForTheExactValueClasses) {
   auto rowText = [&](int i) { return grid->transform()->getChild(i)->gameObject()->getComponent<Text>()->text(); };
   EXPECT_EQ(rowText(0), "5");
   EXPECT_EQ(rowText(1), "7");
+}
+
+TEST_F(DisplayTest, CommodityScreenHasOneRowPerCommodityInListOrder) {
+  GameObject* list = GameObject::create("List");
+  list->setActive(false);
+  auto* commodities = list->addComponent<Commodities>();
+  commodities->storageName = "ScreenTest";
+  for (const char* n : {"Gems", "Coins", "Stars"}) {
+    auto* c = GameObject::create(n, list)->addComponent<Commodity>();
+    c->prefsId = PrefsId(commodities, n);
+    c->maxAmount = 100;
+  }
+  list->setActive(true);
+  (*commodities)["Coins"]->add(12, false, false);
+
+  GameObject* proto = GameObject::create("Row");
+  proto->setActive(false);
+  proto->addComponent<CommodityDisplay>()->text = Ref<Text>(proto->addComponent<Text>());
+  GameObject* grid = GameObject::create("Grid");
+  GameObject* stale = GameObject::create("Stale", grid);
+  GameObject* g = GameObject::create("Screen");
+  g->setActive(false);
+  auto* screen = g->addComponent<CommodityScreen>();
+  screen->itemGrid = Ref<GameObject>(grid);
+  screen->commodities = Ref<Commodities>(commodities);
+  screen->commodityDisplayProto = Ref<GameObject>(proto);
+  g->setActive(true);
+  frames(1);
+
+  ASSERT_EQ(grid->transform()->childCount(), 3) << "the stale row is gone";
+  auto row = [&](int i) { return grid->transform()->getChild(i)->gameObject(); };
+  const char* order[] = {"Gems", "Coins", "Stars"};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(row(i), stale);
+    EXPECT_EQ(row(i)->getComponent<CommodityDisplay>()->_commodity(), (*commodities)[order[i]]);
+  }
+  EXPECT_EQ(row(1)->getComponent<Text>()->text(), "12");
+
+  // Rows follow the amounts when the screen is shown again.
+  screen->close();
+  (*commodities)["Coins"]->add(30, false, false);
+  EXPECT_EQ(row(1)->getComponent<Text>()->text(), "12");
+  screen->open();
+  EXPECT_TRUE(g->activeSelf());
+  EXPECT_EQ(row(1)->getComponent<Text>()->text(), "42");
 }
 
 }  // namespace

@@ -12,12 +12,14 @@ class FixedSink : public CommoditySink {
 public:
   // The price asked; none offers nothing.
   std::shared_ptr<CommodityValue> price;
+  // What it gives.
+  Unit unit;
 
   std::shared_ptr<CommodityValue> sinkValue(Commodity* limit) override {
     if (!price || (limit && price->_commodity() != static_cast<engine::Behaviour*>(limit))) return nullptr;
     return std::make_shared<CommodityValue>(price.get());
   }
-  Unit getUnit() override { return Unit(); }
+  Unit getUnit() override { return unit; }
 };
 
 }  // namespace economytest
