@@ -51,11 +51,12 @@ void PrefsValueViewer::refresh() {
   const JSONParamizerStatic* d = getValidParamizerForKey();
   if (GameObject* g = activeWhenHasKey.get()) g->setActive(d != nullptr);
   if (valueType == ValueType::None) return;
+  bool has = hasKey();
   if (valueType == ValueType::Bool) {
-    if (GameObject* g = activeWhenTrue.get()) g->setActive(d && d->getBool(key));
+    if (GameObject* g = activeWhenTrue.get()) g->setActive(has && d && d->getBool(key));
     return;
   }
-  if (!hasKey() || !d) return;
+  if (!has || !d) return;
   if (Text* t = label.get()) t->gameObject()->setActive(true);
   switch (valueType) {
     case ValueType::Int: {
