@@ -17,6 +17,7 @@
 #include "framework/data/JSONInstantiate.h"
 #include "framework/data/JSONTransferrable.h"
 #include "services/Analytics.h"
+#include "ui/PrefsViewer.h"
 
 using namespace engine;
 
@@ -128,6 +129,7 @@ void InventoryItemListing::OnPoolDeSpawn() {
 
 void InventoryItemListing::setItem(ItemPtr to) {
   item = std::move(to);
+  bindViewers();
   updateInfo();
 }
 
@@ -160,6 +162,7 @@ void InventoryItemListing::tryTurnToSelect() {
   if (ItemPtr owned = inv->getItemWithId(item->_idOrEmpty())) {
     mode = Mode::SELECT;
     item = owned;
+    bindViewers();
   }
 }
 
@@ -281,6 +284,11 @@ bool InventoryItemListing::isSelected() {
   return active && active == item;
 }
 
+void InventoryItemListing::bindViewers() {
+  if (!item) return;
+  for (PrefsViewer* v : gameObject()->getComponentsInChildren<PrefsViewer>(true)) v->setParamizerFrom(item->_data(), item->_state());
+}
+
 void InventoryItemListing::showAndCopyFromObject(GameObject* other) {
   if (other) showAndCopyFrom(other->getComponent<InventoryItemListing>());
 }
@@ -293,6 +301,7 @@ void InventoryItemListing::showAndCopyFrom(InventoryItemListing* other) {
   reparentPointerTo = other->reparentPointerTo;
   getMissingItemEvent = other->getMissingItemEvent;
   item = other->item;
+  bindViewers();
   updateInfo();
   transform()->setPositionAndRotation(other->transform()->position(), other->transform()->rotation());
   gameObject()->setActive(true);
@@ -334,6 +343,7 @@ bool InventoryItemListing::purchase() {
   }
   item = owned;
   mode = Mode::SELECT;
+  bindViewers();
   if (purchaseSelects) {
     if (dynamic_cast<ItemModifier*>(item.get())) applyModifier();
     else select();
@@ -365,6 +375,7 @@ void InventoryItemListing::giveImmediatelyIfNotOwned() {
   ItemPtr added = inv->add(item);
   if (!added) return;
   item = added;
+  bindViewers();
   giveImmediatelyMessage.fillTemplates("title", item->_data().getString("title", ""));
   std::string icon = item->_data().getString("icon", "");
   if (auto sprite = itemSprite(icon, item->_idOrEmpty())) giveImmediatelyMessage.setImage(sprite);

@@ -97,6 +97,9 @@ public:
   // Becomes a copy of the other tile, at its place.
   void showAndCopyFrom(InventoryItemListing* other);
   void showAndCopyFromObject(engine::GameObject* other);
+  // Hands the item to every data viewer under the tile, hidden ones included, so a viewer
+  // shown later already has its data.
+  void bindViewers();
 
   // Fires itemSelectedEvent with the item.
   void select();

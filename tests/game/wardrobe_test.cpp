@@ -25,6 +25,7 @@ namespace {
 const char* const kMenu = "UI/SafeArea/MainMenu";
 const char* const kWardrobe = "UI/SafeArea/WardrobeScreen";
 const char* const kPogos = "UI/SafeArea/WardrobeScreen/Panel/Scroll/Viewport/Content/Pogo/Grid";
+const char* const kTops = "UI/SafeArea/WardrobeScreen/Panel/Scroll/Viewport/Content/Top/Grid";
 
 class WardrobeSession : public ProgramSession {
 protected:
@@ -146,6 +147,28 @@ TEST_F(WardrobeSession, BuyAndChooseOutfitsDressThePetAndAreKept) {
 
 // A flick up the wardrobe's list comes to rest on a section (hats, pogos, glows) and the list
 // remembers it; the list stands still once it has arrived.
+TEST_F(WardrobeSession, TilesShowTheTagOfTheirOutfitsData) {
+  start();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(60);
+  tap(std::string(kMenu) + "/WardrobeButton");
+  ASSERT_TRUE(untilActive(kWardrobe, 1));
+  frames(5);
+  auto tag = [](const std::string& tile) {
+    std::string path = tile + "/Tag";
+    auto* text = component<Text>(path.c_str());
+    return active(path.c_str()) && text ? text->text() : std::string("(hidden)");
+  };
+  const std::string gold = std::string(kPogos) + "/pogo_gold";
+  EXPECT_EQ(tag(gold), "Shiny");
+  EXPECT_EQ(tag(std::string(kTops) + "/top_crown"), "Rare");
+  EXPECT_EQ(tag(std::string(kPogos) + "/pogo_classic"), "(hidden)") << "an outfit without a tag shows none";
+  // Bought, the tile holds the owned item and still shows its catalog tag.
+  tap(gold + "/Get");
+  ASSERT_TRUE(active((gold + "/Selected").c_str()));
+  EXPECT_EQ(tag(gold), "Shiny");
+}
+
 TEST_F(WardrobeSession, AFlickComesToRestOnASectionAndIsRemembered) {
   start();
   ASSERT_TRUE(untilActive(kMenu, 15));

@@ -13,6 +13,8 @@
 #include "engine/platform/Prefs.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "ui/PrefsValueViewer.h"
 
 using namespace engine;
 
@@ -158,6 +160,42 @@ TEST_F(TileTest, PurchaseAddsPaysAndSelectsOrChangesNothing) {
 
 // A sale credits the whole price and removes the item together, only on OK; near the maximum
 // it neither credits a part nor removes the item, and reports no sale.
+TEST_F(TileTest, TilesBindTheirItemToEveryViewerBelowThem) {
+  InventoryItemListing* tile = makeTile("cap", Mode::GET);
+  // Added after the tile was filled, hidden: the binding still reaches it.
+  GameObject* g = GameObject::create("Viewer", tile->gameObject());
+  g->setActive(false);
+  auto* viewer = g->addComponent<PrefsValueViewer>();
+  viewer->key = "worn";
+  viewer->valueType = PrefsValueViewer::ValueType::String;
+  viewer->useStateParamizer = true;
+  viewer->label = Ref<Text>(g->addComponent<Text>());
+  tile->setItem(tile->item);
+  ASSERT_TRUE(viewer->paramizer);
+  EXPECT_TRUE(viewer->paramizer->json.sameNode(tile->item->_data()._json())) << "a catalog item: its data";
+  EXPECT_FALSE(viewer->fallbackParamizer);
+
+  // Bought, the tile holds the owned item: its state first, its data behind.
+  ASSERT_TRUE(tile->purchase());
+  ItemPtr owned = inv->getItemWithId("cap");
+  ASSERT_TRUE(owned && owned->_state());
+  EXPECT_TRUE(viewer->paramizer->json.sameNode(owned->_state()->json));
+  EXPECT_TRUE(viewer->fallbackParamizer->json.sameNode(owned->_data()._json()));
+  owned->_state()->json.set("worn", JSONNode(std::string_view("daily")));
+  g->setActive(true);
+  EXPECT_EQ(viewer->label->text(), "daily");
+
+  // A copy binds its own viewers to the other tile's item.
+  InventoryItemListing* copy = makeTile("leaf", Mode::GET);
+  auto* copied = GameObject::create("Viewer", copy->gameObject())->addComponent<PrefsValueViewer>();
+  copied->key = "id";
+  copied->valueType = PrefsValueViewer::ValueType::String;
+  copied->label = Ref<Text>(copied->gameObject()->addComponent<Text>());
+  copy->showAndCopyFrom(tile);
+  copied->refresh();
+  EXPECT_EQ(copied->label->text(), "cap");
+}
+
 TEST_F(TileTest, SellCreditsWholePriceAndRemovesOnlyOnOk) {
   coins->hasMaxLimit = true;
   struct Case {
