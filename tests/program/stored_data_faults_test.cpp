@@ -453,7 +453,9 @@ TEST(StoredDataFaults, KillsAtRandomMomentsKeepEveryReportedWinAndClaim) {
 
   std::mt19937 random(20240501);
   int kills = 0, killedAfterReport = 0, killedAfterClaim = 0;
-  for (int round = 0; round < 24; ++round) {
+  // A run that ends before its kill moment (runs are quicker than the first one on a busy
+  // machine) is played again, up to three times the rounds.
+  for (int round = 0; kills < 24 && round < 72; ++round) {
     SCOPED_TRACE(cat("round ", round));
     // Each round plays the same won run: level 1 back to unpassed, energy full.
     ASSERT_TRUE(editDocument(data, "LevelInventory", [](JSONNode& doc) {
@@ -466,7 +468,7 @@ TEST(StoredDataFaults, KillsAtRandomMomentsKeepEveryReportedWinAndClaim) {
     const size_t analyticsBefore = textOf(data + "/analytics.jsonl").size();
 
     const bool nearReport = round % 2 == 0;
-    const int ms = nearReport ? int(random() % 3) : int(random() % unsigned(runMs));
+    const int ms = nearReport ? int(random() % 3) : int(random() % unsigned(std::max(1, runMs * 3 / 4)));
     bool killed = false;
     ProgramRun run = ProgramRun::runKilled(args, ms, nearReport, &killed);
     if (killed) {

@@ -111,7 +111,9 @@ TEST_F(TileTest, ModesDrawTheirControls) {
     InventoryItemListing* tile = makeTile(c.id, c.mode);
     EXPECT_EQ(tile->mode, c.drawnAs) << c.id;
     EXPECT_EQ(shown(tile), c.shown) << c.id << " drawn as " << int(c.drawnAs);
-    if (c.mode == Mode::GET && c.drawnAs == Mode::SELECT) EXPECT_TRUE(tile->item->_isUnique()) << "the owned copy";
+    if (c.mode == Mode::GET && c.drawnAs == Mode::SELECT) {
+      EXPECT_TRUE(tile->item->_isUnique()) << "the owned copy";
+    }
   }
   // An owned item that is not the active one shows no mark.
   inv->add(hats->getItemWithId("leaf"));
@@ -222,7 +224,9 @@ TEST_F(TileTest, SellCreditsWholePriceAndRemovesOnlyOnOk) {
     EXPECT_EQ(coins->_amount(), c.coinsAfter);
     EXPECT_EQ(inv->hasItemWithId("cap"), !c.sold);
     EXPECT_EQ(log.contains(LogLevel::Info, "Item sold"), c.sold);
-    if (c.maxAmount == 150) EXPECT_EQ(messages, std::vector<CommodityMessage>{CommodityMessage::STORAGE_TOO_SMALL});
+    if (c.maxAmount == 150) {
+      EXPECT_EQ(messages, std::vector<CommodityMessage>{CommodityMessage::STORAGE_TOO_SMALL});
+    }
     if (!c.sold) inv->remove(owned.get());
   }
 }
