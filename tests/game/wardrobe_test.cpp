@@ -51,6 +51,16 @@ protected:
     for (int i = 0; i < int(seconds * 60) && !active(path); ++i) frames(1);
     return active(path);
   }
+  // Starts the program and opens the wardrobe from the menu, after the menu's entrance.
+  bool openWardrobe() {
+    start();
+    if (!untilActive(kMenu, 15)) return false;
+    frames(60);
+    tap(std::string(kMenu) + "/WardrobeButton");
+    if (!untilActive(kWardrobe, 1)) return false;
+    frames(5);
+    return true;
+  }
   // A tap at the object's centre on the screen, as a finger would.
   void tap(const std::string& path) {
     GameObject* g = findObject(path);
@@ -145,15 +155,9 @@ TEST_F(WardrobeSession, BuyAndChooseOutfitsDressThePetAndAreKept) {
   EXPECT_EQ(coins(), 20);
 }
 
-// A flick up the wardrobe's list comes to rest on a section (hats, pogos, glows) and the list
-// remembers it; the list stands still once it has arrived.
+// Each tile shows its outfit data's tag, before and after it is bought.
 TEST_F(WardrobeSession, TilesShowTheTagOfTheirOutfitsData) {
-  start();
-  ASSERT_TRUE(untilActive(kMenu, 15));
-  frames(60);
-  tap(std::string(kMenu) + "/WardrobeButton");
-  ASSERT_TRUE(untilActive(kWardrobe, 1));
-  frames(5);
+  ASSERT_TRUE(openWardrobe());
   auto tag = [](const std::string& tile) {
     std::string path = tile + "/Tag";
     auto* text = component<Text>(path.c_str());
@@ -169,13 +173,10 @@ TEST_F(WardrobeSession, TilesShowTheTagOfTheirOutfitsData) {
   EXPECT_EQ(tag(gold), "Shiny");
 }
 
+// A flick up the wardrobe's list comes to rest on a section (hats, pogos, glows) and the list
+// remembers it; the list stands still once it has arrived.
 TEST_F(WardrobeSession, AFlickComesToRestOnASectionAndIsRemembered) {
-  start();
-  ASSERT_TRUE(untilActive(kMenu, 15));
-  frames(60);
-  tap(std::string(kMenu) + "/WardrobeButton");
-  ASSERT_TRUE(untilActive(kWardrobe, 1));
-  frames(5);
+  ASSERT_TRUE(openWardrobe());
   EXPECT_EQ(Prefs::getInt("Panel_selection", 0), 0) << "the list opens on its first section";
   GameObject* scroll = findObject("UI/SafeArea/WardrobeScreen/Panel/Scroll");
   ASSERT_TRUE(scroll);
@@ -200,12 +201,7 @@ TEST_F(WardrobeSession, AFlickComesToRestOnASectionAndIsRemembered) {
 // Under the list the wardrobe tells what the next outfit still needs: enough coins while one is
 // affordable, and after a purchase the coins still missing for the cheapest one left.
 TEST_F(WardrobeSession, TheWardrobeTellsWhatTheNextOutfitNeeds) {
-  start();
-  ASSERT_TRUE(untilActive(kMenu, 15));
-  frames(60);
-  tap(std::string(kMenu) + "/WardrobeButton");
-  ASSERT_TRUE(untilActive(kWardrobe, 1));
-  frames(5);
+  ASSERT_TRUE(openWardrobe());
   const std::string next = std::string(kWardrobe) + "/NextOutfit";
   auto* text = component<Text>(next.c_str());
   ASSERT_TRUE(text && active(next.c_str()));
