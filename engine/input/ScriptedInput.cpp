@@ -106,6 +106,10 @@ std::string parseLine(const std::vector<std::string_view>& w, ScriptedEvent& e) 
   auto y = number(w[2]);
   if (!x) return cat("x '", w[1], "' is not a number");
   if (!y) return cat("y '", w[2], "' is not a number");
+  // Pixels of a screen: far beyond any, a position would not even fit the float it is kept in.
+  constexpr double maxPixels = 1e6;
+  if (std::fabs(*x) > maxPixels) return cat("x '", w[1], "' is off any screen");
+  if (std::fabs(*y) > maxPixels) return cat("y '", w[2], "' is off any screen");
   e.position = Vector2(float(*x), float(*y));
   if (w[3] == "down") e.kind = ScriptedEvent::Kind::PointerDown;
   else if (w[3] == "up") e.kind = ScriptedEvent::Kind::PointerUp;

@@ -180,6 +180,8 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumbers) {
       {"-1 1 2 down\n", {"t:1: time '-1' is not a number of seconds >= 0"}},
       {"0 1 down\n", {"t:1: expected 'TIME X Y down|up|move' or 'TIME key NAME down|up'"}},
       {"0 1 y down\n", {"t:1: y 'y' is not a number"}},
+      {"0 3e46 2 down\n", {"t:1: x '3e46' is off any screen"}},
+      {"0 1 -2000000 up\n", {"t:1: y '-2000000' is off any screen"}},
       {"0 key A\n", {"t:1: expected 'TIME key NAME down|up'"}},
       {"0 key A press\n", {"t:1: key action 'press' is not down or up"}},
       {"1 1 1 down\n0.5 1 1 up\n2 x 1 up\n",
