@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Instantiate.h"
+#include "framework/core/TransformExtension.h"
 
 TW_REGISTER(CommodityScreen) {
   r.field("itemGrid", &CommodityScreen::itemGrid);
@@ -36,11 +37,7 @@ void CommodityScreen::rebuild() {
   for (int i = 0; i < list->typeAmount(); ++i) {
     Commodity* c = (*list)[i];
     if (!c) continue;
-    engine::GameObject* row = engine::instantiate(proto, grid);
-    engine::Transform* t = row->transform();
-    t->setLocalPosition({});
-    t->setLocalRotation(engine::Quaternion::identity());
-    t->setLocalScale({1, 1, 1});
+    engine::GameObject* row = TransformExtension::instantiateAtOrigo(proto, grid);
     if (auto* d = row->getComponent<CommodityDisplay>()) d->setCommodity(c);
     row->setActive(true);
   }

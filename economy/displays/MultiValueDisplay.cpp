@@ -7,6 +7,7 @@
 #include "economy/displays/CommodityValueDisplay.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Instantiate.h"
+#include "framework/core/TransformExtension.h"
 
 TW_REGISTER(MultiValueDisplay) {
   r.field("valuesGrid", &MultiValueDisplay::valuesGrid);
@@ -16,12 +17,8 @@ TW_REGISTER(MultiValueDisplay) {
 
 namespace {
 engine::GameObject* makeRow(engine::GameObject* proto, engine::GameObject* grid) {
-  if (!proto) return nullptr;
-  engine::GameObject* row = engine::instantiate(proto, grid);
-  engine::Transform* t = row->transform();
-  t->setLocalPosition({});
-  t->setLocalRotation(engine::Quaternion::identity());
-  t->setLocalScale({1, 1, 1});
+  engine::GameObject* row = TransformExtension::instantiateAtOrigo(proto, grid);
+  if (!row) return nullptr;
   row->setActive(true);
   return row;
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Instantiate.h"
+#include "framework/core/TransformExtension.h"
 
 TW_REGISTER(ItemContainerBox) {
   r.field("itemsRoot", &ItemContainerBox::itemsRoot);
@@ -20,11 +21,7 @@ engine::GameObject* ItemContainerBox::addItem(engine::GameObject* rowTemplate) {
   engine::GameObject* proto = rowTemplate ? rowTemplate : itemProto.get();
   engine::GameObject* root = itemsRoot.get() ? itemsRoot.get() : gameObject();
   if (!proto) return nullptr;
-  engine::GameObject* row = engine::instantiate(proto, root);
-  engine::Transform* t = row->transform();
-  t->setLocalPosition({});
-  t->setLocalRotation(engine::Quaternion::identity());
-  t->setLocalScale({1, 1, 1});
+  engine::GameObject* row = TransformExtension::instantiateAtOrigo(proto, root);
   row->setActive(true);
   return row;
 }

@@ -5,6 +5,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Instantiate.h"
 #include "framework/data/JSONTransfer.h"
+#include "framework/core/TransformExtension.h"
 
 TW_REGISTER(ItemsDisplay) {
   r.field("itemGrid", &ItemsDisplay::itemGrid);
@@ -37,11 +38,7 @@ void ItemsDisplay::add(const ItemPtr& item) {
   engine::GameObject* grid = itemGrid.get();
   engine::GameObject* proto = itemDisplayPrototype.get();
   if (!item || !grid || !proto) return;
-  engine::GameObject* row = engine::instantiate(proto, grid);
+  engine::GameObject* row = TransformExtension::instantiateAtOrigo(proto, grid);
   if (auto* listing = row->getComponent<ItemListing>()) JSONTransfer::JSONToObject(item->_data()._json(), listing);
-  engine::Transform* t = row->transform();
-  t->setLocalPosition({});
-  t->setLocalRotation(engine::Quaternion::identity());
-  t->setLocalScale({1, 1, 1});
   row->setActive(true);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/scene/Instantiate.h"
 #include "engine/core/Text.h"
 
 using namespace engine;
@@ -12,6 +13,13 @@ void TransformExtension::resetLocal(Transform* t, bool resetPosition) {
   t->setLocalRotation(Quaternion::identity());
   t->setLocalScale(Vector3::one());
   if (resetPosition) t->setLocalPosition(Vector3::zero());
+}
+
+GameObject* TransformExtension::instantiateAtOrigo(GameObject* proto, GameObject* parent) {
+  if (!proto) return nullptr;
+  GameObject* copy = instantiate(proto, parent);
+  resetLocal(copy->transform(), true);
+  return copy;
 }
 
 void TransformExtension::resetWorld(Transform* t, bool resetPosition) {

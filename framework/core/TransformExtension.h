@@ -33,6 +33,9 @@ public:
   // Children whose own active flag is set, in child order.
   static int getActiveChildCount(const engine::Transform* t);
   static std::vector<engine::Transform*> getActiveChildren(const engine::Transform* t);
+  // A copy of the template under parent, with local values reset, position included (its
+  // active flag as the template's).
+  static engine::GameObject* instantiateAtOrigo(engine::GameObject* proto, engine::GameObject* parent);
   // Makes the child a child of t with local values reset, position included.
   static void parentToOrigo(engine::Transform* t, engine::Transform* child);
   // Moves every child of t under target (keeping world poses); recursive also moves the

@@ -11,7 +11,7 @@
 #include "gameplay/stats/GameplayStats.h"
 #include "progression/energy/GameplayPrices.h"
 #include "progression/hooks/AchievementManager.h"
-#include "progression/hooks/HourlyCoinsManagerSpecialFeature.h"
+#include "progression/hooks/HourlyCoinsHook.h"
 #include "progression/hooks/TimedChallenges.h"
 #include "services/Analytics.h"
 #include "services/Attribution.h"

@@ -6,7 +6,7 @@
 #include "gameplay/core/GameplayResults.h"
 #include "engine/core/Log.h"
 #include "progression/hooks/AchievementManager.h"
-#include "progression/hooks/HourlyCoinsManagerSpecialFeature.h"
+#include "progression/hooks/HourlyCoinsHook.h"
 #include "progression/hooks/TimedChallenges.h"
 #include "ui/ToggleButton.h"
 

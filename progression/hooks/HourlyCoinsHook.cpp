@@ -1,4 +1,4 @@
-#include "progression/hooks/HourlyCoinsManagerSpecialFeature.h"
+#include "progression/hooks/HourlyCoinsHook.h"
 
 #include "engine/core/Time.h"
 #include "engine/reflect/Registry.h"
