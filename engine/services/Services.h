@@ -8,6 +8,7 @@ class AttributionService;
 class CloudSave;
 class CrashReports;
 class LocalNotificationService;
+class PurchaseService;
 class RemoteSettingsService;
 class SystemInfo;
 
@@ -19,6 +20,7 @@ struct ServiceSet {
   CloudSave* cloudSave = nullptr;                   // cloud save provider
   SystemInfo* systemInfo = nullptr;                 // device facts and tools
   AttributionService* attribution = nullptr;        // install attribution
+  PurchaseService* purchases = nullptr;             // real-money purchases
 };
 
 class Services {
@@ -34,6 +36,7 @@ public:
   static CloudSave* cloudSave() { return installed().cloudSave; }
   static SystemInfo* systemInfo() { return installed().systemInfo; }
   static AttributionService* attribution() { return installed().attribution; }
+  static PurchaseService* purchases() { return installed().purchases; }
 };
 
 }  // namespace engine
