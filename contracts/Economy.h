@@ -35,6 +35,9 @@ public:
   virtual bool showValue(engine::GameObject* /*display*/, const Value& /*value*/, const std::string& /*templ*/) {
     return false;
   }
+  // Writes the text as the amount of an amount display of the economy. False when the
+  // behaviour is no amount display.
+  virtual bool showAmountText(engine::Behaviour* /*display*/, const std::string& /*amountText*/) { return false; }
 };
 
 }  // namespace contracts

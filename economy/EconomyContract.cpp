@@ -49,3 +49,10 @@ bool EconomyContract::showValue(engine::GameObject* display, const Value& value,
   }
   return true;
 }
+
+bool EconomyContract::showAmountText(engine::Behaviour* display, const std::string& amountText) {
+  auto* shown = dynamic_cast<AmountDisplay*>(display);
+  if (!shown) return false;
+  shown->updateAmount(amountText);
+  return true;
+}

@@ -9,4 +9,5 @@ public:
   bool pay(engine::Behaviour* target, float amount, const std::string& placement, std::function<void()> retry) override;
   bool grant(engine::Behaviour* target, float amount) override;
   bool showValue(engine::GameObject* display, const Value& value, const std::string& templ) override;
+  bool showAmountText(engine::Behaviour* display, const std::string& amountText) override;
 };

@@ -4,7 +4,10 @@
 #include <cmath>
 
 #include "audio/SoundFXManager.h"
+#include "contracts/Economy.h"
+#include "contracts/Installed.h"
 #include "audio/SoundFXMulti.h"
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
 
@@ -15,12 +18,20 @@ TW_REGISTER(PrefsValueViewer) {
   r.field("formatter", &PrefsValueViewer::formatter);
   r.field("valueMultiply", &PrefsValueViewer::valueMultiply);
   r.field("imageSetDisplay", &PrefsValueViewer::imageSetDisplay);
+  r.field("commodityValueDisplay", &PrefsValueViewer::commodityValueDisplay);
   r.field("countingLabel", &PrefsValueViewer::countingLabel);
   r.field("label", &PrefsValueViewer::label);
   r.field("activeWhenTrue", &PrefsValueViewer::activeWhenTrue);
   r.field("activeWhenHasKey", &PrefsValueViewer::activeWhenHasKey);
   r.field("audioSetId", &PrefsValueViewer::audioSetId);
   r.field("alwaysIncludeSignOnNumber", &PrefsValueViewer::alwaysIncludeSignOnNumber);
+}
+
+void PrefsValueViewer::showOnAmountDisplay(const std::string& amountText) {
+  // The display is the economy's; it is reached through the economy's services.
+  contracts::Economy* economy = contracts::get<contracts::Economy>();
+  if (!economy || !economy->showAmountText(commodityValueDisplay.get(), amountText))
+    engine::Log::warning(engine::cat("PrefsValueViewer: ", gameObject()->name(), ": its commodityValueDisplay is no amount display"));
 }
 
 std::string PrefsValueViewer::getSign(float number) const {
@@ -62,6 +73,7 @@ void PrefsValueViewer::refresh() {
     case ValueType::Int: {
       int n = int(std::trunc(double(d->getFloat(key)) * valueMultiply));
       if (SceneObjectSetValueDisplay* s = imageSetDisplay.get()) s->setToAbs(n);
+      else if (commodityValueDisplay) showOnAmountDisplay(std::to_string(n));
       else if (CountingText* c = countingLabel.get()) c->set(float(n));
       else setLabel(getSign(float(n)) + std::to_string(n));
       break;
@@ -69,6 +81,7 @@ void PrefsValueViewer::refresh() {
     case ValueType::Float: {
       float x = d->getFloat(key) * valueMultiply;
       if (SceneObjectSetValueDisplay* s = imageSetDisplay.get()) s->setTo(x);
+      else if (commodityValueDisplay) showOnAmountDisplay(engine::cat(x));
       else if (CountingText* c = countingLabel.get()) c->set(x);
       else setLabel(getSign(x) + numbers().getString(x));
       if (!audioSetId.empty() && SoundFXManager::hasInstance())

@@ -33,6 +33,8 @@ public:
   float valueMultiply = 1;
   // Targets, each optional; a number goes to the first one set, in this order.
   engine::Ref<SceneObjectSetValueDisplay> imageSetDisplay;
+  // An amount display of the economy (CommodityValueDisplay), given the number as its amount text.
+  engine::Ref<engine::Behaviour> commodityValueDisplay;
   engine::Ref<CountingText> countingLabel;
   engine::Ref<engine::Text> label;
   engine::Ref<engine::GameObject> activeWhenTrue;
@@ -51,6 +53,7 @@ private:
   const DateTimeFormatter& dates();
   const TimespanFormatter& spans();
   void setLabel(const std::string& text);
+  void showOnAmountDisplay(const std::string& amountText);
   NumberFormatter _numbers;
   DateTimeFormatter _dates;
   TimespanFormatter _spans;

@@ -5,6 +5,7 @@
 using namespace engine;
 
 TW_REGISTER(ItemModifierComponent) {
+  r.field("modification", &ItemModifierComponent::modification);
   r.field("valueAskingView", &ItemModifierComponent::valueAskingView);
   r.field("applyToListing", &ItemModifierComponent::applyToListing);
   r.method("apply", &ItemModifierComponent::apply);

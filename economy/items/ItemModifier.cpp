@@ -15,6 +15,26 @@ TW_REGISTER(ItemModifier) {
 
 // --- Modification ---
 
+JSONNode engine::FieldCodec<ItemModifier::Modification>::write(const ItemModifier::Modification& v) {
+  JSONNode j = JSONNode::object();
+  j.set("type", JSONNode(int64_t(v.type)));
+  j.set("key", JSONNode(v.key));
+  j.set("value", JSONNode(v.value));
+  return j;
+}
+
+bool engine::FieldCodec<ItemModifier::Modification>::read(const JSONNode& j, ItemModifier::Modification& v, LoadContext*,
+                                                         std::string& err) {
+  std::optional<ItemModifier::Modification> m = ItemModifier::Modification::fromJSON(j);
+  if (!m) {
+    err = cat("an item modification {\"type\": ", enumNamesText(enumNames<ItemModifier::ModificationType>()),
+              " or 0/1, \"key\", \"value\"}, not ", j.toJSON());
+    return false;
+  }
+  v = std::move(*m);
+  return true;
+}
+
 std::optional<ItemModifier::Modification> ItemModifier::Modification::fromJSON(const JSONNode& json) {
   if (!json.isObject()) return std::nullopt;
   Modification m;

@@ -7,6 +7,7 @@
 
 #include "economy/items/Item.h"
 #include "engine/core/Ref.h"
+#include "engine/reflect/FieldCodec.h"
 
 class Inventory;
 
@@ -78,4 +79,13 @@ public:
 
 protected:
   void dataRead() override;
+};
+
+// Scenes set a component's change in its record form: {"type" (number or name), "key", "value"}.
+template <>
+struct engine::FieldCodec<ItemModifier::Modification> {
+  static constexpr FieldKind kind = FieldKind::Json;
+  static JSONNode write(const ItemModifier::Modification& v);
+  static bool read(const JSONNode& j, ItemModifier::Modification& v, LoadContext*, std::string& err);
+  static void remap(ItemModifier::Modification&, const RemapTable&) {}
 };

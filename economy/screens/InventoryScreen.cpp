@@ -7,6 +7,7 @@
 #include "engine/reflect/Registry.h"
 #include "framework/core/ObjectPooler.h"
 #include "framework/data/JSONInstantiate.h"
+#include "ui/ScrollSnapTarget.h"
 #include "ui/parallax/PlacementReference.h"
 
 using namespace engine;
@@ -22,6 +23,8 @@ TW_REGISTER(InventoryScreen) {
   r.field("levelInventory", &InventoryScreen::levelInventory);
   r.field("instantiateFromPool", &InventoryScreen::instantiateFromPool);
   r.field("useCatalogOrdering", &InventoryScreen::useCatalogOrdering);
+  r.field("useScrollSnapObjects", &InventoryScreen::useScrollSnapObjects);
+  r.field("scrollSnapper", &InventoryScreen::scrollSnapper);
   r.field("usePlacementReferences", &InventoryScreen::usePlacementReferences);
   r.field("clearOnDisable", &InventoryScreen::clearOnDisable);
   r.field("templateKey", &InventoryScreen::templateKey);
@@ -31,9 +34,13 @@ TW_REGISTER(InventoryScreen) {
   r.method("rebuildNow", &InventoryScreen::rebuildNow);
   r.method("refreshItems", &InventoryScreen::refreshItems);
   r.method("removeAllProducts", &InventoryScreen::removeAllProducts);
+  r.method("scrollToOpenItem", &InventoryScreen::scrollToOpenItem);
 }
 
-void InventoryScreen::awake() { listen(); }
+void InventoryScreen::awake() {
+  if (useScrollSnapObjects && !scrollSnapper) scrollSnapper = Ref<ScrollSnapper>(gameObject()->getComponentInChildren<ScrollSnapper>(true));
+  listen();
+}
 
 void InventoryScreen::_inventory(Inventory* to) {
   inventory = Ref<Inventory>(to);
@@ -78,6 +85,8 @@ void InventoryScreen::rebuild() {
 void InventoryScreen::rebuildNow() {
   removeAllProducts();
   loadItemsFromInventory();
+  if (useScrollSnapObjects)
+    if (ScrollSnapper* snapper = scrollSnapper.get()) snapper->refreshTargets(false);
   firstRebuild = false;
 }
 
@@ -102,6 +111,8 @@ void InventoryScreen::removeAllProducts() {
   for (size_t i = 0; i < grid->childCount(); ++i) children.push_back(grid->child(i));
   for (GameObject* c : children) {
     if (!c || c->isDestroyPending()) continue;
+    // In a snapping list the grid also holds its fixed rows; only snap targets are tiles.
+    if (useScrollSnapObjects && !c->getComponent<ScrollSnapTarget>()) continue;
     if (instantiateFromPool) {
       ObjectPooler::returnObject(c);
     } else {
@@ -187,8 +198,15 @@ void InventoryScreen::openWithItemIfFound(const ItemPtr& item) {
   Catalog* catalog = showMissingItemsCatalog.get();
   if (!(inv && inv->hasItemWithId(id)) && !(catalog && catalog->hasItemWithId(id))) return;
   uiScreen->show();
-  // Remembered for the scroll to the item's tile, which is the scroll snapper's to do.
   openWithItem = item;
+  // After the shown screen has built and laid out its tiles.
+  invoke("scrollToOpenItem", 0.25f);
+}
+
+void InventoryScreen::scrollToOpenItem() {
+  ScrollSnapper* snapper = scrollSnapper.get();
+  if (!snapper || !openWithItem) return;
+  snapper->scrollTo(std::string_view(openWithItem->_idOrEmpty()));
 }
 
 void InventoryScreen::startTuning(LeveledValueItem* item) {

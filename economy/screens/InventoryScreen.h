@@ -10,6 +10,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
+#include "ui/ScrollSnapper.h"
 #include "ui/UIScreen.h"
 
 class LeveledValueItem;
@@ -37,6 +38,10 @@ public:
   bool instantiateFromPool = false;
   // Order by the catalog instead of the inventory.
   bool useCatalogOrdering = false;
+  // The grid is a snapping scroll list: only its snap targets are tiles, and the snapper
+  // (the first one below the screen when unset) collects them again after a build.
+  bool useScrollSnapObjects = false;
+  engine::Ref<ScrollSnapper> scrollSnapper;
   // Tiles are fitted into placement boxes named after the item id.
   bool usePlacementReferences = false;
   // Hiding the screen removes its tiles.
@@ -71,8 +76,11 @@ public:
   void loadItemsFromInventory();
   // The tile of one item, when it passes the filters; null otherwise.
   InventoryItemListing* createOneItem(const ItemPtr& item, bool owned);
-  // Shows uiScreen when the item (by id) is held or in the missing-items catalog.
+  // Shows uiScreen when the item (by id) is held or in the missing-items catalog, and a
+  // quarter second later scrolls to its tile.
   void openWithItemIfFound(const ItemPtr& item);
+  // The scroll snapper selects the tile named after openWithItem's id.
+  void scrollToOpenItem();
   // The upgrade screen of leveled items: logged, the game has none.
   void startTuning(LeveledValueItem* item);
 

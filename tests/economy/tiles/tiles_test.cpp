@@ -13,8 +13,12 @@
 #include "engine/platform/Prefs.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "ui/PrefsValueViewer.h"
+#include "ui/ScrollSnapTarget.h"
+#include "ui/ScrollSnapper.h"
+#include "ui/UIScreen.h"
 
 using namespace engine;
 
@@ -349,6 +353,88 @@ TEST_F(ScreenTest, HiddenScreenBuildsAtItsNextShowAndSelectionActivates) {
   EXPECT_EQ(Prefs::getString("OutfitInventory_SELECTION"), "cap");
 }
 
+// A number shown through an amount display of the economy: whole numbers for Int, the plain
+// decimal for Float, and the display wins over a counting label or label set beside it.
+TEST_F(TileTest, ValueViewerWritesNumbersIntoAnAmountDisplay) {
+  GameObject* g = GameObject::create("Price");
+  auto* display = g->addComponent<CommodityValueDisplay>();
+  display->text = Ref<Text>(GameObject::create("Amount", g)->addComponent<Text>());
+  auto* viewer = g->addComponent<PrefsValueViewer>();
+  viewer->key = "n";
+  viewer->commodityValueDisplay = Ref<Behaviour>(display);
+  viewer->label = Ref<Text>(g->addComponent<Text>());
+  viewer->label->setText("untouched");
+  struct Case {
+    PrefsValueViewer::ValueType type;
+    const char* data;
+    const char* shown;
+  } cases[] = {{PrefsValueViewer::ValueType::Int, R"({"n": 7.9})", "7"},
+               {PrefsValueViewer::ValueType::Float, R"({"n": 2.5})", "2.5"},
+               {PrefsValueViewer::ValueType::Int, R"({"n": -3})", "-3"}};
+  for (const Case& c : cases) {
+    viewer->valueType = c.type;
+    viewer->setParamizer(JSONParamizerStatic(*JSONNode::parse(c.data)), nullptr);
+    viewer->refresh();
+    EXPECT_EQ(display->text->text(), c.shown) << c.data;
+  }
+  EXPECT_EQ(viewer->label->text(), "untouched");
+
+  // Pointed at something that is no amount display, it says so and shows nothing.
+  LogCapture log;
+  viewer->commodityValueDisplay = Ref<Behaviour>(viewer);
+  viewer->refresh();
+  EXPECT_TRUE(log.contains("is no amount display"));
+}
+
+// A screen whose tiles are the snap targets of a scrolling list.
+class SnapTileScreen : public InventoryScreen {
+  TW_CLASS(SnapTileScreen, InventoryScreen)
+protected:
+  void forEachCreatedTemplate(GameObject* created, const ItemPtr& item, bool owned) override {
+    InventoryScreen::forEachCreatedTemplate(created, item, owned);
+    created->addComponent<ScrollSnapTarget>();
+  }
+};
+TW_REGISTER(SnapTileScreen) {}
+
+// In a snapping list a rebuild replaces only the snap targets (a fixed row stays), the snapper
+// found below the screen collects the new tiles, and opening the screen with an item selects
+// that item's tile a quarter second later.
+TEST_F(ScreenTest, SnappingListKeepsItsFixedRowsAndScrollsToTheOpenedItem) {
+  GameObject* screen = GameObject::create("Screen");
+  screen->setActive(false);
+  GameObject* list = GameObject::create("List", screen);
+  list->addComponent<RectTransform>();
+  GameObject* content = GameObject::create("Content", list);
+  content->addComponent<RectTransform>();
+  GameObject::create("Header", content)->addComponent<RectTransform>();
+  list->addComponent<ScrollRect>()->content = Ref<RectTransform>(content->getComponent<RectTransform>());
+  auto* snapper = list->addComponent<ScrollSnapper>();
+  auto* s = screen->addComponent<SnapTileScreen>();
+  s->uiScreen = Ref<UIScreen>(screen->addComponent<UIScreen>());
+  s->useScrollSnapObjects = true;
+  s->itemGrid = Ref<GameObject>(content);
+  s->inventory = Ref<Inventory>(outfitInv);
+  s->showMissingItemsCatalog = Ref<Catalog>(outfits);
+  screen->setActive(true);
+  frames(1);
+  ASSERT_EQ(s->scrollSnapper.get(), snapper);
+  EXPECT_EQ(order(s), "none cap leaf crown gift");
+  EXPECT_EQ(snapper->targets.size(), 5u);
+
+  outfitInv->add(outfits->getItemWithId("cap"));
+  frames(1);
+  EXPECT_EQ(order(s), "cap* none leaf crown gift");
+  EXPECT_TRUE(content->findChild("Header")) << "a row that is no snap target is not a tile";
+  EXPECT_EQ(snapper->targets.size(), 5u);
+
+  s->openWithItemIfFound(outfits->getItemWithId("crown"));
+  EXPECT_EQ(snapper->startingIndex, 0) << "the scroll waits for the shown screen";
+  frames(30);
+  EXPECT_EQ(snapper->startingIndex, 3);
+  EXPECT_EQ(s->openWithItem->_idOrEmpty(), "crown");
+}
+
 // The selection button cycles, wraps to the first item, and does nothing on an empty inventory.
 TEST_F(TileTest, SelectionButtonCyclesAndIgnoresAnEmptyInventory) {
   Inventory* empty = makeInventory("Empty", hats);
@@ -385,8 +471,34 @@ TEST_F(TileTest, ModifierComponentActsOnlyOnOk) {
   frames(1);
   modifier->userInputtedValue(MessageBox::Result::CANCEL);
   EXPECT_FALSE(owned->_state()->hasKey("name"));
+  modifier->userInputtedValue(MessageBox::Result::OK);  // nothing typed
+  EXPECT_FALSE(owned->_state()->hasKey("name"));
   modifier->apply();
   EXPECT_EQ(owned->_state()->getString("name", ""), "Old");
+}
+
+// A scene sets the change a modifier component makes, its type by name or number.
+TEST_F(TileTest, ModifierComponentReadsItsChangeFromTheScene) {
+  std::string error;
+  auto built = SceneBuilder::build(*JSONNode::parse(R"({"objects": [
+      {"name": "Unname", "components": [{"type": "ItemModifierComponent",
+        "modification": {"type": "REMOVE", "key": "name"}}]},
+      {"name": "Paint", "components": [{"type": "ItemModifierComponent",
+        "modification": {"type": 0, "key": "colour", "value": "red"}}]}]})"),
+                                   "modifiers", error);
+  ASSERT_TRUE(built) << error;
+  auto* unname = built->roots[0]->getComponent<ItemModifierComponent>();
+  auto* paint = built->roots[1]->getComponent<ItemModifierComponent>();
+  EXPECT_EQ(unname->modification.type, ItemModifier::ModificationType::REMOVE);
+  EXPECT_EQ(unname->modification.key, "name");
+  EXPECT_EQ(paint->modification.type, ItemModifier::ModificationType::ADD);
+  EXPECT_EQ(paint->modification.value, "red");
+
+  EXPECT_FALSE(SceneBuilder::build(*JSONNode::parse(R"({"objects": [{"name": "Bad", "components": [
+      {"type": "ItemModifierComponent", "modification": {"type": "SWAP", "key": "name"}}]}]})"),
+                                   "bad", error));
+  EXPECT_NE(error.find("SWAP"), std::string::npos) << error;
+  EXPECT_NE(error.find("ADD, REMOVE"), std::string::npos) << error;
 }
 
 }  // namespace itemstest
