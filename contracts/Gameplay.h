@@ -81,6 +81,9 @@ public:
   virtual void shieldOnNextGameplayStart() = 0;
   // Shows a HUD display by object name.
   virtual void showHudDisplay(std::string_view name) = 0;
+  // Slows the game down to the speed for that many seconds of slowed game time; nothing while
+  // already slowed down or without a time manager.
+  virtual void slowDown(float /*timeSpeed*/, float /*seconds*/) {}
 
   // The loaded level: its game camera and goal line (null without a level), the data of its
   // catalog item (null without an active level).

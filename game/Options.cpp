@@ -24,6 +24,7 @@ const char* Options::usage() {
          "  --help                this text\n"
          "  --headless            no window and no audio device; a virtual clock of 1/60 s per frame\n"
          "  --frames N            stop after N frames\n"
+         "  --frame-seconds S     headless: each frame lasts S seconds (0 < S <= 1) instead of 1/60\n"
          "  --seed N              fix random numbers (a replay uses its recorded seed by default)\n"
          "  --level ID            start a run of that level\n"
          "  --autoplay            a built-in controller steers the pet (starts a run)\n"
@@ -99,6 +100,15 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
         error = std::string(a) + " needs a file, but " + o.replay + " is a folder";
         return std::nullopt;
       }
+    } else if (a == "--frame-seconds") {
+      if (!value(v)) return std::nullopt;
+      // A slow device's frames, for what watches the frame rate; the clock must move.
+      double s = 0;
+      if (!number(v, s) || !(s > 0 && s <= 1)) {
+        error = "--frame-seconds needs a number of seconds above 0 and at most 1";
+        return std::nullopt;
+      }
+      o.frameSeconds = s;
     } else if (a == "--record") {
       if (!named(o.record, "a file name")) return std::nullopt;
     } else if (a == "--level") {
@@ -133,6 +143,10 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
   }
   if (o.autoplay && !o.replay.empty()) {
     error = "--autoplay and --replay cannot be used together: both drive the input";
+    return std::nullopt;
+  }
+  if (o.frameSeconds && !o.headless) {
+    error = "--frame-seconds needs --headless: a window runs on the real clock";
     return std::nullopt;
   }
   if (!o.record.empty() && o.record == o.replay) {

@@ -18,6 +18,7 @@ struct Options {
   bool autoplay = false;            // the built-in controller steers the pet
   std::string screenshot;           // PNG file that gets a frame (empty: none)
   std::optional<int64_t> screenshotFrame;  // frame of the screenshot (none: the last)
+  std::optional<double> frameSeconds;      // headless: the virtual clock's step (none: 1/60 s)
 
   // Parses argv; on a bad or unknown argument returns nullopt with the reason in `error`.
   static std::optional<Options> parse(int argc, char** argv, std::string& error);

@@ -262,8 +262,15 @@ bool Program::setUpSession() {
 
 bool Program::setUpModules() {
   const bool headless = _options.headless;
-  if (!headless) _systemClock = std::make_unique<SystemClock>();
-  _engine = std::make_unique<Engine>(_systemClock.get());
+  Clock* clock = nullptr;
+  if (!headless) {
+    _systemClock = std::make_unique<SystemClock>();
+    clock = _systemClock.get();
+  } else if (_options.frameSeconds) {
+    _virtualClock = std::make_unique<VirtualClock>(*_options.frameSeconds);
+    clock = _virtualClock.get();
+  }
+  _engine = std::make_unique<Engine>(clock);
   _signals = std::make_unique<SignalWatch>(*_engine);
   _engine->addModule(_signals.get());
   _sceneLoads = std::make_unique<SceneLoadWatch>(*_engine);

@@ -27,6 +27,7 @@ class PrefsStore;
 class RenderModule;
 class ServicesModule;
 class SystemClock;
+class VirtualClock;
 class TweenModule;
 class WindowModule;
 }  // namespace engine
@@ -84,6 +85,7 @@ private:
   std::unique_ptr<engine::DataFolderLock> _dataLock;  // held until everything is saved
   std::unique_ptr<engine::PrefsStore> _prefs;
   std::unique_ptr<engine::SystemClock> _systemClock;  // only with a window
+  std::unique_ptr<engine::VirtualClock> _virtualClock;  // headless with its own frame length
   std::unique_ptr<engine::Engine> _engine;
   std::unique_ptr<SignalWatch> _signals;
   std::unique_ptr<SceneLoadWatch> _sceneLoads;

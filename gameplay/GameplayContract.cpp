@@ -10,6 +10,7 @@
 #include "gameplay/runner/CustomGameplayRunner.h"
 #include "gameplay/startup/GameHud.h"
 #include "gameplay/stats/GameplayStats.h"
+#include "gameplay/time/TimeManager.h"
 
 namespace {
 GameManagerBase* manager() { return GameManagerBase::hasInstance() ? GameManagerBase::i() : nullptr; }
@@ -37,6 +38,10 @@ void GameplayContract::requestAutoContinue() {
 
 void GameplayContract::shieldOnNextGameplayStart() {
   if (CustomGameplayRunner* runner = CustomGameplayRunner::i()) runner->activateShieldOnNextGameplayStart = true;
+}
+
+void GameplayContract::slowDown(float timeSpeed, float seconds) {
+  if (TimeManager::hasInstance()) TimeManager::i()->startSlowdown(timeSpeed, seconds);
 }
 
 void GameplayContract::showHudDisplay(std::string_view name) {

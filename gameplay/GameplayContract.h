@@ -11,6 +11,7 @@ public:
   void requestAutoContinue() override;
   void shieldOnNextGameplayStart() override;
   void showHudDisplay(std::string_view name) override;
+  void slowDown(float timeSpeed, float seconds) override;
   engine::Camera* levelCamera() const override;
   engine::Transform* goalLine() const override;
   const JSONParamizerStatic* activeLevelData() const override;

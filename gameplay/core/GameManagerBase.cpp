@@ -7,8 +7,10 @@
 #include "engine/reflect/Registry.h"
 #include "gameplay/core/GameplayComponents.h"
 #include "gameplay/levels/LevelManager.h"
+#include "gameplay/replay/ReplayRecorder.h"
 #include "gameplay/startup/GameHud.h"
 #include "gameplay/stats/GameplayStats.h"
+#include "gameplay/time/TimeManager.h"
 #include "progression/energy/GameplayPrices.h"
 #include "progression/hooks/AchievementManager.h"
 #include "progression/hooks/HourlyCoinsHook.h"
@@ -136,7 +138,10 @@ bool GameManagerBase::hasLevelToPlay() {
 }
 
 bool GameManagerBase::startGameplay() {
-  timeScaleBeforePause = engine::Time::timeScale();
+  // A slow motion still running (a black hole's, as the run restarts) is not the game's pace:
+  // the cancel question would give it back for good.
+  TimeManager* time = TimeManager::hasInstance() ? TimeManager::i() : nullptr;
+  timeScaleBeforePause = time && (time->slowdown || time->gradual) ? time->originalTimeScale : engine::Time::timeScale();
   // Before the price: a run without a level would take the energy and play nothing.
   if (!hasLevelToPlay()) return false;
   if (!canStartGameplay()) return false;
@@ -290,6 +295,7 @@ void GameManagerBase::HandleContinue(ContinueDialog::Result result) {
 void GameManagerBase::continueGameplay() {
   exiting = false;
   autoContinue = false;
+  if (ReplayRecorder::hasInstance()) ReplayRecorder::i()->continueRecording();
   hideHudDisplay(prepareContinueHudDisplay);
   showHudDisplay(continueHudDisplay);
   if (GameplayComponents* registry = GameplayComponents::i()) registry->sendGameplayContinued();
@@ -320,6 +326,7 @@ void GameManagerBase::standardGameplayEndActions() {
     HourlyCoinsManagerSpecialFeature::i()->endSpecialFeatureIfNeeded();
   if (ContinueDialog* dialog = ContinueDialog::i()) dialog->resetWasContinued();
   else engine::Log::warning("GameManagerBase: no ContinueDialog in the scene");
+  if (ReplayRecorder::hasInstance()) ReplayRecorder::i()->stopRecording();
   if (preventInGameNotifications)
     if (InGameNotificator* banners = InGameNotificator::i()) banners->setOkToshow(true);
   if (GameplayPrices* prices = GameplayPrices::i()) prices->showTutorialIfNeeded();
@@ -329,6 +336,7 @@ void GameManagerBase::continueGame() {
   if (ContinueDialog* dialog = ContinueDialog::i()) {
     hookDialogs();
     dialog->open();
+    if (ReplayRecorder::hasInstance()) ReplayRecorder::i()->continueRecording();
   } else {
     engine::Log::error("GameManagerBase: no ContinueDialog in the scene");
   }
@@ -359,6 +367,7 @@ void GameManagerBase::startCancelGameplay() {
     });
   }
   _cancelQuestion = cancelGameplayMessage.open();
+  if (ReplayRecorder::hasInstance()) ReplayRecorder::i()->pauseRecording();
 }
 
 void GameManagerBase::userAcceptedCancelGameplay(MessageBox::Result result) {

@@ -20,6 +20,10 @@ void CharacterRunLinks::requestAutoContinue() {
   if (contracts::Gameplay* g = gameplay()) g->requestAutoContinue();
 }
 
+void CharacterRunLinks::slowDown(float timeSpeed, float seconds) {
+  if (contracts::Gameplay* g = gameplay()) g->slowDown(timeSpeed, seconds);
+}
+
 void CharacterRunLinks::shieldOnNextGameplayStart() {
   if (contracts::Gameplay* g = gameplay()) g->shieldOnNextGameplayStart();
 }

@@ -15,6 +15,7 @@ public:
   static bool inGame();
   // Asks the game manager to start a new run at once when this one ends.
   static void requestAutoContinue();
+  static void slowDown(float timeSpeed, float seconds);
   // Asks the runner to shield the pet at the next run start.
   static void shieldOnNextGameplayStart();
   // Shows a HUD display by object name.

@@ -9,6 +9,9 @@ class BlackHole : public PlayerHittableObstacle {
 public:
   // Played when the hole catches the pet.
   std::string hitSound;
+  // The capture plays in slow motion: this speed for this many (slowed) seconds; 0 for none.
+  float slowMotionSpeed = 0.35f;
+  float slowMotionTime = 0.6f;
 
   void hitByPlayer(CharacterMain* player, PlayerHitDirection dir, engine::Vector3 hitPoint) override;
 };

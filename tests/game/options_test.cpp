@@ -19,7 +19,7 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error) 
 TEST(ProgramOptions, GoodArguments) {
   std::string error;
   auto o = parse({"--headless", "--frames", "120", "--seed", "7", "--level", "forest_3", "--record", "r.txt",
-                  "--screenshot", "shot.png@90", "--physics-debug", "--autoplay"},
+                  "--screenshot", "shot.png@90", "--physics-debug", "--autoplay", "--frame-seconds", "0.05"},
                  error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -31,6 +31,7 @@ TEST(ProgramOptions, GoodArguments) {
   EXPECT_EQ(o->screenshotFrame, 90);
   EXPECT_TRUE(o->physicsDebug);
   EXPECT_TRUE(o->autoplay);
+  EXPECT_EQ(o->frameSeconds, 0.05);
 
   // Values that only look like options: a file of such a name is reached through its folder.
   auto dashed = parse({"--screenshot", "./--headless", "--record", "-", "--frames", "0"}, error);
@@ -103,6 +104,10 @@ TEST(ProgramOptions, BadArguments) {
       {{"--autoplay", "--replay", "r.txt"}, "--autoplay and --replay cannot be used together: both drive the input"},
       {{"--input", "s.txt", "--record", "s.txt"}, "--record and --replay name the same file"},
       {{"--fly"}, "unknown argument --fly"},
+      {{"--headless", "--frame-seconds", "0"}, "--frame-seconds needs a number of seconds above 0 and at most 1"},
+      {{"--headless", "--frame-seconds", "1.5"}, "--frame-seconds needs a number of seconds above 0 and at most 1"},
+      {{"--headless", "--frame-seconds", "fast"}, "--frame-seconds needs a number of seconds above 0 and at most 1"},
+      {{"--frame-seconds", "0.1"}, "--frame-seconds needs --headless: a window runs on the real clock"},
       // A missing value does not take the next option as one.
       {{"--screenshot", "--headless"}, "--screenshot needs a value, but --headless is an option"},
       {{"--data-dir", "--level", "level_1"}, "--data-dir needs a value, but --level is an option"},

@@ -16,6 +16,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/services/LocalAnalytics.h"
@@ -233,6 +234,35 @@ TEST_F(ShippedGame, TheLowDetailQuestionYesLowersTheDetailAndTheBackKeyKeepsIt) 
   SettingsManager::i()->askToChangeToLowQualityIfNeeded();
   frames(1);
   EXPECT_FALSE(MessageBox::i()->isOpen());
+}
+
+// The frame-rate monitor watches each run: a run on a slow device's frames ends with the
+// low-detail question (once a session), a run at full speed asks nothing.
+TEST_F(ShippedGame, ASlowRunEndsWithTheLowDetailQuestion) {
+  struct Case {
+    double frameSeconds;
+    bool asked;
+  };
+  for (const Case c : {Case{1.0 / 60, false}, Case{0.05, true}}) {
+    SCOPED_TRACE(c.frameSeconds);
+    Options options = sessionOptions();
+    options.level = "level_1";
+    options.autoplay = true;
+    options.seed = 7;
+    options.frameSeconds = c.frameSeconds;
+    LogCapture log;
+    startProgram(options);
+    Prefs::setInt("SETTING_HIGHDETAIL", 1);
+    for (int i = 0; i < 2000 && reports.empty(); ++i) frames(1);
+    ASSERT_EQ(reports.size(), 1u) << "the run ended";
+    frames(5);
+    EXPECT_EQ(log.contains("FrameRateMonitor: the frame rate stayed below 30"), c.asked);
+    ASSERT_EQ(MessageBox::i()->isOpen(), c.asked);
+    if (c.asked) EXPECT_EQ(MessageBox::i()->title->text(), "Lower the detail?");
+    program->finish();
+    program.reset();
+    reports.clear();
+  }
 }
 
 TEST_F(ShippedGame, TheTenthRunSendsTheFirstGameplayMilestone) {

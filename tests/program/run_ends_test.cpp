@@ -140,6 +140,7 @@ TEST(RunEnds, ABlackHoleRunReportsItselfAndItsRestartSaysWhatItCost) {
   EXPECT_EQ(result(p.reports[1]), "cancelled");
   EXPECT_EQ(p.reports[1].get("level").stringValue(), "level_5");
   EXPECT_EQ(p.count("GameManagerBase: the immediate restart took 1 Energy"), 1) << p.log();
+  EXPECT_EQ(p.count("TimeManager: slow motion at 0.35 for 0.6 s"), 1) << "the capture plays slowed down";
   EXPECT_EQ(p.count("InGameNotificator: banner \"Swallowed by a black hole! The new try took 1 energy.\""), 1) << p.log();
   // Two runs, two energies.
   Stored after = readStored(p.data);
