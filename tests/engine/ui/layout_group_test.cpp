@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "UIFixture.h"
+#include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -151,6 +152,38 @@ TEST_F(UILayoutGroup, ContentSizeFitterTakesTheGroupsPreferredSize) {
   frames(1);
   EXPECT_FLOAT_EQ(g->rect().width, 50 + 3);
   EXPECT_FLOAT_EQ(g->rect().height, 20 + 40 + 10 + 10 + 7);
+}
+
+// Each mode keeps the ratio: one side from the other, or inside / over a 400x200 parent.
+TEST_F(UILayoutGroup, AspectRatioFitterKeepsItsRatio) {
+  using Mode = AspectRatioFitter::AspectMode;
+  struct Case {
+    Mode mode;
+    float ratio;
+    Vector2 size;
+  };
+  const Case cases[] = {
+      {Mode::None, 2, {300, 100}},
+      {Mode::WidthControlsHeight, 2, {300, 150}},
+      {Mode::HeightControlsWidth, 2, {200, 100}},
+      {Mode::FitInParent, 1, {200, 200}},
+      {Mode::FitInParent, 4, {400, 100}},
+      {Mode::EnvelopeParent, 1, {400, 400}},
+      {Mode::EnvelopeParent, 4, {800, 200}},
+  };
+  RectTransform* parent = makeGroup({400, 200}, {});
+  for (const Case& c : cases) {
+    RectTransform* r = makeRect("Fitted", parent->gameObject(), {300, 100});
+    auto* fit = r->gameObject()->addComponent<AspectRatioFitter>();
+    fit->aspectMode = c.mode;
+    fit->setAspectRatio(c.ratio);
+    frames(1);
+    EXPECT_FLOAT_EQ(r->rect().width, c.size.x) << int(c.mode) << " " << c.ratio;
+    EXPECT_FLOAT_EQ(r->rect().height, c.size.y) << int(c.mode) << " " << c.ratio;
+    fit->setAspectRatio(0);
+    EXPECT_FLOAT_EQ(fit->aspectRatio, c.ratio) << "a ratio without height is ignored";
+    Object::destroyImmediate(r->gameObject());
+  }
 }
 
 }  // namespace uitest

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "gameplay/replay/ReplayRecorder.h"
+#include "gameplay/replay/ReplayThumbnail.h"
 #include "gameplay/time/FrameRateMonitor.h"
 #include "gameplay/time/TimeManager.h"
 #include "ui/SettingsManager.h"
@@ -254,6 +255,27 @@ TEST_F(RunTest, ReplayRecorderIsInertWithoutABackEnd) {
   EXPECT_GE(recorder->hilightTime, 0) << "the end actions stopped the recording";
   p->ready = true;
   SettingsManager::disableRecording = SettingsManager::disableUserActions = true;
+}
+
+// The thumbnail stays disabled while the recorder has none; one that arrives shows at its ratio.
+TEST_F(RunTest, ReplayThumbnailShowsOnlyAnArrivedImage) {
+  GameObject::create("Recorder")->addComponent<ReplayRecorder>();
+  GameObject* g = GameObject::create("Thumb");
+  g->setActive(false);
+  g->addComponent<RectTransform>();
+  auto* image = g->addComponent<RawImage>();
+  auto* fitter = g->addComponent<AspectRatioFitter>();
+  auto* thumb = g->addComponent<ReplayThumbnail>();
+  thumb->image = Ref<RawImage>(image);
+  thumb->aspectRatioFitter = Ref<AspectRatioFitter>(fitter);
+  g->setActive(true);
+  EXPECT_FALSE(image->enabled());
+  thumb->shareThumbnail();
+  thumb->setThumbnail(Texture::fromPixels(2, 1, std::vector<uint8_t>(8, 255)));
+  EXPECT_TRUE(image->enabled());
+  EXPECT_FLOAT_EQ(fitter->aspectRatio, 2.0f);
+  thumb->updateThumbnail();
+  EXPECT_FALSE(image->enabled()) << "the recorder answers with no image";
 }
 
 }  // namespace runtest

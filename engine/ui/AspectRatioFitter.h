@@ -1,0 +1,27 @@
+#pragma once
+// Keeps its own rectangle at a width-to-height ratio: one side follows the other, or the
+// rectangle fits inside (or covers) its parent's. An image of a known size shown undistorted.
+#include "engine/ui/LayoutInterfaces.h"
+#include "engine/ui/UIBehaviour.h"
+
+namespace engine {
+
+class AspectRatioFitter : public UIBehaviour, public ILayoutSelfController {
+  TW_CLASS(AspectRatioFitter, UIBehaviour)
+public:
+  enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
+
+  AspectMode aspectMode = AspectMode::None;
+  float aspectRatio = 1;  // width / height
+
+  // Sets the ratio and fits at once (a ratio of 0 or less is ignored: it has no height).
+  void setAspectRatio(float ratio);
+  void setLayoutHorizontal() override { fit(); }
+  void setLayoutVertical() override { fit(); }
+  void onEnable() override;
+
+private:
+  void fit();
+};
+
+}  // namespace engine
