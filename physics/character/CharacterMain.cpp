@@ -1,3 +1,4 @@
+#include "physics/enemies/Enemy.h"
 #include "physics/character/CharacterMain.h"
 
 #include <algorithm>
@@ -332,6 +333,25 @@ void CharacterMain::handleSpringHit(HitDirection dir, Spring* spring) {
   if (currentState == State::FAILED) return;
   if (dir == PlayerHittableObstacle::BOTTOM || dir == PlayerHittableObstacle::SIDE) bounce(1.3f, true);
   else headBoost(spring ? spring->headBoostMultiply : 1.0f);
+}
+
+void CharacterMain::handleEnemyHit(HitDirection dir, Enemy* enemy, Vector3 hitPoint) {
+  if (currentState == State::FAILED || !enemy) return;
+  if (dir == PlayerHittableObstacle::BOTTOM && enemy->jumpOnHeadKills) {
+    bounce(1.0f, true);
+    return;
+  }
+  if (enemy->_alive() && !enemy->isHarmless() && !shieldActive) {
+    if (dir == PlayerHittableObstacle::UNKNOWN && enemy->jumpOnHeadKills) return;
+    setAsFailed();
+    playSound("EnemyKills");
+    if (enemy->stuckToUserWhenHit) {
+      enemy->stuckedToUser();
+      stuckTo(enemy->rigidbody2d.get(), hitPoint);
+    }
+    return;
+  }
+  if (dir == PlayerHittableObstacle::BOTTOM) bounce(1.0f, true);
 }
 
 void CharacterMain::handleHitBySpikes(Spikes* spikes, Vector3 hitPoint) {

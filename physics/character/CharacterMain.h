@@ -22,6 +22,7 @@
 
 class ActionObject;
 class BlackHole;
+class Enemy;
 class CharacterEyes;
 class CharacterLeftRightFlip;
 class Platform;
@@ -143,6 +144,8 @@ public:
   void handlePlatformHit(HitDirection dir, Platform* platform, engine::Vector3 hitPoint);
   void handleSpringHit(HitDirection dir, Spring* spring);
   void handleHitBySpikes(Spikes* spikes, engine::Vector3 hitPoint);
+  // A stomp bounces (the enemy dies by its own handler); a touch of a living, harmful enemy fails.
+  void handleEnemyHit(HitDirection dir, Enemy* enemy, engine::Vector3 hitPoint);
   // False when the shield saved the pet.
   bool handleHitByBlackHole(BlackHole* blackHole);
   void handleBottomFailHit();
