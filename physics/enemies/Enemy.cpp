@@ -5,6 +5,8 @@
 
 #include "audio/SoundFXManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/HingeJoint2D.h"
@@ -143,6 +145,7 @@ void Enemy::hitByActionObject(ActionObject* actionObject, Vector3 hitPoint) {
 
 void Enemy::kill() {
   if (!alive) return;
+  Log::info(cat("Enemy: ", gameObject()->name(), " killed"));
   if (CoinBurster* coins = killCoinReward.get()) coins->burst();
   if (PlatformHidable* h = hideWhenDead.get()) h->hide();
   if (PlatformHidable* s = showWhenDead.get()) s->show();

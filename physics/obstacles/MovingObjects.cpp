@@ -9,6 +9,7 @@
 #include "economy/Currency.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider2D.h"
@@ -135,6 +136,7 @@ void MovingObstacle::onCollisionEnter2D(const Collision2D& collision) {
 void MovingObstacle::touch() {
   if (touched) return;
   touched = true;
+  Log::info(cat("MovingObstacle: ", gameObject()->name(), " touched"));
   if (hitMakesDynamic)
     if (Rigidbody2D* b = rigidbody2d.get()) b->setBodyType(RigidbodyType2D::Dynamic);
   bool paid = false;
@@ -167,6 +169,7 @@ void FloatingCollectable::onTriggerEnter2D(Collider2D* other) {
   if (collected || !other || !CharacterRunLinks::inGame()) return;
   if (!SceneObjectExtension::IsInLayerMask(other->gameObject(), collectLayers)) return;
   collected = true;
+  Log::info(cat("FloatingCollectable: ", gameObject()->name(), " collected"));
   collectEvent.invoke();
   if (destroyOnHit) invoke("remove", destroyAfter);
 }

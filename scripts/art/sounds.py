@@ -169,6 +169,30 @@ def EnergyRefill():
     return out
 
 
+def EnemySquish():
+    # A wet squash: a falling pitch under a short smack of noise.
+    out = tone(0.25, R, sweep(520, 90, 0.22, 0.7), "tri", adsr(0.004, 0.05, 0.5, 0.1, 0.15))
+    mix_into(out, lowpass(noise(0.08, R, 21, pluck(0.001, 0.03)), R, 1800), 0, 0.7)
+    return out
+
+
+def EnemyKills():
+    # The pet caught: two low thuds and a sour slide.
+    out = silence(0.45)
+    for at in (0.0, 0.1):
+        mix_into(out, tone(0.12, R, sweep(140, 60, 0.1), "sine", pluck(0.002, 0.06)), int(at * R), 0.9)
+    mix_into(out, tone(0.3, R, sweep(330, 210, 0.3), "square", adsr(0.01, 0.05, 0.4, 0.1, 0.2)), int(0.14 * R), 0.25)
+    return out
+
+
+def Splash():
+    water = lowpass(noise(0.45, R, 31), R, lambda t: 900 + 3000 * math.exp(-t / 0.08))
+    env = adsr(0.005, 0.08, 0.35, 0.2, 0.3)
+    out = [v * env(i / R) for i, v in enumerate(water)]
+    mix_into(out, tone(0.1, R, sweep(600, 1400, 0.1), "sine", pluck(0.001, 0.05)), int(0.02 * R), 0.3)
+    return out
+
+
 EFFECTS = [PogoJump, Headbutt, SideJump, Hit, Complete, FailedSignal, MenuAppear, ButtonClick, CoinPickup,
            StarPickup, SpringBounce, PlatformBreak, ChestOpen, BlackHole, ThreeStarSwoosh, Continue, NotEnough,
-           EnergyRefill]
+           EnergyRefill, EnemySquish, EnemyKills, Splash]

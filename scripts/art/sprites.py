@@ -310,6 +310,94 @@ def black_hole():
     return c
 
 
+def enemy_blob(tint):
+    # A round grump with two eyes and stubby horns; the kill turns it green in the game.
+    c = Canvas(100, 80)
+    body = smooth_union(ellipse(50, 48, 40, 28), union(circle(24, 22, 8), circle(76, 22, 8)), 6)
+    c.outlined(body, vgrad(shade(tint, 0.25), shade(tint, -0.35), 14, 76), INK, 2)
+    c.shape(ellipse(50, 64, 26, 9), (0, 0, 0, 0.15))
+    for ex in (37, 63):
+        c.outlined(circle(ex, 44, 9), WHITE, INK, 1.5)
+        c.shape(circle(ex + 1.5, 46, 4.2), INK)
+    c.shape(segment(28, 31, 44, 36, 3), INK)
+    c.shape(segment(72, 31, 56, 36, 3), INK)
+    c.shape(ellipse(34, 28, 8, 3), (1, 1, 1, 0.35))
+    return c
+
+
+def enemy_flyer():
+    # A bat-winged wisp eater that floats on its path.
+    c = Canvas(120, 70)
+    wing = lambda s: polygon([(60, 34), (60 + s * 56, 10), (60 + s * 44, 30), (60 + s * 54, 44), (60 + s * 30, 42)])
+    for side in (-1, 1):
+        c.outlined(wing(side), vgrad(hexcolor("9B6BD8"), hexcolor("4B2C86"), 10, 46), INK, 1.5)
+    c.outlined(circle(60, 36, 20), vgrad(hexcolor("B58CF0"), hexcolor("5B3A9A"), 16, 56), INK, 2)
+    for ex in (52, 68):
+        c.shape(circle(ex, 33, 5), hexcolor("FFE66B"))
+        c.shape(circle(ex, 34, 2.2), INK)
+    c.shape(polygon([(54, 44), (57, 50), (60, 44), (63, 50), (66, 44)]), WHITE)
+    return c
+
+
+def bird(hit):
+    # The coin bird: a round flier with a coin in its beak until it is touched.
+    c = Canvas(90, 64)
+    c.outlined(ellipse(42, 36, 28, 20), vgrad(hexcolor("FFB04A"), hexcolor("D86A1E"), 16, 56), INK, 2)
+    c.outlined(polygon([(44, 30), (20, 10), (34, 34)]), vgrad(hexcolor("FFD27A"), hexcolor("E08A2E"), 10, 34), INK, 1.5)
+    c.outlined(polygon([(66, 32), (84, 36), (66, 42)]), GOLD, INK, 1.5)
+    c.shape(circle(58, 30, 4), WHITE)
+    c.shape(circle(59, 30, 2), INK)
+    if not hit:
+        c.outlined(circle(84, 40, 7), vgrad(GOLD_L, GOLD_D, 33, 47), INK, 1.2)
+    return c
+
+
+def bubble():
+    c = Canvas(60, 60)
+    c.shape(circle(30, 30, 27), hexcolor("9FE8FF", 0.25))
+    c.shape(ring(30, 30, 26, 2.2), hexcolor("DDF8FF", 0.9))
+    c.shape(polygon(star_points(30, 31, 11, 5)), GOLD)
+    c.shape(ellipse(20, 18, 7, 3.5), (1, 1, 1, 0.7))
+    return c
+
+
+def wind_streaks():
+    # Pale streaks drawn over a wind zone, pointing the way it blows (to the right).
+    c = Canvas(200, 80)
+    rnd = random.Random(5)
+    for i in range(7):
+        y = 8 + i * 10 + rnd.uniform(-2, 2)
+        x0 = rnd.uniform(4, 70)
+        x1 = x0 + rnd.uniform(70, 120)
+        c.shape(segment(x0, y, x1, y, 2.4), (1, 1, 1, 0.35))
+        c.shape(polygon([(x1, y - 4), (x1 + 9, y), (x1, y + 4)]), (1, 1, 1, 0.45))
+    return c
+
+
+def water():
+    c = Canvas(200, 80)
+    def w(x, y):
+        surface = 8 + 3 * math.sin(x / 200 * 2 * math.pi * 4)
+        if y < surface:
+            return None
+        t = clamp((y - surface) / 70)
+        col = mix(hexcolor("5FD3F0"), hexcolor("1E5FA8"), t)
+        return col[:3] + (0.55 + 0.25 * t,)
+    c.pixels(w)
+    for i in range(6):
+        c.shape(ellipse(20 + i * 33, 12 + 3 * math.sin(i), 9, 1.4), (1, 1, 1, 0.5))
+    return c
+
+
+def crate():
+    c = Canvas(80, 80)
+    c.outlined(rrect(40, 40, 36, 36, 5), vgrad(WOOD, WOOD_D, 4, 76), INK, 2)
+    c.shape(rrect(40, 40, 28, 28, 3), shade(WOOD, -0.12))
+    c.shape(segment(14, 14, 66, 66, 6), shade(WOOD, 0.1))
+    c.shape(segment(14, 14, 66, 66, 1.5), WOOD_D)
+    return c
+
+
 def coin():
     c = Canvas(40, 40)
     c.outlined(circle(20, 20, 18), vgrad(GOLD, GOLD_D, 2, 38), INK, 1.6)

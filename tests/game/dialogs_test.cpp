@@ -133,7 +133,7 @@ TEST_F(DialogSession, ADialogAskedForWhileAnotherIsOpenWaitsItsTurn) {
 // then shows the level Play starts, the note that every level is passed, and the level from
 // its foot rather than the sky where the run ended.
 TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
-  start(std::string(TW_SOURCE_DIR) + "/tests/replays/level_8.replay");
+  start(std::string(TW_SOURCE_DIR) + "/tests/replays/level_16.replay");
   until(6);
   LevelManager* levels = LevelManager::i();
   ASSERT_TRUE(levels);
@@ -171,7 +171,7 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   EXPECT_TRUE(active("UI/SafeArea/MainMenu/AllPassed"));
   auto* title = findObject("UI/SafeArea/MainMenu/LevelTitle")->getComponent<Text>();
   ASSERT_TRUE(title);
-  EXPECT_EQ(title->text(), "Level 8: Wisp Summit");
+  EXPECT_EQ(title->text(), "Level 16: Tide Pools");
   CustomCameraController* camera = CustomCameraController::i();
   ASSERT_TRUE(camera);
   EXPECT_FLOAT_EQ(camera->transform()->position().y, camera->initialPos.y) << "the menu shows the level's foot";
