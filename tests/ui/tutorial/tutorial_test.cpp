@@ -19,7 +19,7 @@ using namespace engine;
 namespace uitest {
 namespace {
 
-struct PageSpec {
+struct PageSetup {
   std::string name;
   int timesToShow = 1;
   bool mustView = true;
@@ -39,11 +39,11 @@ protected:
     UiWorld::TearDown();
     Prefs::deleteAll();
   }
-  void build(const std::vector<PageSpec>& specs) {
+  void build(const std::vector<PageSetup>& setups) {
     GameObject* desktop = GameObject::create("Desktop");
     GameObject* phone = GameObject::create("Phone");
     GameObject::create("DesktopOnly", desktop)->addComponent<TutorialPage>();
-    for (const PageSpec& s : specs) {
+    for (const PageSetup& s : setups) {
       GameObject* o = GameObject::create(s.name, phone);
       o->setTag(s.tag);
       TutorialPage* p = o->addComponent<TutorialPage>();
@@ -58,10 +58,10 @@ protected:
     registry->setActive(true);
     frames(1);
   }
-  void relaunch(const std::vector<PageSpec>& specs) {
+  void relaunch(const std::vector<PageSetup>& setups) {
     UiWorld::TearDown();
     UiWorld::SetUp();
-    build(specs);
+    build(setups);
   }
   TutorialPage* page(const std::string& name) { return tutorials->getPage(name); }
   // One showing that the player saw to its end: shown, then counted and hidden.
@@ -97,12 +97,12 @@ TEST_F(TutorialsTest, APageShowsUntilItWasCountedTimesToShowTimesAcrossRelaunche
     Prefs::deleteAll();
     // A second page that must be seen keeps the set from completing, so that the first
     // page's own count is what decides.
-    const std::vector<PageSpec> specs = {{"Steer", c.timesToShow}, {"Later", 1, true}};
-    relaunch(specs);
+    const std::vector<PageSetup> setups = {{"Steer", c.timesToShow}, {"Later", 1, true}};
+    relaunch(setups);
     for (int i = 0; i < c.countedShowings; ++i) ASSERT_TRUE(showAndCount("Steer"));
     EXPECT_EQ(page("Steer")->getShowTimes(), c.countedShowings);
     EXPECT_EQ(Prefs::getInt("TUTORIAL_SHOWTIMES_Steer"), c.countedShowings);
-    relaunch(specs);
+    relaunch(setups);
     EXPECT_EQ(tutorials->showPage("Steer"), c.showsAfterRelaunch);
     EXPECT_EQ(page("Steer")->isActive(), c.showsAfterRelaunch);
   }
@@ -164,8 +164,8 @@ TEST_F(TutorialsTest, ADelayedShowWhosePredicateSaysNoShowsNothingAndLeavesNothi
 }
 
 TEST_F(TutorialsTest, TheSetCompletesWhenEveryPageThatMustBeSeenWasSeen) {
-  const std::vector<PageSpec> specs = {{"Steer"}, {"Optional", 1, false}, {"Energy", 2}};
-  build(specs);
+  const std::vector<PageSetup> setups = {{"Steer"}, {"Optional", 1, false}, {"Energy", 2}};
+  build(setups);
   ASSERT_TRUE(showAndCount("Steer"));
   ASSERT_TRUE(showAndCount("Energy"));
   EXPECT_FALSE(tutorials->fullyComplete) << "Energy must be seen twice";
@@ -183,7 +183,7 @@ TEST_F(TutorialsTest, TheSetCompletesWhenEveryPageThatMustBeSeenWasSeen) {
   EXPECT_TRUE(tutorials->isPageComplete("Nobody"));
   page("Optional")->hide();
 
-  relaunch(specs);
+  relaunch(setups);
   EXPECT_TRUE(tutorials->fullyComplete) << "stored";
   tutorials->resetShownForAllGroups();
   EXPECT_FALSE(tutorials->fullyComplete);
