@@ -4,6 +4,8 @@
 
 #include "economy/StaticCommodity.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -46,5 +48,6 @@ void GameplayCurrencyDeliverer::throwAwayCollectedCoins(const engine::Vector3& p
   MarkAnimator* animator = MarkAnimator::i();
   coinSourcePoint.setAsPoint(canvasPointOf(position));
   animator->setTargetArea(coinSourcePoint).setContainerArea(animator->commodityThrowAwayUIArea);
-  animator->flyMarks(target->getFlyMarkSprite(), float(amount), 3, 1);
+  int marks = animator->flyMarks(target->getFlyMarkSprite(), float(amount), 3, 1);
+  engine::Log::info(engine::cat("GameplayCurrencyDeliverer: ", amount, " collected coins thrown away in ", marks, " marks"));
 }

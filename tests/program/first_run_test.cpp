@@ -110,4 +110,45 @@ TEST(FirstRun, TheSteeringHintShowsOnceAndClaimedCoinsFlyIntoTheCounter) {
   EXPECT_EQ(readStored(data).hintShowTimes, 1);
 }
 
+// The recorded climb of level 1 for six seconds, the finger lifted, then the back key and the
+// leave question's leave answer (dialog centre + (200, -210) canvas units -> (370, 375) pixels).
+std::string climbAndLeaveInput(const std::string& dir) {
+  std::ifstream in(ProgramRun::sourcePath("tests/replays/level_1.replay"));
+  std::string path = dir + "/climb_and_leave.txt", text;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("@frames", 0) == 0) continue;
+    if (line[0] != '@' && std::stod(line) > 6.0) break;
+    text += line + "\n";
+  }
+  text += "6.016667 187 554.787842 up\n6.500000 key Escape down\n6.600000 key Escape up\n";
+  text += "7.500000 370 375 down\n7.600000 370 375 up\n";
+  std::ofstream(path) << text;
+  return path;
+}
+
+TEST(FirstRun, ARunLeftThrowsItsCoinsAwayUnpaid) {
+  std::string fresh = ProgramRun::freshFolder("leave-fresh");
+  ASSERT_EQ(ProgramRun::run({"--headless", "--frames", "240", "--data-dir", fresh}).exitCode, 0);
+  Stored start = readStored(fresh);
+  ASSERT_TRUE(start.coins) << ProgramRun::logOf(fresh);
+
+  std::string data = ProgramRun::freshFolder("leave");
+  std::string work = ProgramRun::freshFolder("leave-work");
+  ProgramRun left = ProgramRun::run({"--headless", "--replay", climbAndLeaveInput(work), "--frames", "600", "--data-dir", data});
+  ASSERT_EQ(left.exitCode, 0) << ProgramRun::logOf(data);
+  ASSERT_EQ(left.reportLines().size(), 1u) << left.out;
+  auto report = JSONNode::parse(left.reportLines()[0]);
+  ASSERT_TRUE(report) << left.out;
+  ASSERT_EQ(report->get("result").stringValue(), "cancelled");
+  const int collected = int(report->get("coins").intValue());
+  ASSERT_GT(collected, 0) << "the climb takes coins before it is left";
+  EXPECT_NE(left.err.find("GameplayCurrencyDeliverer: " + std::to_string(collected) + " collected coins thrown away in " +
+                          std::to_string(std::min(3, collected)) + " marks"),
+            std::string::npos)
+      << left.err;
+  Stored after = readStored(data);
+  ASSERT_TRUE(after.coins);
+  EXPECT_DOUBLE_EQ(*after.coins, *start.coins) << "thrown-away coins are not paid";
+}
+
 }  // namespace
