@@ -1,11 +1,15 @@
 #include "economy/displays/CurrencyDisplay.h"
 
 #include "economy/Currency.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
 
 TW_REGISTER(CurrencyDisplay) {
   r.field("currency", &CurrencyDisplay::currency);
   r.field("countingText", &CurrencyDisplay::countingText);
+  r.field("arrivalCountTime", &CurrencyDisplay::arrivalCountTime);
   r.method("openStoreButtonPress", &CurrencyDisplay::openStoreButtonPress);
 }
 
@@ -23,7 +27,16 @@ void CurrencyDisplay::setUpWith(Currency* shown) {
 
 void CurrencyDisplay::updateAmount() {
   CurrencyCounter::updateAmount();
-  if (Currency* c = currency.get()) updateAmount(c->amount);
+  if (Currency* c = currency.get()) updateAmount(c->amount - incoming());
+}
+
+void CurrencyDisplay::showArrival(int arrived, int count) {
+  Currency* c = currency.get();
+  if (!c) return;
+  CountingUnitText* counting = countingText.get();
+  if (counting) counting->set(c->amount - incoming(), arrivalCountTime);
+  engine::Log::info(engine::cat(gameObject()->name(), ": mark ", arrived, " of ", count, " arrived, shows ",
+                                counting ? counting->value : c->amount - incoming(), " counting to ", c->amount - incoming()));
 }
 
 void CurrencyDisplay::updateAmount(float amount) {

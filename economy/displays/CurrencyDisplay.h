@@ -1,6 +1,7 @@
 #pragma once
 // A currency's live counter: registered with the currency, which tells it after every change;
-// the amount counts up or down to the new value through its counting text.
+// the amount counts up or down to the new value through its counting text. A gain that flies
+// to it as marks is counted in as the marks arrive, each in arrivalCountTime.
 #include "economy/CurrencyCounter.h"
 #include "economy/displays/CountingUnitText.h"
 
@@ -24,7 +25,11 @@ public:
   // Bound to a button: opens the currency's store.
   void openStoreButtonPress();
 
+  // Seconds to count in one arrived mark.
+  float arrivalCountTime = 0.25f;
+
 protected:
+  void showArrival(int arrived, int count) override;
   // Takes the counting text's unit and registers with the currency (which updates at once).
   void setUpWith(Currency* shown);
 };

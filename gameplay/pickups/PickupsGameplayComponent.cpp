@@ -8,6 +8,7 @@
 #include "gameplay/startup/GameHud.h"
 #include "physics/character/CharacterManager.h"
 #include "progression/claim/ClaimValueDialog.h"
+#include "progression/claim/GameplayCurrencyDeliverer.h"
 
 
 TW_REGISTER(PickupsGameplayComponent) {
@@ -97,4 +98,9 @@ void PickupsGameplayComponent::gameplayExit() {
 
 void PickupsGameplayComponent::gameplayCancelled() {
   if (PickUps* set = pickups.get()) set->disableAll();
+  // The coins of a run that is left are lost: they are seen falling away from the pet.
+  if (pickupType != Type::PRIMARY_CURRENCY || totalPickedUpAmount <= 0 || !GameplayCurrencyDeliverer::hasInstance()) return;
+  CharacterManager* characters = CharacterManager::hasInstance() ? CharacterManager::i() : nullptr;
+  if (CharacterBase* pet = characters ? characters->getCharacter(0) : nullptr)
+    GameplayCurrencyDeliverer::i()->throwAwayCollectedCoins(pet->transform()->position(), totalPickedUpAmount);
 }

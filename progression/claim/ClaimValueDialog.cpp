@@ -12,6 +12,7 @@
 #include "contracts/Installed.h"
 #include "services/Analytics.h"
 #include "ui/ModalDialogs.h"
+#include "ui/marks/MarkAnimator.h"
 
 TW_REGISTER(ClaimValueDialog) {
   r.field("titleText", &ClaimValueDialog::titleText);
@@ -113,6 +114,7 @@ void ClaimValueDialog::claim() {
     return;
   }
   _pending = false;
+  marksFromDialog();
   value.addToTarget(true, true);
   paid(value, false);
   // Stored before it is told, so a claim that was announced is never lost.
@@ -130,10 +132,19 @@ void ClaimValueDialog::claimDouble() {
   if (!_pending) return;
   if (!doubleClaimPrice.decFromTarget(true, sinkPlacementId, retry)) return;
   _pending = false;
+  marksFromDialog();
   multipliedValue.addToTarget(true, true);
   paid(multipliedValue, true);
   JSONComponent::writeAllChanged();
   send("ClaimValueDialog_ClaimedDouble");
+}
+
+void ClaimValueDialog::marksFromDialog() {
+  // A dialog on screen sends the coins from its own coin; otherwise they come from the pointer.
+  if (!MarkAnimator::hasInstance() || !gameObject()->activeInHierarchy()) return;
+  CommodityValueDisplay* shown = receivedValueDisplay.get();
+  engine::RectTransform* icon = shown ? shown->getIconUiRect() : nullptr;
+  if (icon) MarkAnimator::i()->setTargetArea(UIArea().setAsRect(icon));
 }
 
 void ClaimValueDialog::hide() {

@@ -67,6 +67,8 @@ public:
 
 private:
   void paid(const CommodityValue& paidValue, bool multiplied);
+  // The claimed coins' marks start at the dialog's coin.
+  void marksFromDialog();
   // Pays the plain value when it is still unclaimed; `how` says for the log what closed it.
   // `storeNow` writes the stored amount at once (the game or the scene is ending).
   void payUnclaimed(const char* how, bool storeNow = false);

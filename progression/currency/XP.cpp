@@ -50,6 +50,7 @@ bool XP::add(float a, bool, bool) {
   // No cap and no dialogs; the marks fly whenever a counter shows the XP.
   Commodity::add(a, false, false);
   if (flyMarksHook && _display()) flyMarksHook(*this, a, 6, nullptr);
+  flyMarks(a, 6, 1);
   currentLevel = calculateCurrentLevel();
   updateDisplays();
   if (currentLevel != before) {

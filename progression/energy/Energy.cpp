@@ -5,9 +5,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/data/JSONTransfer.h"
 #include "framework/time/Timers.h"
 #include "services/NotificationDelivery.h"
+#include "ui/marks/MarkAnimator.h"
 
 using namespace engine;
 
@@ -108,7 +110,14 @@ void Energy::rechargeTimerComplete(Timer::Result, Timer*, int times) {
     amountChanged();
   }
   int gain = times * rechargeAmount._value();
-  if (gain != 0) add(float(gain), false, true);
+  if (gain == 0) return;
+  // A refill is seen: its marks rise into the counter from just below it, where the refill
+  // timer shows.
+  if (gain > 0 && MarkAnimator::hasInstance())
+    if (CurrencyCounter* counter = _display())
+      MarkAnimator::i()->setTargetArea(
+          UIArea().setAsRect(engine::RectTransform::of(counter->gameObject())).setOffset(engine::Vector3(0, -80, 0)));
+  addWithMarks(float(gain), false, true);
 }
 
 void Energy::infiniteTimerComplete(Timer::Result, Timer*, int) {}

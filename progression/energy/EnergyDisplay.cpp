@@ -47,9 +47,9 @@ void EnergyDisplay::updateAmount() {
   Energy* e = energy.get();
   if (!e) return;
   if (engine::Slider* slider = amountSlider.get())
-    slider->setValue(e->_maxAmount() > 0 ? std::min(e->amount / e->_maxAmount(), 1.0f) : 1.0f);
-  if (CountingUnitText* counting = countingText.get()) counting->set(e->amount, -1);
-  else if (text) AmountDisplay::updateAmount(e->getAmountString(includeUnitString));
+    slider->setValue(e->_maxAmount() > 0 ? std::min((e->amount - incoming()) / e->_maxAmount(), 1.0f) : 1.0f);
+  if (CountingUnitText* counting = countingText.get()) counting->set(e->amount - incoming(), -1);
+  else if (text) AmountDisplay::updateAmount(e->getAmountString(e->amount - incoming(), includeUnitString));
   if (maxText) updateMaxAmount(e->getAmountString(e->_maxAmount(), false));
   if (TimerDisplay* recharge = rechargeTimerDisplay.get()) recharge->setTo(e->rechargeTimer);
   if (TimerDisplay* infinite = infiniteTimerDisplay.get(); infinite && e->HasInfiniteLives())

@@ -667,3 +667,17 @@ def ui_check():
     c.shape(polyline(pts, 8), GREEN_OK)
     c.shape(polyline([(10.5, 24), (19, 32.5)], 2), (1, 1, 1, 0.35))
     return c
+
+
+def ui_hint_drag():
+    # The steering hint: a fingertip between two arrows, "press and drag sideways".
+    c = Canvas(160, 64)
+    for sign in (-1, 1):
+        tip, base = 80 + sign * 74, 80 + sign * 44
+        arrow = polygon([(tip, 32), (base, 12), (base, 24), (80 + sign * 26, 24), (80 + sign * 26, 40), (base, 40),
+                         (base, 52)])
+        c.outlined(arrow, vgrad(WHITE, STEEL, 12, 52), INK, 2)
+    c.glow(circle(80, 32, 17), (1, 1, 1, 0.35), 5)
+    c.outlined(circle(80, 32, 17), vgrad(hexcolor("FFE0C8"), hexcolor("E8A888"), 15, 49), INK, 2.2)
+    c.shape(ellipse(74, 25, 6, 3.5), (1, 1, 1, 0.6))
+    return c

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "framework/data/JSONInstantiate.h"
 #include "engine/platform/Prefs.h"
+#include "engine/reflect/Registry.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"

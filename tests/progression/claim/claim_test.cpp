@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "../../economy/commodity/CommodityFixture.h"
+#include "../../economy/commodity/MarksStage.h"
+#include "engine/core/Time.h"
 #include "progression/claim/ClaimValueDialog.h"
 #include "progression/claim/GameplayCurrencyDeliverer.h"
 #include "ui/ModalDialogs.h"
@@ -183,6 +185,40 @@ TEST_F(ClaimTest, DelivererPaysOnlyWhenAskedToAddAtOnce) {
   EXPECT_FLOAT_EQ(coins->amount, 0);
   d->deliverCoins({1, 2, 0}, 5, true, 0);
   EXPECT_FLOAT_EQ(coins->amount, 5);
+}
+
+// With the interface's mark animator: a delivery flies its coins as one quick mark, a throw-away
+// as three marks to the animator's throw-away area; neither pays unless asked to.
+TEST_F(ClaimTest, DelivererFliesItsCoinMarks) {
+  TweenModule tweens;
+  engine_->addModule(&tweens);
+  MarksStage stage;
+  stage.build();
+  frames(1);
+  ASSERT_EQ(stage.animator->commodityThrowAwayUIArea.type(), UIArea::AreaType::RECT);
+  GameplayCurrencyDeliverer* d = GameObject::create("Deliverer")->addComponent<GameplayCurrencyDeliverer>();
+  d->targetCommodity = Ref<Commodity>(coins);
+  d->uiCanvas = Ref<Canvas>(stage.canvasObject->getComponent<Canvas>());
+
+  d->deliverCoins({1, 2, 0}, 5, false, 120);
+  ASSERT_EQ(stage.marks().size(), 1u);
+  EXPECT_EQ(stage.marks()[0]->text->text(), "+5");
+  EXPECT_FLOAT_EQ(coins->amount, 0);
+  EXPECT_FLOAT_EQ(d->coinTargetPoint.position.y - d->coinSourcePoint.position.y, 120) << "raised by the screen bias";
+  const double start = Time::time();
+  while (Time::time() < start + 1.75 * 0.3 + 0.05) frames(1);
+  EXPECT_TRUE(stage.marks().empty()) << "a delivery mark flies at 0.3 times the usual time";
+
+  d->throwAwayCollectedCoins({1, 2, 0}, 7);
+  ASSERT_EQ(stage.marks().size(), 3u);
+  EXPECT_EQ(stage.marks()[0]->text->text(), "+2");
+  EXPECT_FLOAT_EQ(coins->amount, 0) << "thrown-away coins are not paid";
+  EXPECT_EQ(stage.animator->containerArea.type(), UIArea::AreaType::NONE);
+  // They fly down to the throw-away strip: past half way before the first can arrive.
+  const double thrown = Time::time();
+  while (Time::time() < thrown + 0.9) frames(1);
+  ASSERT_EQ(stage.marks().size(), 3u);
+  for (FlyingMark* m : stage.marks()) EXPECT_LT(RectTransform::of(m->gameObject())->anchoredPosition3D().y, -300);
 }
 
 }  // namespace

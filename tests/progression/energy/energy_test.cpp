@@ -1,5 +1,9 @@
 #include "EnergyFixture.h"
 
+#include <vector>
+
+#include "../../economy/commodity/MarksStage.h"
+
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
 #include "framework/data/JSONTransfer.h"
@@ -183,6 +187,36 @@ TEST_F(EnergyTest, TutorialOpensOnceForAPricedRun) {
     EXPECT_EQ(Prefs::getInt(GameplayPrices::TutorialDialogShownKey), k.opens == 1 ? 1 : 0);
     engine_.reset();
   }
+}
+
+// A refill is seen: its mark rises into the energy counter from just below it, and the counter
+// counts the energy in when the mark arrives.
+TEST_F(EnergyTest, ARefillFliesItsMarkIntoTheCounter) {
+  launch();
+  TweenModule tweens;
+  engine_->addModule(&tweens);
+  economytest::MarksStage stage;
+  stage.build();
+  energy->maxAmount = 5;
+  energy->amount = 3;
+  energy->amountChanged();
+  CurrencyDisplay* counter = stage.counter(energy, {200, 800});
+  frames(2);
+  ASSERT_EQ(counter->text->text(), "3");
+  clock.advance(600);
+  frames(2);
+  ASSERT_EQ(energy->amount, 4) << "one period passed";
+  std::vector<FlyingMark*> flying = stage.marks();
+  ASSERT_EQ(flying.size(), 1u);
+  // From the counter's 280 x 120 box moved 80 down.
+  Vector3 from = RectTransform::of(flying[0]->gameObject())->anchoredPosition3D();
+  EXPECT_NEAR(from.x, 200, 140 + 1e-3);
+  EXPECT_NEAR(from.y, 800 - 80, 60 + 1e-3);
+  EXPECT_FLOAT_EQ(counter->incoming(), 1);
+  EXPECT_EQ(counter->text->text(), "3") << "held until the mark arrives";
+  for (int i = 0; i < 150; ++i) frames(1);
+  EXPECT_TRUE(stage.marks().empty());
+  EXPECT_EQ(counter->text->text(), "4");
 }
 
 }  // namespace energytest
