@@ -550,6 +550,18 @@ def ui_icon_wardrobe():
     return c
 
 
+def ui_icon_store():
+    # A shopping bag with a coin on it: the menu's store button.
+    c = Canvas(48, 48)
+    c.shape(ring(24, 15, 8, 5.5), INK)
+    c.shape(ring(24, 15, 8, 2.8), STEEL)
+    bag = polygon([(9, 17), (39, 17), (42, 44), (6, 44)])
+    c.outlined(bag, vgrad(hexcolor("7FE3FF"), hexcolor("2F7FB8"), 17, 44), INK, 1.8)
+    c.outlined(circle(24, 31, 7), vgrad(GOLD_L, GOLD, 24, 38), INK, 1.5)
+    c.shape(segment(24, 27.5, 24, 34.5, 1.6), GOLD_D)
+    return c
+
+
 def ui_star(full):
     c = Canvas(64, 64)
     shape = grow(polygon(star_points(32, 34, 29, 13)), -1.5)
