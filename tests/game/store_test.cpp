@@ -21,6 +21,7 @@ namespace {
 const char* const kMenu = "UI/SafeArea/MainMenu";
 const char* const kStore = "UI/SafeArea/StoreScreen";
 const std::string kGoods = "UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content/Goods/Grid";
+const std::string kCash = "UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content/CashSection/Grid";
 
 class StoreSession : public ProgramSession {
 protected:
@@ -102,6 +103,7 @@ TEST_F(StoreSession, AnEnergyRefillBoughtWithCoinsIsKept) {
   EXPECT_FALSE(active(kMenu));
   frames(5);
   EXPECT_EQ(tiles(kGoods), 6u) << "refill, bigger battery, energy pack and three outfits";
+  EXPECT_EQ(tiles(kCash), 5u) << "three coin packs, no ads, the starter bundle";
   EXPECT_EQ(text(std::string(kStore) + "/CoinCounter/Amount"), "100");
 
   // The refill: 60 of the 100 coins, the energy to the top, and the confirmation.
@@ -130,6 +132,11 @@ TEST_F(StoreSession, AnEnergyRefillBoughtWithCoinsIsKept) {
   EXPECT_EQ(text(kGoods + "/pogo_candy/Locked/Level"), "LEVEL 4");
   EXPECT_FALSE(active((kGoods + "/pogo_candy/Buy").c_str()));
   EXPECT_TRUE(active((kGoods + "/top_cap/Buy").c_str()));
+
+  // The cash section shows its packages' bonuses over the smallest one.
+  EXPECT_FALSE(active((kCash + "/coins_small/Bonus").c_str()));
+  EXPECT_EQ(text(kCash + "/coins_medium/Bonus/Label"), "+10%");
+  EXPECT_EQ(text(kCash + "/coins_large/Bonus/Label"), "+20%");
 
   // Back leaves the store for the menu.
   frames(30);
@@ -160,6 +167,18 @@ TEST_F(StoreSession, RunningOutOfEnergyOpensTheStore) {
   frames(30);
   press(KeyCode::Escape);  // the confirmation
   frames(30);
+  ASSERT_FALSE(MessageBox::i()->isOpen());
+  // Short of coins for the bigger battery (250): the coins ask whether to get more; the back
+  // key answers no, and nothing was paid.
+  tap(kGoods + "/StoreCommodity_1/Buy");
+  frames(30);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  EXPECT_EQ(MessageBox::i()->title->text(), "Not enough coins");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen());
+  EXPECT_TRUE(active(kStore));
+  EXPECT_EQ(coins(), 40);
   press(KeyCode::Escape);  // the store
   ASSERT_TRUE(untilActive(kMenu, 1)) << "back where the player came from";
 }
