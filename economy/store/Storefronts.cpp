@@ -36,16 +36,24 @@ void Storefronts::start() {
   }
   rebuildAll();
   // After the tiles exist: the service hands over purchases left undelivered at once.
-  if (PurchaseService* service = Services::purchases()) {
-    _installedOn = service;
-    Ref<Storefronts> self(this);
-    service->setDeliveryHandler([self](const CompletedPurchase& p) {
-      Storefronts* s = self.get();
-      return s && s->broadcastProductPurchase(p);
-    });
-  } else {
-    Log::info("Storefronts: no purchase service; real-money products are shown but cannot be bought");
-  }
+  installDeliveryHandler();
+  if (!_installedOn) Log::info("Storefronts: no purchase service yet; real-money products cannot be bought");
+}
+
+// A service that comes (or is replaced) after the start gets the handler then.
+void Storefronts::update() {
+  if (Services::purchases() != _installedOn) installDeliveryHandler();
+}
+
+void Storefronts::installDeliveryHandler() {
+  PurchaseService* service = Services::purchases();
+  _installedOn = service;
+  if (!service) return;
+  Ref<Storefronts> self(this);
+  service->setDeliveryHandler([self](const CompletedPurchase& p) {
+    Storefronts* s = self.get();
+    return s && s->broadcastProductPurchase(p);
+  });
 }
 
 void Storefronts::onDestroy() {

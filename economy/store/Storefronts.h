@@ -29,6 +29,7 @@ public:
   std::vector<engine::Ref<engine::Behaviour>> handlers;
 
   void start() override;
+  void update() override;
   void onDestroy() override;
 
   // Rebuilds every store whose component is enabled, in list order.
@@ -40,6 +41,7 @@ public:
   bool _handlerInstalled() const { return _installedOn != nullptr; }
 
 private:
+  void installDeliveryHandler();
   bool deliver(const engine::CompletedPurchase& product);
   static CashProductHandler* handlerOf(engine::Behaviour* b);
 

@@ -3,14 +3,22 @@
 // on the same data folder.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "economy/Commodity.h"
 #include "economy/store/Storefront.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/data/PrefsBundle.h"
+#include "framework/data/PrefsId.h"
 #include "progression/energy/Energy.h"
+#include "support/FakePurchases.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
 
@@ -151,6 +159,12 @@ TEST_F(StoreSession, AnEnergyRefillBoughtWithCoinsIsKept) {
   ASSERT_TRUE(untilActive(kMenu, 15));
   EXPECT_EQ(coins(), 40);
   EXPECT_EQ(energy()->amount, max);
+  // The analytics heard the store open and the coins spent.
+  std::ifstream in(data / "analytics.jsonl");
+  const std::string analytics((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(analytics.find("Storefront_StoreScreen"), std::string::npos);
+  EXPECT_NE(analytics.find("Storefront_CashSection"), std::string::npos);
+  EXPECT_NE(analytics.find("\"ResourceSink\""), std::string::npos) << analytics;
 }
 
 TEST_F(StoreSession, RunningOutOfEnergyOpensTheStore) {
@@ -181,6 +195,87 @@ TEST_F(StoreSession, RunningOutOfEnergyOpensTheStore) {
   EXPECT_EQ(coins(), 40);
   press(KeyCode::Escape);  // the store
   ASSERT_TRUE(untilActive(kMenu, 1)) << "back where the player came from";
+}
+
+// Real money: with a purchase service in the program, its price texts show on the cash tiles,
+// a buy button starts the purchase there, and the completed purchase is delivered: coins, the
+// remove-ads switch, the starter bundle's contents. A refill short of coins is bought by itself
+// once the coins arrive, once. All of it is kept after a restart.
+TEST_F(StoreSession, RealMoneyPurchasesAreDeliveredAndKept) {
+  start();
+  FakePurchases purchases;
+  purchases.list = {{"coins_small", "Pouch", "0,99 €", 0.99},    {"coins_medium", "Bag", "4,99 €", 4.99},
+                    {"coins_large", "Chest", "9,99 €", 9.99},    {"remove_ads", "No ads", "2,99 €", 2.99, false},
+                    {"starter_bundle", "Starter", "5,99 €", 5.99, false}};
+  ServiceSet services = Services::installed();
+  services.purchases = &purchases;
+  Services::install(services);
+  ASSERT_TRUE(toMenu());
+  ASSERT_TRUE(purchases.handler) << "the store's delivery handler is on the service";
+  tap(std::string(kMenu) + "/StoreButton");
+  ASSERT_TRUE(untilActive(kStore, 1));
+  frames(5);
+  EXPECT_EQ(text(kCash + "/coins_small/Buy/Price/Amount"), "0,99 €") << "the service's own price text";
+  // The list scrolled down to the cash section, as a finger would.
+  auto* list = component<RectTransform>("UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content");
+  ASSERT_TRUE(list);
+  list->setAnchoredPosition(Vector2(0, 800));
+  frames(5);
+
+  tap(kCash + "/coins_small/Buy");
+  ASSERT_EQ(purchases.started, std::vector<std::string>{"coins_small"});
+  ASSERT_TRUE(purchases.complete("coins_small", "T1"));
+  EXPECT_EQ(coins(), 200);
+  EXPECT_TRUE(purchases.complete("coins_small", "T1")) << "handed over again: delivered already";
+  EXPECT_EQ(coins(), 200) << "a transaction is delivered once";
+  frames(30);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  EXPECT_EQ(MessageBox::i()->title->text(), "100 coins");
+  press(KeyCode::Escape);
+  frames(30);
+
+  ASSERT_TRUE(purchases.complete("starter_bundle", "T2"));
+  EXPECT_EQ(coins(), 750) << "the bundle's coins";
+  auto* settings = component<PrefsBundle>("Store");
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(PrefsId(settings, "RemoveAds").getBool(false)) << "and its ad removal";
+  EXPECT_FALSE(active((kCash + "/remove_ads/Buy").c_str()));
+  EXPECT_TRUE(active((kCash + "/remove_ads/Owned").c_str()));
+
+  // Short of coins for a refill: the coins' question, its OK to the coins in the store, and the
+  // refill bought by itself, once, when the coins arrive.
+  while (MessageBox::i()->isOpen()) {
+    press(KeyCode::Escape);
+    frames(30);
+  }
+  auto* wallet = component<Commodity>("Commodities/Coins");
+  wallet->amount = 10;
+  wallet->amountChanged();
+  setEnergy(1);
+  list->setAnchoredPosition(Vector2(0, 0));
+  frames(5);
+  tap(kGoods + "/StoreCommodity_0/Buy");
+  frames(30);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  ASSERT_EQ(MessageBox::i()->title->text(), "Not enough coins");
+  MessageBox::i()->OnOkPressed();
+  frames(30);
+  EXPECT_TRUE(active(kStore));
+  ASSERT_TRUE(purchases.complete("coins_small", "T3"));
+  EXPECT_EQ(energy()->amount, energy()->_maxAmount()) << "the refill was tried again";
+  EXPECT_EQ(coins(), 50);
+  setEnergy(1);
+  ASSERT_TRUE(purchases.complete("coins_small", "T4"));
+  EXPECT_EQ(energy()->amount, 1) << "once only";
+  EXPECT_EQ(coins(), 150);
+
+  frames(30);
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  EXPECT_EQ(coins(), 150);
+  settings = component<PrefsBundle>("Store");
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(PrefsId(settings, "RemoveAds").getBool(false));
 }
 
 }  // namespace

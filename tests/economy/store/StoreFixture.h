@@ -14,41 +14,10 @@
 #include "economy/cashier/Cashier.h"
 #include "economy/items/ItemsFixture.h"
 #include "economy/store/Storefront.h"
-#include "engine/services/PurchaseService.h"
+#include "support/FakePurchases.h"
 #include "support/ScopedContract.h"
 
 namespace storetest {
-
-// The purchase service as the game sees it: a product list, the purchases started, and the
-// delivery handler the game installed.
-class FakePurchases : public engine::PurchaseService {
-public:
-  std::vector<engine::PurchaseProduct> list;
-  std::vector<std::string> started;
-  DeliveryHandler handler;
-  int handlerChanges = 0;
-
-  const std::vector<engine::PurchaseProduct>& products() const override { return list; }
-  const engine::PurchaseProduct* product(std::string_view id) const override {
-    for (const auto& p : list)
-      if (p.id == id) return &p;
-    return nullptr;
-  }
-  void purchase(std::string_view productId, ResultCallback done) override {
-    started.emplace_back(productId);
-    if (done) done(productId, engine::PurchaseResult::Success);
-  }
-  void setDeliveryHandler(DeliveryHandler h) override {
-    handler = std::move(h);
-    ++handlerChanges;
-  }
-  void restorePurchases() override {}
-  bool owns(std::string_view) const override { return false; }
-  // Completes a purchase as the platform would: through the installed handler.
-  bool complete(const std::string& id, const std::string& transaction) {
-    return handler && handler({id, transaction});
-  }
-};
 
 // Answers the player's experience level and which powerups run.
 struct Progress : contracts::Progression {
