@@ -10,6 +10,8 @@
 #include "engine/core/Text.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/data/JSONIO.h"
+#include "framework/data/StringEncryption.h"
 #include "framework/time/Timer.h"
 
 using namespace engine;
@@ -187,10 +189,21 @@ TEST_F(BuildTest, AMissingOrUndecipheredListLeavesTheStoreEmpty) {
     EXPECT_EQ(store->sinkValue(nullptr), nullptr);
     Object::destroyImmediate(store->gameObject());
   }
-  // The same list, not enciphered, builds.
+  // The same list builds when not marked enciphered, and enciphered when deciphered.
   Storefront* store = makeStore("Shop", "plain");
   store->rebuild();
   EXPECT_EQ(tileNames(store), "Amount_0");
+  ASSERT_TRUE(JSONIO::configureCipher("q3bL0m8WcF1nZkT2YxV5a9Pe4RsD7uGh", "MTIzNDU2Nzg="));
+  std::optional<std::string> sealed = JSONIO::encrypter()->encrypt(
+      R"({"items": [{"storePrefab": "tile_commodity", "title": "SecretTitle"}, {"storePrefab": "nowhere"}]})");
+  ASSERT_TRUE(sealed);
+  writeResource("sealed", *sealed);
+  LogCapture log;
+  Storefront* secure = makeStore("Secure", "sealed", [](Storefront& s) { s.secure = true; });
+  secure->rebuild();
+  EXPECT_EQ(tileNames(secure), "Amount_0");
+  EXPECT_TRUE(log.contains(LogLevel::Error, "nowhere")) << "a missing template is still named";
+  for (const auto& line : log.lines()) EXPECT_EQ(line.text.find("SecretTitle"), std::string::npos) << line.text;
 }
 
 class CommodityTileTest : public StoreTest {};
