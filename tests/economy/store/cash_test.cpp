@@ -266,3 +266,24 @@ TEST_F(CashTest, FeaturesAndItemsAreDeliveredOnce) {
 }
 
 }  // namespace storetest
+
+namespace storetest {
+
+// The quick store opens on the tile of one product; an id it does not hold is warned about.
+TEST_F(CashTest, TheQuickStoreOpensWithOneProduct) {
+  writeResource("quick", cat(R"({"items": [)", coinPack("small", 1, 100), ",", coinPack("medium", 5, 550), "]}"));
+  auto* quick = makeStore<QuickCashStorefront>("Quick", "quick");
+  quick->rebuild();
+  quick->getCashProduct("medium")->gameObject()->setActive(false);
+  quick->gameObject()->setActive(false);
+  EXPECT_TRUE(quick->openWith("medium"));
+  EXPECT_TRUE(quick->gameObject()->activeSelf());
+  EXPECT_TRUE(quick->getCashProduct("medium")->gameObject()->activeSelf());
+  EXPECT_NE(quick->getCashProductAs<CurrencyStoreProduct>("small"), nullptr);
+  EXPECT_EQ(quick->getCashProductAs<BooleanStoreProduct>("small"), nullptr);
+  LogCapture log;
+  EXPECT_FALSE(quick->openWith("ghost"));
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "QuickCashStorefrcashProductsnot found for: ghost"));
+}
+
+}  // namespace storetest

@@ -5,6 +5,7 @@
 #include "economy/store/CommodityStoreProduct.h"
 #include "economy/store/ItemStoreProduct.h"
 #include "economy/store/PowerupItemStoreProduct.h"
+#include "economy/store/SendMessageToStorefront.h"
 #include "economy/store/StoreFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -247,6 +248,30 @@ TEST_F(CommodityTileTest, RefillMaximumAndAmountTiles) {
     EXPECT_EQ(coins->amount, 100 - paid);
     Object::destroyImmediate(g);
   }
+}
+
+}  // namespace storetest
+
+namespace storetest {
+
+// A control inside a tile sends its named message to the store's message target: the store's
+// own object unless another is set.
+TEST_F(BuildTest, AControlInATileSendsItsMessageToTheStore) {
+  writeResource("shop", R"({"items": [{"storePrefab": "tile_sender"}]})");
+  Storefront* store = makeStore("Shop", "shop");
+  GameObject* elsewhere = GameObject::create("Elsewhere");
+  elsewhere->addComponent<Storefront>();
+  store->sendCustomMessagesTo = Ref<GameObject>(elsewhere);
+  store->rebuild();
+  auto* sender = store->productGrid->child(0)->findChild("Close")->getComponent<SendMessageToStorefront>();
+  ASSERT_TRUE(sender);
+  EXPECT_EQ(sender->storefront.get(), store) << "the store hands itself to the senders of its tiles";
+  sender->send();
+  EXPECT_FALSE(elsewhere->activeSelf()) << "the message went to the set target";
+  EXPECT_TRUE(store->gameObject()->activeSelf());
+  store->sendCustomMessagesTo = Ref<GameObject>();
+  sender->send();
+  EXPECT_FALSE(store->gameObject()->activeSelf()) << "without a target, to the store itself";
 }
 
 }  // namespace storetest
