@@ -551,13 +551,15 @@ def ui_icon_wardrobe():
 
 
 def ui_icon_store():
-    # A shopping bag with a coin on it: the menu's store button.
+    # A shopping bag with two handles and a coin on it: the menu's store button.
     c = Canvas(48, 48)
-    c.shape(ring(24, 15, 8, 5.5), INK)
-    c.shape(ring(24, 15, 8, 2.8), STEEL)
-    bag = polygon([(9, 17), (39, 17), (42, 44), (6, 44)])
+    for x in (17, 31):
+        c.shape(ring(x, 16, 5, 3), INK)
+        c.shape(ring(x, 16, 5, 1.4), STEEL)
+    bag = polygon([(6, 17), (42, 17), (40, 44), (8, 44)])
     c.outlined(bag, vgrad(hexcolor("7FE3FF"), hexcolor("2F7FB8"), 17, 44), INK, 1.8)
-    c.outlined(circle(24, 31, 7), vgrad(GOLD_L, GOLD, 24, 38), INK, 1.5)
+    c.shape(rrect(24, 19.5, 17, 1.2, 0.6), (1, 1, 1, 0.35))
+    c.outlined(circle(24, 31, 7.5), vgrad(GOLD_L, GOLD, 24, 38), INK, 1.5)
     c.shape(segment(24, 27.5, 24, 34.5, 1.6), GOLD_D)
     return c
 
