@@ -1,11 +1,12 @@
 #pragma once
 // What a commodity needs of the store that sells more of it: opening it and its purchase and
-// close notifications. The in-game store derives from this.
-#include "engine/core/Behaviour.h"
+// close notifications. A store is also a place to spend: the in-game store derives from this
+// and reports its cheapest price; a bare store asks none.
+#include "economy/sinks/CommoditySink.h"
 #include "engine/core/Event.h"
 
-class CommodityStore : public engine::Behaviour {
-  TW_CLASS(CommodityStore, engine::Behaviour)
+class CommodityStore : public CommoditySink {
+  TW_CLASS(CommodityStore, CommoditySink)
 public:
   // Shows the store.
   virtual void openStore() { ++timesOpened; }
@@ -15,4 +16,8 @@ public:
   engine::Event<> closeNotification;
   // How often the store was opened (read by tests and analytics).
   int timesOpened = 0;
+
+  // A bare store sells nothing priced.
+  std::shared_ptr<CommodityValue> sinkValue(Commodity* /*limitCommodityTo*/) override { return nullptr; }
+  Unit getUnit() override { return Unit(); }
 };

@@ -4,6 +4,7 @@
 
 TW_REGISTER(StaticCommodityValue) {
   r.reference<StaticCommodity>("target", &StaticCommodityValue::target).transfer();
+  r.field("id", &StaticCommodityValue::id).transfer();
 }
 
 // The unit is the target's own: no contract is needed to format it.

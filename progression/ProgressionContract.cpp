@@ -1,5 +1,7 @@
 #include "progression/ProgressionContract.h"
 
+#include "framework/time/Timer.h"
+#include "progression/currency/XP.h"
 #include "progression/hooks/AchievementManager.h"
 
 void ProgressionContract::checkAchievements() {
@@ -8,3 +10,8 @@ void ProgressionContract::checkAchievements() {
 
 // The upgrade screen and its timers are not part of the game yet: no upgrade ever runs.
 bool ProgressionContract::hasRunningLeveledValues(const LeveledValueItem& /*item*/) const { return false; }
+
+int ProgressionContract::xpLevel() const { return XP::hasInstance() ? XP::i()->_currentLevel() : 0; }
+
+// Powerups are not part of the game yet: none ever runs.
+std::shared_ptr<Timer> ProgressionContract::runningPowerup(const std::string& /*itemId*/) const { return nullptr; }

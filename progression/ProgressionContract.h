@@ -6,4 +6,6 @@ class ProgressionContract : public contracts::Progression {
 public:
   void checkAchievements() override;
   bool hasRunningLeveledValues(const LeveledValueItem& item) const override;
+  int xpLevel() const override;
+  std::shared_ptr<Timer> runningPowerup(const std::string& itemId) const override;
 };

@@ -3,9 +3,12 @@
 // catalog), reporting the price of the next thing it offers.
 #include <memory>
 
-#include "economy/CommodityValue.h"
 #include "engine/core/Behaviour.h"
 #include "framework/core/Unit.h"
+
+// Commodities know their store, and a store is a sink: declared here, not included.
+class Commodity;
+class CommodityValue;
 
 class CommoditySink : public engine::Behaviour {
   TW_CLASS(CommoditySink, engine::Behaviour)
@@ -17,5 +20,5 @@ public:
   virtual Unit getUnit() = 0;
 
   // sinkValue gives a price.
-  bool isAvailable(Commodity* limit) { return sinkValue(limit) != nullptr; }
+  bool isAvailable(Commodity* limit);
 };

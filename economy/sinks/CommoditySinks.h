@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "economy/CommodityValue.h"
 #include "economy/sinks/CommoditySink.h"
 #include "engine/core/Ref.h"
 

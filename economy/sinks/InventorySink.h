@@ -1,6 +1,7 @@
 #pragma once
 // The catalog of an inventory as a sink: the cheapest "price" among the catalog items the
 // inventory could still take.
+#include "economy/CommodityValue.h"
 #include "economy/sinks/CommoditySink.h"
 #include "engine/core/Ref.h"
 

@@ -1,5 +1,6 @@
 #include "gameplay/core/GameManagerBase.h"
 
+#include "economy/store/UpsellDialog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Text.h"
@@ -306,6 +307,7 @@ void GameManagerBase::exitGameplay() {
   closeCancelQuestion();
   if (GameplayComponents* registry = GameplayComponents::i()) registry->sendGameplayExit();
   standardGameplayEndActions();
+  if (UpsellDialog* upsell = UpsellDialog::i()) upsell->show();
   exitGameplayActions.invoke();
   exiting = false;
 }

@@ -638,6 +638,20 @@ def ui_icon_wardrobe():
     return c
 
 
+def ui_icon_store():
+    # A shopping bag with two handles and a coin on it: the menu's store button.
+    c = Canvas(48, 48)
+    for x in (17, 31):
+        c.shape(ring(x, 16, 5, 3), INK)
+        c.shape(ring(x, 16, 5, 1.4), STEEL)
+    bag = polygon([(6, 17), (42, 17), (40, 44), (8, 44)])
+    c.outlined(bag, vgrad(hexcolor("7FE3FF"), hexcolor("2F7FB8"), 17, 44), INK, 1.8)
+    c.shape(rrect(24, 19.5, 17, 1.2, 0.6), (1, 1, 1, 0.35))
+    c.outlined(circle(24, 31, 7.5), vgrad(GOLD_L, GOLD, 24, 38), INK, 1.5)
+    c.shape(segment(24, 27.5, 24, 34.5, 1.6), GOLD_D)
+    return c
+
+
 def ui_star(full):
     c = Canvas(64, 64)
     shape = grow(polygon(star_points(32, 34, 29, 13)), -1.5)

@@ -144,6 +144,8 @@ TEST(ItemFactoryTypes, LeveledValueItemCountsItsValues) {
   struct Upgrades : contracts::Progression {
     void checkAchievements() override {}
     bool hasRunningLeveledValues(const LeveledValueItem& i) const override { return i._leveledValueAmount() > 1; }
+    int xpLevel() const override { return 0; }
+    std::shared_ptr<Timer> runningPowerup(const std::string&) const override { return nullptr; }
   } upgrades;
   {
     ScopedContract<contracts::Progression> none(nullptr);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "economy/Commodity.h"
+#include "economy/CommodityValue.h"
 #include "economy/sinks/CommoditySink.h"
 
 namespace economytest {

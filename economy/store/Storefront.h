@@ -1,0 +1,98 @@
+#pragma once
+// The in-game store: a screen of product tiles built from a packaged JSON resource, each tile
+// selling one thing for an in-game currency through the Cashier. It is also a sink: it reports
+// the cheapest price its item tiles ask. Commodities open it when the player cannot pay and
+// listen to its purchase and close notifications.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "economy/CommodityStore.h"
+#include "economy/items/Item.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
+#include "framework/core/Unit.h"
+
+class ItemListing;
+class ItemStoreProduct;
+namespace engine {
+class GameObject;
+}
+
+class Storefront : public CommodityStore {
+  TW_CLASS(Storefront, CommodityStore)
+public:
+  using ItemSelectedEvent = engine::Event<ItemPtr>;
+
+  // The object under which the tiles are placed.
+  engine::Ref<engine::GameObject> productGrid;
+  // The title's text element; `title` reads and writes it.
+  engine::Ref<engine::Text> titleText;
+  // The packaged JSON resource that defines the products.
+  std::string productDefinitionJSONFile;
+  // The resource is enciphered: read only deciphered, and never logged.
+  bool secure = false;
+  // Key of the product array in that document.
+  std::string productListKey = "items";
+  // Create the tiles from the last element to the first.
+  bool inverseOrder = false;
+  // Rebuild whenever the store is enabled.
+  bool rebuildOnEnable = false;
+  // The unit the store's products are counted in.
+  Unit itemUnit;
+  // Handed to every cash tile / every item tile.
+  engine::Event<> getForFreeEvent;
+  engine::Event<> upsellEvent;
+  // Raised with the item selected / bought in this store.
+  ItemSelectedEvent itemSelectedEvent;
+  ItemSelectedEvent itemPurchasedEvent;
+  // Receives the tiles' named messages; the store's own object when unset.
+  engine::Ref<engine::GameObject> sendCustomMessagesTo;
+  // The item last selected here (runtime).
+  ItemPtr lastSelectedItem;
+  // The item tiles found under the grid after the last rebuild (runtime).
+  std::vector<engine::Ref<ItemStoreProduct>> itemProducts;
+
+  void onEnable() override;
+  void onDisable() override;
+
+  std::string _title() const;
+  void _title(std::string text);
+  engine::Event<>& _closeNotification() { return closeNotification; }
+  engine::Event<>& _purchaseNotification() { return purchaseCompletedNotification; }
+
+  // Removes the tiles, loads them again from the resource, collects itemProducts, then afterRebuild.
+  void rebuild();
+  // Shows / leaves the store (its screen when it is on one).
+  void open();
+  void close();
+  void openStore() override;
+  // Parents a tile under the grid.
+  void add(ItemListing* tile);
+  // The cheapest item-tile price (in the commodity when given); the first of equal ones; null
+  // without item tiles or without one in that commodity.
+  std::shared_ptr<CommodityValue> sinkValue(Commodity* limitCommodityTo) override;
+  Unit getUnit() override { return itemUnit; }
+  // After every rebuild; nothing here.
+  virtual void afterRebuild() {}
+  // Raises the purchase notification once: a purchase in this store completed (the pending
+  // retries of a not-enough flow run on it).
+  void purchaseCompleted();
+  engine::GameObject* getCustomMessageTargetObject() const;
+  // The store enabled most recently.
+  static Storefront* getCurrent();
+
+  // Listeners attached to every item tile.
+  void userSelectedItem(ItemPtr item);
+  void userPurchasedItem(ItemPtr item);
+
+protected:
+  // Each created tile: placed, and connected to this store.
+  virtual void setupTile(engine::GameObject* tile, int index);
+
+private:
+  void removeTiles();
+  void loadTiles();
+  static engine::Ref<Storefront> current;
+};

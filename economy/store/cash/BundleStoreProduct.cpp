@@ -1,0 +1,64 @@
+#include "economy/store/cash/BundleStoreProduct.h"
+
+#include "economy/store/Storefronts.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/reflect/Registry.h"
+#include "engine/services/Services.h"
+#include "framework/data/JSONTransferrable.h"
+#include "services/Analytics.h"
+
+using namespace engine;
+
+TW_REGISTER(BundleStoreProduct) {
+  r.field("productIDs", &BundleStoreProduct::productIDs).transfer();
+  r.field("extraInfo", &BundleStoreProduct::extraInfo).transfer();
+  r.field("cashDisplay", &BundleStoreProduct::cashDisplay);
+  r.field("extraInfoRoot", &BundleStoreProduct::extraInfoRoot);
+  r.field("extraInfoText", &BundleStoreProduct::extraInfoText);
+  r.field("purchaseInfoView", &BundleStoreProduct::purchaseInfoView);
+  r.field("hideIfPurchased", &BundleStoreProduct::hideIfPurchased);
+  r.method("showPurchaseInfo", &BundleStoreProduct::showPurchaseInfo);
+}
+TW_TRANSFERRABLE(BundleStoreProduct);
+
+void BundleStoreProduct::start() {
+  if (StaticCommodityValueDisplay* d = cashDisplay.get()) d->setTo(&cashPrice);
+  updateDescription();
+  if (GameObject* root = extraInfoRoot.get()) root->setActive(!extraInfo.empty());
+  if (Text* t = extraInfoText.get(); t && !extraInfo.empty()) t->setText(extraInfo);
+}
+
+void BundleStoreProduct::updateDescription() {
+  if (!descriptionTemplate) descriptionTemplate = _description();
+  _description(*descriptionTemplate);
+}
+
+void BundleStoreProduct::showPurchaseInfo() {
+  updateDescription();
+  purchaseInfoView.fillTemplates("title", _title(), "description", _description());
+  purchaseInfoView.setImage(iconSprite());
+  purchaseInfoView.open();
+}
+
+bool BundleStoreProduct::completePurchase(const CompletedPurchase& product) {
+  if (!hasCashPrice()) return false;
+  Storefronts* stores = Storefronts::i();
+  PurchaseService* service = Services::purchases();
+  for (const std::string& id : productIDs) {
+    if (id == cashPrice.id) {
+      Log::error(cat("BundleStoreProduct: ", id, " lists itself; that content is skipped"));
+      continue;
+    }
+    if (!stores || !service || !service->product(id)) {
+      Log::warning("BundleStoreProduct: Could not complete item delivery for item: " + id);
+      continue;
+    }
+    // Each content is its own delivery, under a transaction of its own within the bundle's.
+    stores->broadcastProductPurchase({id, product.transactionId.empty() ? std::string() : product.transactionId + "/" + id});
+  }
+  if (Analytics::hasInstance()) Analytics::i()->customEvent("BundleStoreProductCompleted", "productId", cashPrice.id);
+  if (hideIfPurchased) gameObject()->setActive(false);
+  return true;
+}

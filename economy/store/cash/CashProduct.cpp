@@ -1,0 +1,66 @@
+#include "economy/store/cash/CashProduct.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/reflect/Registry.h"
+#include "engine/services/PurchaseService.h"
+#include "engine/services/Services.h"
+#include "framework/data/JSONTransferrable.h"
+#include "framework/data/PrefsBundle.h"
+#include "framework/data/PrefsId.h"
+
+using namespace engine;
+
+TW_REGISTER(CashProduct) {
+  r.field("cashPrice", &CashProduct::cashPrice).transfer();
+  r.field("defaultActive", &CashProduct::defaultActive);
+  r.field("getForFreeEvent", &CashProduct::getForFreeEvent);
+  r.method("buy", &CashProduct::buy);
+  r.method("getForFree", &CashProduct::getForFree);
+}
+TW_TRANSFERRABLE(CashProduct);
+
+PurchaseService* CashProduct::service() { return Services::purchases(); }
+
+bool CashProduct::isProduct(std::string_view productId) {
+  return cashPrice._amount() != 0 && !cashPrice.id.empty() && cashPrice.id == productId;
+}
+
+void CashProduct::readSettingsFrom(PrefsBundle* bundle) {
+  settingsBundle = Ref<PrefsBundle>(bundle);
+  setVisibility(true);
+}
+
+void CashProduct::setVisibility(bool visible) {
+  if (PrefsBundle* bundle = settingsBundle.get()) visible = visible && PrefsId(bundle, visibilityKey()).getBool(defaultActive);
+  gameObject()->setActive(visible);
+}
+
+void CashProduct::getForFree() { getForFreeEvent.invoke(); }
+
+std::string CashProduct::priceText() const {
+  if (PurchaseService* s = service())
+    if (const PurchaseProduct* p = s->product(cashPrice.id); p && !p->priceText.empty()) return p->priceText;
+  return cashPrice.getAmountString(true);
+}
+
+void CashProduct::buy() {
+  PurchaseService* s = service();
+  if (!s) {
+    Log::warning(cat("CashProduct: no purchase service; ", cashPrice.id, " cannot be bought"));
+    return;
+  }
+  if (!hasCashPrice() || cashPrice.id.empty()) {
+    Log::error(cat("CashProduct: ", gameObject()->name(), " has no real-money price; nothing to buy"));
+    return;
+  }
+  purchaseStarted();
+  // The contents come through the delivery handler; the result here is only told.
+  std::string id = cashPrice.id;
+  s->purchase(id, [id](std::string_view, PurchaseResult result) {
+    if (result == PurchaseResult::Success) Log::info(cat("CashProduct: ", id, " bought"));
+    else if (result == PurchaseResult::Pending) Log::info(cat("CashProduct: ", id, " is pending"));
+    else Log::info(cat("CashProduct: ", id, result == PurchaseResult::Cancelled ? " cancelled" : " failed"));
+  });
+}

@@ -1,0 +1,281 @@
+// The store in the running program: opened from the menu's button and by running out of
+// energy, an energy refill bought with coins, and what was bought still there after a restart
+// on the same data folder.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "economy/Commodity.h"
+#include "economy/store/Storefront.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/data/PrefsBundle.h"
+#include "framework/data/PrefsId.h"
+#include "progression/energy/Energy.h"
+#include "support/FakePurchases.h"
+#include "support/ProgramSession.h"
+#include "ui/MessageBox.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kMenu = "UI/SafeArea/MainMenu";
+const char* const kStore = "UI/SafeArea/StoreScreen";
+const std::string kGoods = "UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content/Goods/Grid";
+const std::string kCash = "UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content/CashSection/Grid";
+
+class StoreSession : public ProgramSession {
+protected:
+  void start() {
+    Options options = sessionOptions();
+    options.frames = 100000;
+    startProgram(options);
+  }
+  void restart() {
+    program->finish();
+    program.reset();
+    frame = 0;
+    Options options;
+    options.headless = true;
+    options.dataDir = data.string();
+    options.frames = 100000;
+    game::unwire();
+    program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
+    ASSERT_TRUE(program->start());
+  }
+  bool untilActive(const char* path, double seconds) {
+    for (int i = 0; i < int(seconds * 60) && !active(path); ++i) frames(1);
+    return active(path);
+  }
+  // The menu after the splash and its entrance.
+  bool toMenu() {
+    if (!untilActive(kMenu, 15)) return false;
+    frames(60);
+    return true;
+  }
+  void tap(const std::string& path) {
+    GameObject* g = findObject(path);
+    ASSERT_TRUE(g && g->activeInHierarchy()) << path;
+    const Canvas* canvas = Canvas::findFor(g);
+    ASSERT_TRUE(canvas) << path;
+    Vector2 at = canvas->worldToScreen(g->transform()->position());
+    Input::queuePointer(0, true, at);
+    frames(2);
+    Input::queuePointer(0, false, at);
+    frames(3);
+  }
+  void press(KeyCode key) {
+    Input::queueKey(key, true);
+    frames(2);
+    Input::queueKey(key, false);
+    frames(3);
+  }
+  static float coins() {
+    auto* c = component<Commodity>("Commodities/Coins");
+    return c ? c->_amount() : -1;
+  }
+  static Energy* energy() { return component<Energy>("Commodities/Energy"); }
+  static void setEnergy(float amount) {
+    Energy* e = energy();
+    ASSERT_TRUE(e);
+    e->amount = amount;
+    e->amountChanged();
+  }
+  static std::string text(const std::string& path) {
+    auto* t = component<Text>(path.c_str());
+    return t ? t->text() : std::string("(none)");
+  }
+  static size_t tiles(const std::string& grid) {
+    GameObject* g = findObject(grid);
+    return g ? g->childCount() : 0;
+  }
+};
+
+TEST_F(StoreSession, AnEnergyRefillBoughtWithCoinsIsKept) {
+  start();
+  ASSERT_TRUE(toMenu());
+  ASSERT_EQ(coins(), 100) << "a new player's coins";
+  const float max = energy()->_maxAmount();
+  ASSERT_GT(max, 2);
+  setEnergy(max - 2);
+
+  tap(std::string(kMenu) + "/StoreButton");
+  ASSERT_TRUE(untilActive(kStore, 1));
+  EXPECT_FALSE(active(kMenu));
+  frames(5);
+  EXPECT_EQ(tiles(kGoods), 6u) << "refill, bigger battery, energy pack and three outfits";
+  EXPECT_EQ(tiles(kCash), 5u) << "three coin packs, no ads, the starter bundle";
+  EXPECT_EQ(text(std::string(kStore) + "/CoinCounter/Amount"), "100");
+
+  // The refill: 60 of the 100 coins, the energy to the top, and the confirmation.
+  const std::string refill = kGoods + "/StoreCommodity_0";
+  EXPECT_EQ(text(refill + "/Title"), "Energy refill");
+  EXPECT_EQ(text(refill + "/Buy/Price/Amount"), "60");
+  EXPECT_FALSE(active((refill + "/Amount").c_str())) << "a refill shows no amount";
+  tap(refill + "/Buy");
+  EXPECT_EQ(coins(), 40);
+  EXPECT_EQ(energy()->amount, max);
+  frames(30);
+  ASSERT_TRUE(MessageBox::i() && MessageBox::i()->isOpen());
+  EXPECT_EQ(MessageBox::i()->title->text(), "Energy refill");
+  frames(90);
+  EXPECT_EQ(text(std::string(kStore) + "/CoinCounter/Amount"), "40") << "the store's counter counts down to it";
+
+  // A full energy cannot be refilled again: nothing is paid.
+  press(KeyCode::Escape);
+  frames(30);
+  ASSERT_FALSE(MessageBox::i()->isOpen());
+  tap(refill + "/Buy");
+  EXPECT_EQ(coins(), 40);
+
+  // The outfits carry their catalog's level locks; an outfit too dear is not bought.
+  EXPECT_TRUE(active((kGoods + "/pogo_candy/Locked").c_str()));
+  EXPECT_EQ(text(kGoods + "/pogo_candy/Locked/Level"), "LEVEL 4");
+  EXPECT_FALSE(active((kGoods + "/pogo_candy/Buy").c_str()));
+  EXPECT_TRUE(active((kGoods + "/top_cap/Buy").c_str()));
+
+  // The cash section shows its packages' bonuses over the smallest one.
+  EXPECT_FALSE(active((kCash + "/coins_small/Bonus").c_str()));
+  EXPECT_EQ(text(kCash + "/coins_medium/Bonus/Label"), "+10%");
+  EXPECT_EQ(text(kCash + "/coins_large/Bonus/Label"), "+20%");
+
+  // Back leaves the store for the menu.
+  frames(30);
+  if (MessageBox::i()->isOpen()) press(KeyCode::Escape);
+  frames(30);
+  press(KeyCode::Escape);
+  ASSERT_TRUE(untilActive(kMenu, 1));
+  EXPECT_FALSE(active(kStore));
+
+  frames(30);
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  EXPECT_EQ(coins(), 40);
+  EXPECT_EQ(energy()->amount, max);
+  // The analytics heard the store open and the coins spent.
+  std::ifstream in(data / "analytics.jsonl");
+  const std::string analytics((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(analytics.find("Storefront_StoreScreen"), std::string::npos);
+  EXPECT_NE(analytics.find("Storefront_CashSection"), std::string::npos);
+  EXPECT_NE(analytics.find("\"ResourceSink\""), std::string::npos) << analytics;
+}
+
+TEST_F(StoreSession, RunningOutOfEnergyOpensTheStore) {
+  start();
+  ASSERT_TRUE(toMenu());
+  setEnergy(0);
+  tap(std::string(kMenu) + "/Play");
+  ASSERT_TRUE(untilActive(kStore, 1)) << "out of energy, Play opens the store";
+  EXPECT_EQ(coins(), 100) << "nothing was paid";
+  frames(5);
+  tap(kGoods + "/StoreCommodity_0/Buy");
+  EXPECT_EQ(energy()->amount, energy()->_maxAmount());
+  EXPECT_EQ(coins(), 40);
+  frames(30);
+  press(KeyCode::Escape);  // the confirmation
+  frames(30);
+  ASSERT_FALSE(MessageBox::i()->isOpen());
+  // Short of coins for the bigger battery (250): the coins ask whether to get more; the back
+  // key answers no, and nothing was paid.
+  tap(kGoods + "/StoreCommodity_1/Buy");
+  frames(30);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  EXPECT_EQ(MessageBox::i()->title->text(), "Not enough coins");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen());
+  EXPECT_TRUE(active(kStore));
+  EXPECT_EQ(coins(), 40);
+  press(KeyCode::Escape);  // the store
+  ASSERT_TRUE(untilActive(kMenu, 1)) << "back where the player came from";
+}
+
+// Real money: with a purchase service in the program, its price texts show on the cash tiles,
+// a buy button starts the purchase there, and the completed purchase is delivered: coins, the
+// remove-ads switch, the starter bundle's contents. A refill short of coins is bought by itself
+// once the coins arrive, once. All of it is kept after a restart.
+TEST_F(StoreSession, RealMoneyPurchasesAreDeliveredAndKept) {
+  start();
+  FakePurchases purchases;
+  purchases.list = {{"coins_small", "Pouch", "0,99 €", 0.99},    {"coins_medium", "Bag", "4,99 €", 4.99},
+                    {"coins_large", "Chest", "9,99 €", 9.99},    {"remove_ads", "No ads", "2,99 €", 2.99, false},
+                    {"starter_bundle", "Starter", "5,99 €", 5.99, false}};
+  ServiceSet services = Services::installed();
+  services.purchases = &purchases;
+  Services::install(services);
+  ASSERT_TRUE(toMenu());
+  ASSERT_TRUE(purchases.handler) << "the store's delivery handler is on the service";
+  tap(std::string(kMenu) + "/StoreButton");
+  ASSERT_TRUE(untilActive(kStore, 1));
+  frames(5);
+  EXPECT_EQ(text(kCash + "/coins_small/Buy/Price/Amount"), "0,99 €") << "the service's own price text";
+  // The list scrolled down to the cash section, as a finger would.
+  auto* list = component<RectTransform>("UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content");
+  ASSERT_TRUE(list);
+  list->setAnchoredPosition(Vector2(0, 800));
+  frames(5);
+
+  tap(kCash + "/coins_small/Buy");
+  ASSERT_EQ(purchases.started, std::vector<std::string>{"coins_small"});
+  ASSERT_TRUE(purchases.complete("coins_small", "T1"));
+  EXPECT_EQ(coins(), 200);
+  EXPECT_TRUE(purchases.complete("coins_small", "T1")) << "handed over again: delivered already";
+  EXPECT_EQ(coins(), 200) << "a transaction is delivered once";
+  frames(30);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  EXPECT_EQ(MessageBox::i()->title->text(), "100 coins");
+  press(KeyCode::Escape);
+  frames(30);
+
+  ASSERT_TRUE(purchases.complete("starter_bundle", "T2"));
+  EXPECT_EQ(coins(), 750) << "the bundle's coins";
+  auto* settings = component<PrefsBundle>("Store");
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(PrefsId(settings, "RemoveAds").getBool(false)) << "and its ad removal";
+  EXPECT_FALSE(active((kCash + "/remove_ads/Buy").c_str()));
+  EXPECT_TRUE(active((kCash + "/remove_ads/Owned").c_str()));
+
+  // Short of coins for a refill: the coins' question, its OK to the coins in the store, and the
+  // refill bought by itself, once, when the coins arrive.
+  while (MessageBox::i()->isOpen()) {
+    press(KeyCode::Escape);
+    frames(30);
+  }
+  auto* wallet = component<Commodity>("Commodities/Coins");
+  wallet->amount = 10;
+  wallet->amountChanged();
+  setEnergy(1);
+  list->setAnchoredPosition(Vector2(0, 0));
+  frames(5);
+  tap(kGoods + "/StoreCommodity_0/Buy");
+  frames(30);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  ASSERT_EQ(MessageBox::i()->title->text(), "Not enough coins");
+  MessageBox::i()->OnOkPressed();
+  frames(30);
+  EXPECT_TRUE(active(kStore));
+  ASSERT_TRUE(purchases.complete("coins_small", "T3"));
+  EXPECT_EQ(energy()->amount, energy()->_maxAmount()) << "the refill was tried again";
+  EXPECT_EQ(coins(), 50);
+  setEnergy(1);
+  ASSERT_TRUE(purchases.complete("coins_small", "T4"));
+  EXPECT_EQ(energy()->amount, 1) << "once only";
+  EXPECT_EQ(coins(), 150);
+
+  frames(30);
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  EXPECT_EQ(coins(), 150);
+  settings = component<PrefsBundle>("Store");
+  ASSERT_TRUE(settings);
+  EXPECT_TRUE(PrefsId(settings, "RemoveAds").getBool(false));
+}
+
+}  // namespace
