@@ -209,9 +209,15 @@ void PinMuscle2D::updateAnchors() {
     }
     if (anchorFilter) {
       a = filtered(a);
-      // A world point is mirrored about the ragdoll's own axis: negating its x would send it
-      // across the world's origin.
-      c = worldPoint ? Vector2(anchorFilter->getFilteredWorldPoint(Vector3(c.x, c.y, 0))) : filtered(c);
+      // A world point is mirrored about the animated copy's own axis: negating its x would send
+      // it across the world's origin, and the moving physical root would drag it along.
+      GameObject* axis = muscleRoot ? muscleRoot->targetTree.get() : nullptr;
+      if (worldPoint && axis && anchorFilter->mode == MuscleRootFlip2D::Mode::FLIP_Y) {
+        Vector3 l = axis->transform()->inverseTransformPoint(Vector3(c.x, c.y, 0));
+        c = Vector2(axis->transform()->transformPoint(Vector3(-l.x, l.y, l.z)));
+      } else if (!worldPoint) {
+        c = filtered(c);
+      }
     }
     if (mode == Mode::RIGID) {
       if (i < int(distJoints.size()) && distJoints[size_t(i)]) {

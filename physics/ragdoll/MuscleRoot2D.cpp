@@ -168,6 +168,8 @@ void MuscleRoot2D::init() {
   for (auto& rb : rigidbodies)
     if (rb) totalMass += rb->mass();
   if (animator) animator->rebind();
+  Log::info(cat("MuscleRoot2D: ", gameObject()->name(), " follows its target tree with ", muscles.size(), " muscles and ",
+                pins.size(), " pins on ", rigidbodies.size(), " bodies"));
 }
 
 void MuscleRoot2D::buildMuscleTargetLinks(GameObject* from, GameObject* to) {

@@ -63,6 +63,13 @@ void MuscleRootFlip2D::flip(Mode to) {
 
 void MuscleRootFlip2D::flipRoot(GameObject* root, bool flipPositions, bool flipRotations) {
   if (!root) return;
+  // Which connected anchors are fixed: set ones, and auto-placed ones of joints already made
+  // (made now, before anything moves, when they wait for the first step).
+  std::vector<HingeJoint2D*> keepsConnected;
+  eachObject(root, [&](GameObject* o) {
+    for (HingeJoint2D* h : o->getComponents<HingeJoint2D>())
+      if (!h->autoConfigureConnectedAnchor() || h->isActive()) keepsConnected.push_back(h);
+  });
   if (flipRotations) {
     // The angles are taken before any is turned: parents turn before their children.
     std::vector<std::pair<Transform*, float>> before;
@@ -83,8 +90,8 @@ void MuscleRootFlip2D::flipRoot(GameObject* root, bool flipPositions, bool flipR
       if (h->useLimits() && !flipRotations) h->setLimits(mirrored(h->limits()));
       Vector2 a = h->anchor();
       h->setAnchor(Vector2(-a.x, a.y));
-      // An auto-placed connected anchor follows the anchor by itself.
-      if (!h->autoConfigureConnectedAnchor()) {
+      // An auto-placed connected anchor of a joint not yet made follows the anchor by itself.
+      if (std::find(keepsConnected.begin(), keepsConnected.end(), h) != keepsConnected.end()) {
         Vector2 c = h->connectedAnchor();
         h->setConnectedAnchor(Vector2(-c.x, c.y));
       }

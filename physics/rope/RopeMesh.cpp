@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -129,6 +130,8 @@ void RopeMesh2D::Init(Rope* r, std::shared_ptr<Material> material, float thick, 
   // A new mesh: a piece cut off this rope starts as a copy that shares the old one.
   ropeMesh = Mesh::create(cat("Mesh_", r ? r->instanceId() : 0));
   UpdateRopeMesh();
+  if (r && numSegments > 0)
+    Log::info(cat("RopeMesh2D: ", r->gameObject()->name(), " drawn as a strip of ", numSegments, " points"));
 }
 
 void RopeMesh2D::ReInit() {

@@ -569,3 +569,54 @@ TEST_F(RagdollTest, FixerHingesToTheWorldOrToABodysAngle) {
 }
 
 }  // namespace obstacletest
+
+namespace obstacletest {
+
+// A ragdoll standing on two pinned legs keeps standing when it is mirrored at start.
+TEST_F(RagdollTest, AMirroredRagdollStandsLikeTheUnmirroredOne) {
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored);
+    GameObject* spot = GameObject::create("Spot");
+    spot->transform()->setPosition(Vector3(mirrored ? 5 : -5, 0, 0));
+    boxBody("Floor", {mirrored ? 5.f : -5.f, -0.15f}, {2, 0.3f}, RigidbodyType2D::Static);
+    GameObject* root = GameObject::create("Stand", spot);
+    root->setActive(false);
+    root->transform()->setLocalPosition(Vector3(0, 1.1f, 0));
+    auto* torso = root->addComponent<Rigidbody2D>();
+    torso->setUseAutoMass(false);
+    torso->setMass(0.6f);
+    root->addComponent<BoxCollider2D>()->setSize({0.3f, 0.5f});
+    auto* mr = root->addComponent<MuscleRoot2D>();
+    MuscleRootFlip2D* flip = nullptr;
+    if (mirrored) {
+      flip = root->addComponent<MuscleRootFlip2D>();
+      flip->mode = MuscleRootFlip2D::Mode::FLIP_Y;
+      flip->applyOnStart = true;
+      mr->flipFilter = flip;
+    }
+    for (float side : {-1.f, 1.f}) {
+      Rigidbody2D* leg = boxBody(side < 0 ? "LegL" : "LegR", {0, 0}, {0.1f, 0.7f}, RigidbodyType2D::Dynamic, root);
+      leg->transform()->setLocalPosition(Vector3(0.1f * side, -1.1f, 0));
+      leg->gameObject()->getComponent<BoxCollider2D>()->setOffset({0, 0.35f});
+      leg->setUseAutoMass(false);
+      leg->setMass(0.3f);
+      auto* h = leg->gameObject()->addComponent<HingeJoint2D>();
+      h->setConnectedBody(torso);
+      h->setAnchor({0, 0.7f});
+      auto* m = leg->gameObject()->addComponent<RotationMuscle2D>();
+      m->mode = Muscle2D::Mode::SPRING;
+      m->frequency = 5;
+      m->dampingRatio = 0.7f;
+      auto* pin = leg->gameObject()->addComponent<PinMuscle2D>();
+      pin->pinTo = PinMuscle2D::PinTo::MUSCLEROOT;
+      pin->pinRotation = false;
+      if (side > 0) h->setEnableCollision(false);
+    }
+    root->setActive(true);
+    steps(150);
+    EXPECT_NEAR(Mathf::deltaAngle(torso->rotation(), 0), 0, 5);
+    EXPECT_NEAR(torso->position().y, 1.1f, 0.1f);
+  }
+}
+
+}  // namespace obstacletest
