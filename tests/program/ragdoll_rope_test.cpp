@@ -66,3 +66,32 @@ TEST(LevelProps, TheGoalRopeIsDrawnAsAStripBetweenItsPosts) {
 }
 
 }  // namespace
+
+namespace {
+
+RgbaImage frameWithInput(const std::string& name, const std::string& input, int frame, std::string& data) {
+  data = ProgramRun::freshFolder(name);
+  std::string shot = data + "/shot.png";
+  ProgramRun run = ProgramRun::run({"--headless", "--level", "level_1", "--input", ProgramRun::sourcePath(input),
+                                    "--frames", std::to_string(frame + 1), "--data-dir", data, "--screenshot",
+                                    shot + "@" + std::to_string(frame)});
+  EXPECT_EQ(run.exitCode, 0) << ProgramRun::logOf(data);
+  std::string error;
+  auto image = RgbaImage::load(shot, error);
+  EXPECT_TRUE(image) << error;
+  return image ? *image : RgbaImage();
+}
+
+TEST(LevelProps, TheFingerCarriesTheScarecrowOffItsFeet) {
+  std::string data;
+  RgbaImage frame = frameWithInput("props-drag", "tests/program/drag_scarecrow.input", 275, data);
+  ASSERT_GT(frame.width, 0);
+  // Its sack body hangs under the finger, held at (300, 450) from the bottom; nothing of that
+  // colour is there otherwise (the sky).
+  auto sack = [](int r, int g, int b) { return r > 140 && r > b + 60 && g > 90 && g < r - 20; };
+  EXPECT_GT(countPixels(frame, 285, 490, 320, 535, sack), 200) << "the frame is in " << data;
+  // And no longer by the right wall.
+  EXPECT_LT(countPixels(frame, 470, 780, 540, 870, sack), 30) << "the frame is in " << data;
+}
+
+}  // namespace
