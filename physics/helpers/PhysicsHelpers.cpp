@@ -200,6 +200,105 @@ void CopyRigidbodyTransform::fixedUpdate() {
   if (syncRotation) target->moveRotation(source->rotation());
 }
 
+TW_REGISTER(CopyTransform) {
+  r.field("source", &CopyTransform::source);
+  r.field("relativeToStart", &CopyTransform::relativeToStart);
+  r.field("relativeMultiply", &CopyTransform::relativeMultiply);
+  r.field("copyPosition", &CopyTransform::copyPosition);
+  r.field("copyRotation", &CopyTransform::copyRotation);
+  r.field("rotationOffset", &CopyTransform::rotationOffset);
+  r.method("resetStartValues", &CopyTransform::resetStartValues);
+}
+
+void CopyTransform::start() {
+  if (!inited) resetStartValues();
+}
+
+void CopyTransform::resetStartValues() {
+  if (source) fromStartValues.copyFrom(source.get());
+  startValues.copyFrom(transform());
+  inited = true;
+}
+
+void CopyTransform::resetStartValuesFromRoot(Transform* root) {
+  if (!root) return;
+  for (CopyTransform* c : root->gameObject()->getComponentsInChildren<CopyTransform>()) c->resetStartValues();
+}
+
+void CopyTransform::relative(Vector3 sourcePos, Quaternion sourceRot, Vector3 sourceStartPos, Quaternion sourceStartRot,
+                             Vector3 startPos, Quaternion startRot, Vector3& pos, Quaternion& rot) const {
+  Vector3 moved = sourcePos - sourceStartPos;
+  if (relativeMultiply != 1.0f) moved = moved * relativeMultiply;
+  pos = startPos + moved;
+  Quaternion turn = sourceRot * Quaternion::inverse(sourceStartRot);
+  if (relativeMultiply != 1.0f) turn = Quaternion::lerp(Quaternion::identity(), turn, relativeMultiply);
+  rot = turn * startRot;
+}
+
+void CopyTransform::update() {
+  if (!source) return;
+  Vector3 pos = source->position();
+  Quaternion rot = source->rotation();
+  if (relativeToStart)
+    relative(pos, rot, fromStartValues.position, fromStartValues.rotation, startValues.position, startValues.rotation, pos,
+             rot);
+  if (copyPosition) transform()->setPosition(pos);
+  if (copyRotation) transform()->setRotation(rot * rotationOffset);
+}
+
+TW_REGISTER(CopyTransformInReferenceSpace) {
+  r.field("sourceReferenceSpace", &CopyTransformInReferenceSpace::sourceReferenceSpace);
+  r.field("referenceSpace", &CopyTransformInReferenceSpace::referenceSpace);
+}
+
+void CopyTransformInReferenceSpace::resetStartValues() {
+  startPosition = referenceSpace.toThisSpace(transform()->position());
+  startRotation = referenceSpace.toThisSpace(transform()->rotation());
+  if (source) {
+    fromStartPosition = sourceReferenceSpace.toThisSpace(source->position());
+    fromStartRotation = sourceReferenceSpace.toThisSpace(source->rotation());
+  }
+  inited = true;
+}
+
+void CopyTransformInReferenceSpace::update() {
+  if (!source) return;
+  Vector3 pos = sourceReferenceSpace.toThisSpace(source->position());
+  Quaternion rot = sourceReferenceSpace.toThisSpace(source->rotation());
+  if (relativeToStart) relative(pos, rot, fromStartPosition, fromStartRotation, startPosition, startRotation, pos, rot);
+  if (copyPosition) transform()->setPosition(referenceSpace.toWorldSpace(pos));
+  if (copyRotation) transform()->setRotation(referenceSpace.toWorldSpace(rot));
+}
+
+TW_REGISTER(CopyTransformAverage) {
+  r.field("from", &CopyTransformAverage::from);
+  r.field("from2", &CopyTransformAverage::from2);
+  r.field("relativeToStart", &CopyTransformAverage::relativeToStart);
+  r.field("copyPosition", &CopyTransformAverage::copyPosition);
+  r.field("copyRotation", &CopyTransformAverage::copyRotation);
+  r.field("copyLocalPosition", &CopyTransformAverage::copyLocalPosition);
+  r.field("copyLocalRotation", &CopyTransformAverage::copyLocalRotation);
+  r.field("copyLocalScale", &CopyTransformAverage::copyLocalScale);
+}
+
+void CopyTransformAverage::start() {
+  if (from) fromStart.copyFrom(from.get());
+  if (from2) from2Start.copyFrom(from2.get());
+  ownStart.copyFrom(transform());
+}
+
+void CopyTransformAverage::update() {
+  if (!from || relativeToStart) return;
+  Transform* a = from.get();
+  Transform* b = from2 ? from2.get() : from.get();
+  Transform* t = transform();
+  if (copyPosition) t->setPosition((a->position() + b->position()) * 0.5f);
+  if (copyRotation) t->setRotation(Quaternion::slerp(a->rotation(), b->rotation(), 0.5f));
+  if (copyLocalPosition) t->setLocalPosition((a->localPosition() + b->localPosition()) * 0.5f);
+  if (copyLocalRotation) t->setLocalRotation(Quaternion::slerp(a->localRotation(), b->localRotation(), 0.5f));
+  if (copyLocalScale) t->setLocalScale((a->localScale() + b->localScale()) * 0.5f);
+}
+
 TW_REGISTER(LookAt2D) {
   r.field("target", &LookAt2D::target);
 }

@@ -11,6 +11,8 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/ColliderPointerHandler.h"
+#include "framework/core/ReferenceSpace.h"
+#include "framework/core/TransformValues.h"
 
 namespace engine {
 class Animator;
@@ -118,6 +120,66 @@ public:
 
   void awake() override;
   void fixedUpdate() override;
+};
+
+// Follows a source transform, as it is or relative to where both started.
+class CopyTransform : public engine::Behaviour {
+  TW_CLASS(CopyTransform, engine::Behaviour)
+public:
+  engine::Ref<engine::Transform> source;
+  bool relativeToStart = true;
+  float relativeMultiply = 1.0f;
+  bool copyPosition = true;
+  bool copyRotation = true;
+  engine::Quaternion rotationOffset = engine::Quaternion::identity();
+  TransformValues fromStartValues;
+  TransformValues startValues;
+  bool inited = false;
+
+  void start() override;
+  void update() override;
+  virtual void resetStartValues();
+  // resetStartValues of every active CopyTransform under the root.
+  static void resetStartValuesFromRoot(engine::Transform* root);
+
+protected:
+  // The relative formulas, for any space.
+  void relative(engine::Vector3 sourcePos, engine::Quaternion sourceRot, engine::Vector3 sourceStartPos,
+                engine::Quaternion sourceStartRot, engine::Vector3 startPos, engine::Quaternion startRot,
+                engine::Vector3& pos, engine::Quaternion& rot) const;
+};
+
+// The same through reference spaces: the source is read in one, the result written in another.
+class CopyTransformInReferenceSpace : public CopyTransform {
+  TW_CLASS(CopyTransformInReferenceSpace, CopyTransform)
+public:
+  ReferenceSpace sourceReferenceSpace;
+  ReferenceSpace referenceSpace;
+  engine::Vector3 fromStartPosition;
+  engine::Quaternion fromStartRotation = engine::Quaternion::identity();
+  engine::Vector3 startPosition;
+  engine::Quaternion startRotation = engine::Quaternion::identity();
+
+  void update() override;
+  void resetStartValues() override;
+};
+
+// Halfway between two transforms (it has no relative mode: with relativeToStart it copies nothing).
+class CopyTransformAverage : public engine::Behaviour {
+  TW_CLASS(CopyTransformAverage, engine::Behaviour)
+public:
+  engine::Ref<engine::Transform> from;
+  engine::Ref<engine::Transform> from2;
+  bool relativeToStart = true;
+  bool copyPosition = true;
+  bool copyRotation = true;
+  bool copyLocalPosition = false;
+  bool copyLocalRotation = false;
+  bool copyLocalScale = false;
+  TransformValues fromStart, from2Start, ownStart;
+
+  void start() override;
+  void update() override;
 };
 
 class LookAt2D : public engine::Behaviour {

@@ -204,4 +204,49 @@ TEST_F(PhysicsHelpersTest, StationaryMeterComparesSpeedsWithItsPerSecondLimits) 
   EXPECT_FALSE(meter->isStationary());
 }
 
+TEST_F(PhysicsHelpersTest, CopyTransformFollowsItsSourceRelativeToTheStart) {
+  struct Case {
+    float multiply;
+    float wantX, wantAngle;
+  };
+  const Case cases[] = {{1, 3, 40}, {0.5f, 2, 20}, {0, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.multiply);
+    GameObject* src = GameObject::create("Source");
+    GameObject* follower = GameObject::create("Follower");
+    follower->transform()->setPosition(Vector3(1, 0, 0));
+    auto* copy = follower->addComponent<CopyTransform>();
+    copy->source = src->transform();
+    copy->relativeMultiply = c.multiply;
+    frames(1);
+    src->transform()->setPosition(Vector3(2, 0, 0));
+    src->transform()->setRotation(Quaternion::euler(0, 0, 40));
+    frames(1);
+    EXPECT_NEAR(follower->transform()->position().x, c.wantX, 1e-4f);
+    EXPECT_NEAR(Mathf::deltaAngle(follower->transform()->eulerAngles().z, c.wantAngle), 0, 0.1f);
+    Object::destroyImmediate(src);
+    Object::destroyImmediate(follower);
+  }
+}
+
+TEST_F(PhysicsHelpersTest, CopyTransformAverageSitsHalfwayAndCopiesNothingRelatively) {
+  GameObject* a = GameObject::create("A");
+  GameObject* b = GameObject::create("B");
+  a->transform()->setPosition(Vector3(0, 0, 0));
+  b->transform()->setPosition(Vector3(4, 2, 0));
+  b->transform()->setRotation(Quaternion::euler(0, 0, 90));
+  GameObject* mid = GameObject::create("Mid");
+  mid->transform()->setPosition(Vector3(9, 9, 0));
+  auto* avg = mid->addComponent<CopyTransformAverage>();
+  avg->from = a->transform();
+  avg->from2 = b->transform();
+  frames(2);
+  EXPECT_EQ(mid->transform()->position(), Vector3(9, 9, 0));  // relativeToStart, its default
+  avg->relativeToStart = false;
+  frames(1);
+  EXPECT_NEAR(mid->transform()->position().x, 2, 1e-4f);
+  EXPECT_NEAR(mid->transform()->position().y, 1, 1e-4f);
+  EXPECT_NEAR(mid->transform()->eulerAngles().z, 45, 0.1f);
+}
+
 }  // namespace obstacletest
