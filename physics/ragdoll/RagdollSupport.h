@@ -38,7 +38,7 @@ public:
   void start() override;
   void flip(Mode to);
   void flipRoot(engine::GameObject* root, bool flipPositions, bool flipRotations);
-  float flipAngleX(float angle, engine::Transform* localSpace) const { return -angle; }
+  float flipAngleX(float angle, engine::Transform* /*localSpace*/) const { return -angle; }
   engine::Vector3 flipWorldPointX(engine::Vector3 p) const;
   engine::Vector3 flipLocalPointX(engine::Vector3 p, engine::Rigidbody2D* localSpace) const;
   engine::Vector3 flipLocalPointXSimple(engine::Vector3 p, engine::Rigidbody2D* localSpace) const;
