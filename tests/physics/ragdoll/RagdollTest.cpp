@@ -303,7 +303,9 @@ TEST_F(RagdollTest, BalanceEventTellsOnWhichSideTheCentreLeftTheSupport) {
     centre->transform()->setPosition(Vector3(c.centre, 1, 0));
     d.muscleRoot->checkBalance();
     ASSERT_EQ(got.size(), c.raised ? 1u : 0u);
-    if (c.raised) EXPECT_NEAR(got[0], c.offset, 1e-5f);
+    if (c.raised) {
+      EXPECT_NEAR(got[0], c.offset, 1e-5f);
+    }
   }
   // Dropped pins pause it.
   centre->transform()->setPosition(Vector3(0.7f, 1, 0));
@@ -371,7 +373,9 @@ TEST_F(RagdollTest, HardCollisionFilter) {
     col.relativeVelocity = Vector2(0, c.speed);
     d.muscleRoot->filterCollision(c.mine, col, 1);
     EXPECT_EQ(raised, c.raised ? 1 : 0) << c.speed;
-    if (c.raised) EXPECT_FLOAT_EQ(lastSpeed, c.speed);
+    if (c.raised) {
+      EXPECT_FLOAT_EQ(lastSpeed, c.speed);
+    }
   }
 }
 
