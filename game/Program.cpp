@@ -18,6 +18,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/physics/Physics2DModule.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Prefs.h"
@@ -64,6 +66,23 @@ bool loadBuildScenes() {
       if (l.isString()) sorting.push_back(l.stringValue());
     SortingLayers::setNames(std::move(sorting));
   }
+  // Object layer names ({"8": "Character"}), and the layers a named layer alone collides with
+  // ({"Ragdoll": ["Ragdoll"]}); every other pair of layers collides.
+  if (JSONNode layers = build->get("layers"); layers.isObject())
+    for (auto& [index, name] : layers.members())
+      if (name.isString()) Layers::setName(std::atoi(index.c_str()), name.stringValue());
+  if (JSONNode collisions = build->get("layerCollisions"); collisions.isObject())
+    for (auto& [name, with] : collisions.members()) {
+      int layer = Layers::nameToLayer(name);
+      if (layer < 0 || !with.isArray()) {
+        Log::error(cat("Tumblewisp: build.json names no layer ", name, " to set the collisions of"));
+        continue;
+      }
+      uint32_t mask = 0;
+      for (auto& other : with.elements())
+        if (int o = other.isString() ? Layers::nameToLayer(other.stringValue()) : -1; o >= 0) mask |= 1u << o;
+      Physics2D::setLayerCollisionMask(layer, mask);
+    }
   return !SceneManager::buildScenes().empty();
 }
 

@@ -25,14 +25,23 @@ Vector2 inBodyFrame(const Transform* t, Vector2 world) {
 void AnchoredJoint2D::setAnchor(Vector2 a) {
   if (_anchor == a) return;
   _anchor = a;
-  markRebuild();
+  // An auto-placed connected anchor is placed when the joint is made.
+  if (_autoConnectedAnchor)
+    markRebuild();
+  else
+    markReanchor();
 }
 
 void AnchoredJoint2D::setConnectedAnchor(Vector2 a) {
   bool same = _connectedAnchor == a && !_autoConnectedAnchor;
+  bool wasAuto = _autoConnectedAnchor;
   _connectedAnchor = a;
   _autoConnectedAnchor = false;
-  if (!same) markRebuild();
+  if (same) return;
+  if (wasAuto)
+    markRebuild();
+  else
+    markReanchor();
 }
 
 void AnchoredJoint2D::setAutoConfigureConnectedAnchor(bool on) {

@@ -23,6 +23,26 @@ void DistanceJointBase2D::setAutoConfigureDistance(bool on) {
   markRebuild();
 }
 
+namespace {
+// Box2D keeps the local anchors protected and reads them afresh every step; writing them
+// between steps is sound and keeps the joint's impulses.
+struct DistanceAnchors : b2DistanceJoint {
+  using b2DistanceJoint::m_localAnchorA;
+  using b2DistanceJoint::m_localAnchorB;
+};
+}  // namespace
+
+bool DistanceJointBase2D::reanchorSolverJoint(detail::JointBuild& b) {
+  // A distance taken from the anchors is taken when the joint is made.
+  if (_autoDistance) return false;
+  Vector2 la, lb, wa, wb;
+  if (!placeAnchors(b, la, lb, wa, wb)) return false;
+  auto* j = static_cast<b2DistanceJoint*>(b.joint);
+  j->*(&DistanceAnchors::m_localAnchorA) = World2D::toB2(la);
+  j->*(&DistanceAnchors::m_localAnchorB) = World2D::toB2(lb);
+  return true;
+}
+
 float DistanceJointBase2D::solverLength() const { return std::max(_distance, b2_linearSlop); }
 
 bool DistanceJointBase2D::buildSolverJoint(detail::JointBuild& b) {

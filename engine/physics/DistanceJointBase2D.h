@@ -17,6 +17,7 @@ public:
 
 protected:
   bool buildSolverJoint(detail::JointBuild& b) override;
+  bool reanchorSolverJoint(detail::JointBuild& b) override;
   // The distance the solver keeps, never below Box2D's slop.
   float solverLength() const;
 

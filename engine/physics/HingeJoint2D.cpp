@@ -62,6 +62,23 @@ bool HingeJoint2D::buildSolverJoint(detail::JointBuild& b) {
   return true;
 }
 
+namespace {
+// See DistanceJointBase2D: the anchors are read afresh every step.
+struct RevoluteAnchors : b2RevoluteJoint {
+  using b2RevoluteJoint::m_localAnchorA;
+  using b2RevoluteJoint::m_localAnchorB;
+};
+}  // namespace
+
+bool HingeJoint2D::reanchorSolverJoint(detail::JointBuild& b) {
+  Vector2 la, lb, wa, wb;
+  if (!placeAnchors(b, la, lb, wa, wb)) return false;
+  auto* j = static_cast<b2RevoluteJoint*>(b.joint);
+  j->*(&RevoluteAnchors::m_localAnchorA) = World2D::toB2(la);
+  j->*(&RevoluteAnchors::m_localAnchorB) = World2D::toB2(lb);
+  return true;
+}
+
 void HingeJoint2D::tuneSolverJoint(detail::JointBuild& b) {
   auto* j = static_cast<b2RevoluteJoint*>(b.joint);
   float lo = std::min(_limits.min, _limits.max) * Mathf::Deg2Rad, hi = std::max(_limits.min, _limits.max) * Mathf::Deg2Rad;

@@ -28,6 +28,7 @@ public:
 
 protected:
   bool buildSolverJoint(detail::JointBuild& b) override;
+  bool reanchorSolverJoint(detail::JointBuild& b) override;
   void tuneSolverJoint(detail::JointBuild& b) override;
 
 private:

@@ -62,6 +62,10 @@ void Joint2D::markRetune() {
   if (_link) _link->retune = true;
 }
 
+void Joint2D::markReanchor() {
+  if (_link) _link->reanchor = true;
+}
+
 TW_REGISTER(Joint2D) {
   r.field("connectedBody", &Joint2D::_connectedBody);
   r.property("enableCollision", &Joint2D::enableCollision, &Joint2D::setEnableCollision);

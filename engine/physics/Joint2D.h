@@ -2,7 +2,8 @@
 // Base of the 2D joints. A joint ties the Rigidbody2D on its own object to `connectedBody`,
 // or to a fixed world point when there is none. The component keeps its whole configuration;
 // the solver joint is (re)made lazily before the next step whenever something structural
-// changed (anchors, bodies, axis), and tuned in place for the rest (limits, motors, springs).
+// changed (bodies, axis), has its anchors rewritten in place when only they moved (hinge,
+// distance and spring joints), and is tuned in place for the rest (limits, motors, springs).
 //
 // A joint is inert while its own body or a set connected body is missing or not simulated;
 // a joint whose connected body was destroyed stays inert until another one is connected.
@@ -49,9 +50,13 @@ protected:
   void markRebuild();
   // Only tunable settings changed.
   void markRetune();
+  // Only the anchors changed.
+  void markReanchor();
   detail::JointLink* link() const { return _link; }
   // Makes the solver joint into `b.joint`; false when it cannot be placed.
   virtual bool buildSolverJoint(detail::JointBuild& b) = 0;
+  // Writes moved anchors into `b.joint`; false when the kind must be remade instead.
+  virtual bool reanchorSolverJoint(detail::JointBuild& b) { return false; }
   // Applies the settings that can change in place to `b.joint`.
   virtual void tuneSolverJoint(detail::JointBuild& b) {}
   // Tuned before every step because its constants depend on the bodies' masses.

@@ -7,6 +7,7 @@
 #include "engine/reflect/Registry.h"
 #include "physics/rope/RopeBuilder.h"
 #include "physics/rope/Rope.h"
+#include "physics/rope/RopeMesh.h"
 
 using namespace engine;
 
@@ -53,4 +54,5 @@ void Rigidbody2DStateCuttableRope::returnState() {
   _siblings.clear();
   r->invalidatePhysicalLength();
   RopeBuilder::RegenerateRope(r, false);
+  if (auto* mesh = r->getComponent<RopeMesh>()) mesh->ReInit();
 }

@@ -197,7 +197,9 @@ void Rope::RewindRopeFromTarget(float amount, float minSize) {
     e -= f;
     f = links.back() ? links.back()->LinkScaledSize() : 0.0f;
   }
-  if (links.back()) links.back()->SetScale(Vector3(std::max(0.0f, f - e), 1, 1));
+  // A box of zero width has no shape for the physics: the last link keeps a sliver.
+  constexpr float minLinkScale = 0.01f;
+  if (links.back()) links.back()->SetScale(Vector3(std::max(minLinkScale, f - e), 1, 1));
   UpdateDecorators();
 }
 

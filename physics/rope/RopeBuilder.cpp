@@ -15,6 +15,7 @@
 #include "engine/scene/Instantiate.h"
 #include "physics/rope/Rigidbody2DStateCuttableRope.h"
 #include "physics/rope/Rope.h"
+#include "physics/rope/RopeMesh.h"
 #include "physics/rope/RopeSegment.h"
 
 using namespace engine;
@@ -233,4 +234,7 @@ void RopeBuilder::CutRope(Rope* rope, int atIndex, Vector2 velocity) {
   second->links.erase(second->links.begin(), second->links.begin() + std::min<size_t>(size_t(atIndex), second->links.size()));
   for (auto& d : doomed)
     if (d) Object::destroy(d->gameObject());
+  // The copy shares the first piece's mesh until both are made anew.
+  if (auto* mesh = rope->getComponent<RopeMesh>()) mesh->ReInit();
+  if (auto* mesh = second->getComponent<RopeMesh>()) mesh->ReInit();
 }

@@ -452,6 +452,38 @@ def rope_link():
     return c
 
 
+def rope_strip():
+    # Drawn along the rope (u along its length, v across): strands twisting along x.
+    c = Canvas(24, 8)
+    c.outlined(rrect(12, 4, 13, 3.2, 2), vgrad(hexcolor("E8C58A"), hexcolor("A87A44"), 1, 7), INK, 1.0)
+    for x in (-2, 6, 14, 22):
+        c.shape(intersect(segment(x, 7, x + 5, 1, 1.3), rrect(12, 4, 13, 2.4, 2)), hexcolor("8A5F33"))
+    return c
+
+
+def scarecrow_body():
+    c = Canvas(20, 30)
+    c.outlined(rrect(10, 15, 8, 13.5, 4), vgrad(hexcolor("D9A35B"), hexcolor("9C6A34"), 2, 28), INK, 1.2)
+    for y in (9, 17, 24):
+        c.shape(segment(4, y, 16, y + 1, 1.0), hexcolor("7A4A26"))
+    return c
+
+
+def scarecrow_head():
+    c = Canvas(22, 22)
+    c.outlined(circle(11, 11, 9.5), vgrad(hexcolor("FFB347"), hexcolor("D9731F"), 2, 20), INK, 1.2)
+    for x in (7.5, 14.5):
+        c.shape(circle(x, 9.5, 1.8), INK)
+    c.shape(segment(7, 14.5, 15, 14.5, 1.2), INK)
+    return c
+
+
+def scarecrow_limb():
+    c = Canvas(8, 26)
+    c.outlined(rrect(4, 13, 2.6, 11.8, 2.2), vgradx(hexcolor("C98A4E"), hexcolor("7A4A26"), 1, 7), INK, 1.0)
+    return c
+
+
 def danger_strip():
     c = Canvas(540, 64)
 

@@ -416,6 +416,23 @@ void World2D::buildJoints() {
     // The connected body is a plain field: notice when it was changed behind our back.
     if (j->_connectedBody.get() != l->builtConnected.get() || j->_connectedBody.wasSet() != l->builtWithConnected)
       l->rebuild = true;
+    if (l->reanchor && !l->rebuild && l->joint) {
+      // Moved anchors keep the solver joint (and its warm-start impulses) where the kind allows.
+      JointBuild build;
+      build.world = this;
+      build.bodyA = l->joint->GetBodyA();
+      build.bodyB = l->joint->GetBodyB();
+      build.own = j->attachedRigidbody();
+      build.connected = j->connectedBody();
+      build.joint = l->joint;
+      if (build.own && j->reanchorSolverJoint(build)) {
+        build.bodyA->SetAwake(true);
+        build.bodyB->SetAwake(true);
+      } else {
+        l->rebuild = true;
+      }
+    }
+    l->reanchor = false;
     if (l->rebuild) {
       if (l->joint) {
         _world->DestroyJoint(l->joint);
@@ -457,6 +474,7 @@ void World2D::buildJoints() {
         continue;
       }
       build.joint->GetUserData().pointer = reinterpret_cast<uintptr_t>(j);
+      ++_jointsBuilt;
       l->joint = build.joint;
       l->builtConnected = Ref<Rigidbody2D>(other);
       l->builtWithConnected = j->_connectedBody.wasSet();

@@ -70,6 +70,7 @@ struct JointLink {
   b2Joint* joint = nullptr;
   bool rebuild = true;
   bool retune = false;
+  bool reanchor = false;             // only anchors moved: write them into the solver joint
   Ref<Rigidbody2D> builtConnected;   // connected body the solver joint was made with
   bool builtWithConnected = false;
   bool warned = false;
@@ -126,6 +127,8 @@ public:
   void flush();
   void step(float dt);
   void afterStep();
+  // Solver joints made so far (remade ones included).
+  uint64_t jointsBuilt() const { return _jointsBuilt; }
 
   // Collision rules.
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
@@ -175,6 +178,7 @@ private:
   std::vector<JointLink*> _joints;
   std::unordered_map<uint64_t, std::unordered_set<uint64_t>> _ignored;
   bool _flushing = false;
+  uint64_t _jointsBuilt = 0;
 };
 
 }  // namespace engine::detail

@@ -10,6 +10,7 @@
 #include "engine/physics/SliderJoint2D.h"
 #include "engine/physics/SpringJoint2D.h"
 #include "engine/physics/WheelJoint2D.h"
+#include "engine/physics/detail/World2D.h"
 
 namespace physicstest {
 namespace {
@@ -118,6 +119,57 @@ TEST_F(Physics2DJoints, EveryKindHoldsLetsGoFollowsItsAnchorAndHoldsAgain) {
     steps(60);
     EXPECT_LT(c.error(ball, j, pivot), c.tolerance * 2);
     EXPECT_GT(Vector2::dot(ball->position() - from, c.moveDirection), 0.8f);
+  }
+}
+
+// Anchors that move every step (muscles) are written into the solver joint where the kind
+// allows; only a change of kind-level structure makes the joint anew.
+TEST_F(Physics2DJoints, MovedAnchorsKeepTheSolverJointWhereTheKindAllows) {
+  struct Case {
+    const char* name;
+    std::function<AnchoredJoint2D*(GameObject*)> make;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"hinge", [](GameObject* o) { return o->addComponent<HingeJoint2D>(); }, true},
+      {"distance",
+       [](GameObject* o) {
+         auto* j = o->addComponent<DistanceJoint2D>();
+         j->setDistance(1);
+         return j;
+       },
+       true},
+      {"spring",
+       [](GameObject* o) {
+         auto* j = o->addComponent<SpringJoint2D>();
+         j->setDistance(1);
+         return j;
+       },
+       true},
+      // A distance taken from the anchors is taken when the joint is made.
+      {"distance from anchors", [](GameObject* o) { return o->addComponent<DistanceJoint2D>(); }, false},
+      {"slider", [](GameObject* o) { return o->addComponent<SliderJoint2D>(); }, false},
+  };
+  float lane = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rigidbody2D* ball = ballBody(c.name, {lane, -1}, 0.25f);
+    AnchoredJoint2D* j = c.make(ball->gameObject());
+    j->setConnectedAnchor({lane, 0});
+    steps(1);
+    ASSERT_TRUE(j->isActive());
+    auto* world = detail::World2D::current();
+    uint64_t built = world->jointsBuilt();
+    for (int i = 1; i <= 20; ++i) {
+      j->setConnectedAnchor({lane + 0.01f * i, 0});
+      j->setAnchor({0, 0.001f * i});
+      steps(1);
+    }
+    EXPECT_EQ(world->jointsBuilt() - built, c.kept ? 0u : 20u);
+    EXPECT_TRUE(j->isActive());
+    // Where they moved is where the solver holds them.
+    EXPECT_NEAR(j->connectedAnchorWorld().x, lane + 0.2f, 1e-4f);
+    lane += 20;
   }
 }
 

@@ -1,0 +1,95 @@
+#pragma once
+// What the player sees of a rope: a smooth band or tube drawn along its links, rebuilt from the
+// links' current positions. RopeMesh turns the chain into evenly spaced points on a smooth
+// curve through the link joints; RopeMesh2D draws a flat textured strip whose texture follows
+// the rope's length and stretch (only while an end of the rope is on screen); RopeMesh3D
+// draws a tube of eight sides around 100 points.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/math/Vector2.h"
+#include "engine/math/Vector3.h"
+
+namespace engine {
+class Material;
+class Mesh;
+class MeshFilter;
+class MeshRenderer;
+}  // namespace engine
+class Rope;
+
+class RopeMesh : public engine::Behaviour {
+  TW_CLASS(RopeMesh, engine::Behaviour)
+public:
+  engine::Ref<Rope> rope;
+  float thickness = 0.0f;
+
+  // The cubic Bézier curve at t, in power form.
+  static engine::Vector2 GetPoint(float t, engine::Vector2 p0, engine::Vector2 p1, engine::Vector2 p2, engine::Vector2 p3);
+  // Fills the array with points along the rope, in this object's local space; leaves it as
+  // it was when the rope has no links or no length.
+  void ProjectPoints(std::vector<engine::Vector3>& points) const;
+  virtual void ReInit() = 0;
+  virtual void UpdateRopeMesh() = 0;
+};
+
+class RopeMesh2D : public RopeMesh {
+  TW_CLASS(RopeMesh2D, RopeMesh)
+public:
+  static constexpr int DEFAULT_ROPE_MESH_SEGMENTS = 100;
+
+  engine::Ref<engine::MeshRenderer> meshRenderer;
+  engine::Ref<engine::MeshFilter> meshFilter;
+  std::shared_ptr<engine::Mesh> ropeMesh;
+  std::vector<engine::Vector3> ropeVertices;
+  std::vector<engine::Vector3> ropeNormals;
+  std::vector<engine::Vector2> ropeUVs;
+  std::vector<int> ropeTriangles;
+  int numSegments = DEFAULT_ROPE_MESH_SEGMENTS;
+  std::vector<engine::Vector3> points;
+  float startTextureOffset = 0.0f;
+  float endTextureOffset = 1.0f;
+
+  void awake() override;
+  void update() override;
+  void Init(Rope* rope, std::shared_ptr<engine::Material> material, float thickness, float startU, float endU);
+  void ReInit() override;
+  void UpdateRopeMesh() override;
+  void RecalcNumSegments();
+  void AllocateArrays();
+  // Whether an end of the rope is in (or near) the level camera's view; true without a camera.
+  bool endVisible() const;
+  // Strip rebuilds since creation (for the run's report and the tests).
+  int rebuilds() const { return _rebuilds; }
+
+private:
+  int _rebuilds = 0;
+};
+
+class RopeMesh3D : public RopeMesh {
+  TW_CLASS(RopeMesh3D, RopeMesh)
+public:
+  static constexpr int ROPE_MESH_SEGMENTS = 100;
+  static constexpr int ROPE_MESH_LATHE_RATIO = 8;
+  static const float sinTbl[ROPE_MESH_LATHE_RATIO];
+  static const float cosTbl[ROPE_MESH_LATHE_RATIO];
+
+  engine::Ref<engine::MeshRenderer> meshRenderer;
+  engine::Ref<engine::MeshFilter> meshFilter;
+  std::shared_ptr<engine::Mesh> ropeMesh;
+  bool caps = false;
+  std::vector<engine::Vector3> ropeVertices;
+  std::vector<engine::Vector3> ropeNormals;
+  std::vector<engine::Vector2> ropeUVs;
+  std::vector<int> ropeTriangles;
+
+  void update() override;
+  void Init(Rope* rope, std::shared_ptr<engine::Material> material, float thickness, bool caps);
+  void ReInit() override;
+  void UpdateRopeMesh() override;
+
+private:
+  std::vector<engine::Vector3> _points;
+};
