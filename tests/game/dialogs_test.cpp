@@ -160,6 +160,8 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
 
   box->OnOkPressed();
   ASSERT_TRUE(claim->gameObject()->activeSelf());
+  EXPECT_TRUE(active("UI/SafeArea/ClaimDialog/Replay"));
+  EXPECT_FALSE(active("UI/SafeArea/ClaimDialog/Replay/Watch")) << "no recording to watch on this platform";
   claim->claim();
   // A fresh player's first run ends with the one-time energy notice as well, last in turn.
   ASSERT_TRUE(box->isOpen());

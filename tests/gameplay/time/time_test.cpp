@@ -7,6 +7,7 @@
 #include "gameplay/core/RunFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "gameplay/replay/ActivateIfRecordingAvailable.h"
 #include "gameplay/replay/ReplayRecorder.h"
 #include "gameplay/replay/ReplayThumbnail.h"
 #include "gameplay/time/FrameRateMonitor.h"
@@ -276,6 +277,27 @@ TEST_F(RunTest, ReplayThumbnailShowsOnlyAnArrivedImage) {
   EXPECT_FLOAT_EQ(fitter->aspectRatio, 2.0f);
   thumb->updateThumbnail();
   EXPECT_FALSE(image->enabled()) << "the recorder answers with no image";
+}
+
+// The replay control shows only with a recording to view: never on this platform.
+TEST_F(RunTest, TheReplayControlShowsOnlyWithARecording) {
+  auto* recorder = GameObject::create("Recorder")->addComponent<ReplayRecorder>();
+  GameObject* control = GameObject::create("Watch");
+  GameObject* g = GameObject::create("Shower");
+  g->setActive(false);
+  auto* shower = g->addComponent<ActivateIfRecordingAvailable>();
+  shower->target = Ref<GameObject>(control);
+  shower->disableDuringTorials = true;
+  g->setActive(true);
+  EXPECT_FALSE(control->activeSelf());
+  recorder->ready = recorder->hasRecording = true;
+  g->setActive(false);
+  g->setActive(true);
+  EXPECT_TRUE(control->activeSelf()) << "no tutorial page is up";
+  recorder->discardRecording();
+  g->setActive(false);
+  g->setActive(true);
+  EXPECT_FALSE(control->activeSelf());
 }
 
 }  // namespace runtest
