@@ -191,7 +191,7 @@ TEST_F(Purchases, APaidPurchaseIsDeliveredAtTheNextStartExactlyOnce) {
 TEST_F(Purchases, GoodsAndTheDeliveredMarkAreSavedTogether) {
   writeData("purchase-test.json", R"({"answer": "success"})");
   std::string transaction;
-  bool savedInside = true;
+  bool savedInside = true, readInside = false;
   {
     LocalPurchases shop;
     shop.setDeliveryHandler([&](const CompletedPurchase& p) {
@@ -199,12 +199,13 @@ TEST_F(Purchases, GoodsAndTheDeliveredMarkAreSavedTogether) {
       Prefs::setInt("Coins", 100);
       Prefs::save();  // a writer that saves at once: put off to the batch's end
       PrefsStore disk;
-      disk.open(dataPath("prefs.db"));
+      readInside = disk.open(dataPath("prefs.db"));
       savedInside = disk.hasKey("Coins");
       return true;
     });
     buy(shop, "coins_small");
   }
+  ASSERT_TRUE(readInside);
   EXPECT_FALSE(savedInside) << "the goods were saved before their mark";
   PrefsStore disk;
   ASSERT_TRUE(disk.open(dataPath("prefs.db")));
