@@ -18,6 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "ui/PurchaseSheet.h"
+#include "ui/UIScreen.h"
 #include "support/ProgramSession.h"
 
 using namespace engine;
@@ -88,24 +89,45 @@ TEST_F(PurchaseSession, TheSheetAsksAndATapOnBuyPaysIntoTheLedger) {
   EXPECT_NE(log.find("purchase of coins_medium: success (sheet), transaction " + id), std::string::npos) << log;
 }
 
-// Escape takes the safe answer; a second question waits behind the first and shows next.
-TEST_F(PurchaseSession, TheBackKeyCancelsOneQuestionAtATime) {
-  start("5.000000 key Escape down\n5.100000 key Escape up\n6.000000 key Escape down\n6.100000 key Escape up\n");
-  buy("remove_ads");
+// Over the settings screen: a tap where the screen's Back lies reaches nothing under the sheet,
+// Escape takes the sheet's safe answer and not the screen's, a second question waits behind the
+// first; with the sheet closed the same key goes back to the menu.
+TEST_F(PurchaseSession, TheBackKeyCancelsOneQuestionAtATimeAndNothingUnderTheSheetAnswers) {
+  const char* settings = "UI/SafeArea/SettingsScreen";
+  start("4.500000 270 220 down\n4.600000 270 220 up\n"
+        "5.000000 key Escape down\n5.100000 key Escape up\n"
+        "6.000000 key Escape down\n6.100000 key Escape up\n"
+        "7.000000 key Escape down\n7.100000 key Escape up\n");
+  component<UIScreen>(settings)->show();
   frames(1);
-  PurchaseSheet* sheet = component<PurchaseSheet>("PurchaseSheet");
-  ASSERT_TRUE(sheet && active(kPanel));
+  ASSERT_TRUE(active(settings));
+  EXPECT_EQ(screenAt("UI/SafeArea/SettingsScreen/Back"), "270 220") << "where the script taps";
+  buy("remove_ads");
+  buy("starter_bundle");  // the sheet is asking: refused, not asked over it
+  frames(1);
+  EXPECT_EQ(results, std::vector<PurchaseResult>{PurchaseResult::Failed});
+  ASSERT_TRUE(active(kPanel));
   EXPECT_EQ(component<Text>("PurchaseSheet/Panel/Sheet/Title")->text(), "Remove ads");
+
+  until(4.8);
+  EXPECT_TRUE(active(settings)) << "the tap went to the sheet, not to Back under it";
+  EXPECT_TRUE(active(kPanel));
   until(5.5);
-  EXPECT_EQ(results, std::vector<PurchaseResult>{PurchaseResult::Cancelled});
+  EXPECT_EQ(results, (std::vector<PurchaseResult>{PurchaseResult::Failed, PurchaseResult::Cancelled}));
   EXPECT_FALSE(active(kPanel));
+  EXPECT_TRUE(active(settings)) << "one press answered the sheet only";
   EXPECT_FALSE(std::filesystem::exists(data / "purchases.json")) << "nothing paid";
+
   buy("starter_bundle");
   frames(1);
   EXPECT_EQ(component<Text>("PurchaseSheet/Panel/Sheet/Title")->text(), "Starter bundle");
   until(6.5);
-  EXPECT_EQ(results, (std::vector<PurchaseResult>{PurchaseResult::Cancelled, PurchaseResult::Cancelled}));
-  EXPECT_FALSE(active(kPanel));
+  EXPECT_EQ(results.back(), PurchaseResult::Cancelled);
+  EXPECT_EQ(results.size(), 3u);
+  EXPECT_TRUE(active(settings));
+  until(7.5);
+  EXPECT_FALSE(active(settings)) << "without the sheet the key is the screen's again";
+  EXPECT_TRUE(active("UI/SafeArea/MainMenu"));
 }
 
 TEST_F(PurchaseSession, TheTestModeAnswersWithoutTheSheet) {
