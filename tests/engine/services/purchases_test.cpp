@@ -115,7 +115,9 @@ TEST_F(Purchases, EachAnswerReachesTheCallbackOnceAndOnlyPaymentsAreRecorded) {
     shop.setDeliveryHandler(handler());
     EXPECT_EQ(buy(shop, "coins_small"), std::vector<PurchaseResult>{c.result});
     EXPECT_EQ(sheet.asked.size(), c.testFile ? 0u : 1u) << "the test mode answers without the sheet";
-    if (!c.testFile) EXPECT_EQ(sheet.asked[0], "Small coin pack 0,99 €");
+    if (!c.testFile) {
+      EXPECT_EQ(sheet.asked[0], "Small coin pack 0,99 €");
+    }
     EXPECT_EQ(delivered.size(), c.deliveries);
     JSONNode ledger = ledgerFile();
     if (!c.ledgerState) {
