@@ -375,8 +375,10 @@ bool LocalPurchases::deliver(Transaction& transaction, bool restored) {
     return false;
   }
   _delivering = true;
+  // A copy: the handler may replace or uninstall itself while it runs.
+  DeliveryHandler handler = _handler;
   Prefs::beginSaveBatch();
-  const bool ok = _handler(CompletedPurchase{productId, id, restored});
+  const bool ok = handler(CompletedPurchase{productId, id, restored});
   if (ok && !restored) Prefs::setInt(mark, 1);
   if (ok && _goodsWriter) _goodsWriter();
   const bool saved = Prefs::endSaveBatch(true);

@@ -188,6 +188,28 @@ TEST_F(Purchases, APaidPurchaseIsDeliveredAtTheNextStartExactlyOnce) {
   EXPECT_EQ(delivered.size(), 2u);
 }
 
+// A handler that uninstalls itself while the waiting purchases are handed over stops the rest.
+TEST_F(Purchases, AHandlerThatGoesAwayMidwayLeavesTheRestWaiting) {
+  writeData("purchase-test.json", R"({"answer": "success"})");
+  {
+    LocalPurchases shop;
+    buy(shop, "coins_small");
+    buy(shop, "coins_small");
+  }
+  LocalPurchases shop;
+  shop.setDeliveryHandler([&, captured = std::string("kept alive while it runs")](const CompletedPurchase& p) {
+    shop.setDeliveryHandler({});
+    delivered.push_back(p.productId + " " + captured);
+    return true;
+  });
+  EXPECT_EQ(delivered, std::vector<std::string>{"coins_small kept alive while it runs"});
+  EXPECT_TRUE(shop.ledger().at(0).delivered);
+  EXPECT_FALSE(shop.ledger().at(1).delivered);
+  shop.setDeliveryHandler(handler());
+  EXPECT_EQ(delivered.size(), 2u);
+  EXPECT_TRUE(shop.ledger().at(1).delivered);
+}
+
 // The handler's goods and the delivered mark are saved in one prefs transaction; when only the
 // ledger's word was lost (killed after that save), the next start marks and does not deliver.
 TEST_F(Purchases, GoodsAndTheDeliveredMarkAreSavedTogether) {
