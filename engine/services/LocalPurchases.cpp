@@ -130,60 +130,80 @@ LocalPurchases::Transaction* LocalPurchases::find(std::string_view transactionId
   return nullptr;
 }
 
+std::optional<std::vector<PurchaseProduct>> LocalPurchases::parseProducts(const JSONNode& doc, std::string& problem) {
+  if (!doc.isObject() || !doc.get("products").isArray()) {
+    problem = "it must hold an object with a \"products\" list";
+    return std::nullopt;
+  }
+  std::vector<PurchaseProduct> read;
+  std::set<std::string, std::less<>> ids;
+  for (const JSONNode& entry : doc.get("products").elements()) {
+    auto p = readProduct(entry, problem);
+    if (!p) return std::nullopt;
+    if (!ids.insert(p->id).second) {
+      problem = cat("\"", p->id, "\" is listed twice");
+      return std::nullopt;
+    }
+    read.push_back(std::move(*p));
+  }
+  return read;
+}
+
 void LocalPurchases::loadProducts() {
   const std::string& file = _options.productsFile;
   if (!Resources::exists(file)) {
     Log::error(cat("LocalPurchases: no product file ", file, "; no products can be bought"));
     return;
   }
-  std::string error;
+  std::string error, problem;
   auto doc = SceneBuilder::readJSON(file, error);
-  std::string problem;
-  std::vector<PurchaseProduct> read;
-  if (!doc) {
-    problem = error;
-  } else if (!doc->isObject() || !doc->get("products").isArray()) {
-    problem = cat(file, " must hold an object with a \"products\" list");
-  } else {
-    std::set<std::string, std::less<>> ids;
-    for (const JSONNode& entry : doc->get("products").elements()) {
-      auto p = readProduct(entry, problem);
-      if (!p) break;
-      if (!ids.insert(p->id).second) {
-        problem = cat("\"", p->id, "\" is listed twice");
-        break;
-      }
-      read.push_back(std::move(*p));
-    }
-    if (!problem.empty()) problem = cat(file, ": ", problem);
-  }
   // Half a list could sell the wrong things under a right name; all or nothing.
-  if (!problem.empty()) {
+  std::optional<std::vector<PurchaseProduct>> read;
+  if (!doc) problem = error;
+  else if (!(read = parseProducts(*doc, problem))) problem = cat(file, ": ", problem);
+  if (!read) {
     Log::error(cat("LocalPurchases: ", problem, "; no products can be bought"));
     return;
   }
-  _products = std::move(read);
+  _products = std::move(*read);
+}
+
+std::optional<std::vector<LocalPurchases::Transaction>> LocalPurchases::parseLedger(std::string_view text) {
+  auto doc = JSONNode::parse(text);
+  if (!doc || !doc->isObject() || !doc->get("transactions").isArray()) return std::nullopt;
+  std::vector<Transaction> read;
+  for (const JSONNode& e : doc->get("transactions").elements()) {
+    if (!e.isObject()) return std::nullopt;
+    JSONNode id = e.get("id"), product = e.get("product"), state = e.get("state"), delivered = e.get("delivered"),
+             time = e.get("time");
+    auto s = state.isString() ? stateNamed(state.stringValue()) : std::nullopt;
+    if (!id.isString() || id.stringValue().empty() || !product.isString() || !s || !delivered.isBool())
+      return std::nullopt;
+    read.push_back({id.stringValue(), product.stringValue(), *s, delivered.boolValue(),
+                    time.isString() ? time.stringValue() : std::string()});
+  }
+  return read;
+}
+
+std::string LocalPurchases::ledgerText(const std::vector<Transaction>& ledger) {
+  JSONNode doc = JSONNode::object();
+  JSONNode list = doc.set("transactions", JSONNode::array());
+  for (const auto& t : ledger) {
+    JSONNode e = list.add(JSONNode::object());
+    e.set("id", t.id);
+    e.set("product", t.productId);
+    e.set("state", stateName(t.state));
+    e.set("delivered", t.delivered);
+    e.set("time", t.time);
+  }
+  return doc.toJSON(1);
 }
 
 void LocalPurchases::loadLedger() {
   auto text = DataFolder::readText(_options.ledgerFile);
   if (!text) return;  // no purchases yet
-  auto doc = JSONNode::parse(*text);
-  bool ok = doc && doc->isObject() && doc->get("transactions").isArray();
-  std::vector<Transaction> read;
-  if (ok)
-    for (const JSONNode& e : doc->get("transactions").elements()) {
-      JSONNode id = e.get("id"), product = e.get("product"), state = e.get("state"), delivered = e.get("delivered"),
-               time = e.get("time");
-      auto s = state.isString() ? stateNamed(state.stringValue()) : std::nullopt;
-      if (!e.isObject() || !id.isString() || !product.isString() || !s || !delivered.isBool()) {
-        ok = false;
-        break;
-      }
-      read.push_back({id.stringValue(), product.stringValue(), *s, delivered.boolValue(),
-                      time.isString() ? time.stringValue() : std::string()});
-    }
-  if (!ok) {
+  auto read = parseLedger(*text);
+  if (!read) {
     // The record of what was paid is not thrown away: it is kept for a person to look at.
     std::string kept = cat(_options.ledgerFile, ".damaged-", Guid::newGuid());
     bool saved = DataFolder::writeText(kept, *text);
@@ -191,7 +211,7 @@ void LocalPurchases::loadLedger() {
                    saved ? cat("kept as ", kept) : std::string("it could not be kept"), "; starting a new one"));
     return;
   }
-  _ledger = std::move(read);
+  _ledger = std::move(*read);
 }
 
 void LocalPurchases::loadTestAnswers() {
@@ -246,17 +266,7 @@ void LocalPurchases::settlePending() {
 }
 
 bool LocalPurchases::writeLedger() {
-  JSONNode doc = JSONNode::object();
-  JSONNode list = doc.set("transactions", JSONNode::array());
-  for (const auto& t : _ledger) {
-    JSONNode e = list.add(JSONNode::object());
-    e.set("id", t.id);
-    e.set("product", t.productId);
-    e.set("state", stateName(t.state));
-    e.set("delivered", t.delivered);
-    e.set("time", t.time);
-  }
-  if (DataFolder::writeText(_options.ledgerFile, doc.toJSON(1))) return true;
+  if (DataFolder::writeText(_options.ledgerFile, ledgerText(_ledger))) return true;
   Log::error(cat("LocalPurchases: the ledger ", _options.ledgerFile, " could not be written"));
   return false;
 }

@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/json/JSON.h"
 #include "engine/services/PurchaseService.h"
 
 namespace engine {
@@ -83,6 +84,12 @@ public:
   const std::vector<Transaction>& ledger() const { return _ledger; }
   bool testMode() const { return _test.has_value(); }
   static std::string deliveredKey(std::string_view transactionId);
+
+  // The readers of the three files. A product list is all or nothing: nullopt with the reason
+  // in `problem`. A ledger text that does not read gives nullopt.
+  static std::optional<std::vector<PurchaseProduct>> parseProducts(const JSONNode& doc, std::string& problem);
+  static std::optional<std::vector<Transaction>> parseLedger(std::string_view text);
+  static std::string ledgerText(const std::vector<Transaction>& ledger);
 
 private:
   struct TestAnswers {

@@ -323,7 +323,7 @@ TEST_F(Purchases, ABadProductFileSellsNothing) {
   const Case cases[] = {
       {nullptr, "no product file data/products.json"},
       {R"({"products": [)", "data/products.json"},
-      {R"([{"id": "coins_small"}])", "must hold an object with a \"products\" list"},
+      {R"([{"id": "coins_small"}])", "data/products.json: it must hold an object with a \"products\" list"},
       {R"({"products": [{"id": "coins_small", "title": "Coins", "priceText": "0,99 €", "price": "0.99"}]})",
        "\"coins_small\" needs a \"price\" number"},
       {R"({"products": [{"id": "a", "title": "A", "priceText": "1 €", "price": 1},
