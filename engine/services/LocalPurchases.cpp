@@ -289,16 +289,16 @@ void LocalPurchases::purchase(std::string_view productId, ResultCallback done) {
     auto it = _test->perProduct.find(id);
     std::optional<PurchaseResult> r = it != _test->perProduct.end() ? std::optional(it->second) : _test->all;
     if (r) {
-      _open = Open{id, std::move(done)};
-      _answers.push_back([this, result = *r] { answered(result, "test mode"); });
+      _open = Open{++_asks, id, std::move(done)};
+      _answers.push_back([this, ask = _asks, result = *r] { answered(ask, result, "test mode"); });
       return;
     }
   }
   PurchasePresenter* presenter = PurchasePresenter::installed();
   if (!presenter) return refuse("no purchase sheet is there to ask the player");
-  _open = Open{id, std::move(done)};
-  presenter->present(*p, [this, alive = _alive](bool buy) {
-    if (*alive) answered(buy ? PurchaseResult::Success : PurchaseResult::Cancelled, "sheet");
+  _open = Open{++_asks, id, std::move(done)};
+  presenter->present(*p, [this, alive = _alive, ask = _asks](bool buy) {
+    if (*alive) answered(ask, buy ? PurchaseResult::Success : PurchaseResult::Cancelled, "sheet");
   });
 }
 
@@ -309,8 +309,8 @@ void LocalPurchases::update() {
   for (auto& a : answers) a();
 }
 
-void LocalPurchases::answered(PurchaseResult result, const std::string& how) {
-  if (!_open) return;  // a second answer to one question
+void LocalPurchases::answered(uint64_t ask, PurchaseResult result, const std::string& how) {
+  if (!_open || _open->ask != ask) return;  // a second answer to an earlier question
   Open open = std::move(*_open);
   _open.reset();
   std::string transaction;

@@ -26,6 +26,7 @@
 // named with no "answer" goes to the sheet), on the next update. "repeatTransaction" reports each
 // success twice, as a platform that repeats itself. A pending purchase stays in the ledger and
 // becomes "pendingBecomes" ("success", "fail" or "pending") at the next start.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -99,6 +100,7 @@ private:
     PurchaseResult pendingBecomes = PurchaseResult::Success;
   };
   struct Open {
+    uint64_t ask = 0;  // which question: a late answer to an earlier one answers nothing
     std::string productId;
     ResultCallback done;
   };
@@ -109,7 +111,7 @@ private:
   bool writeLedger();
   void settlePending();
   void finish(const std::string& productId, PurchaseResult result, const std::string& how);
-  void answered(PurchaseResult result, const std::string& how);
+  void answered(uint64_t ask, PurchaseResult result, const std::string& how);
   void deliverWaiting();
   bool deliver(Transaction& transaction, bool restored);
   Transaction* find(std::string_view transactionId);
@@ -119,6 +121,7 @@ private:
   std::vector<Transaction> _ledger;
   std::optional<TestAnswers> _test;
   std::optional<Open> _open;                 // the purchase being answered; one at a time
+  uint64_t _asks = 0;
   std::vector<std::function<void()>> _answers;  // test answers for the next update
   DeliveryHandler _handler;
   std::function<void()> _goodsWriter;

@@ -152,10 +152,19 @@ TEST_F(Purchases, RefusedPurchasesFailAtOnceWithTheirReason) {
   shop.purchase("coins_small", [&](std::string_view, PurchaseResult r) { first.push_back(r); });
   EXPECT_EQ(buy(shop, "remove_ads"), std::vector<PurchaseResult>{PurchaseResult::Failed});
   ASSERT_TRUE(holding.answer);
-  holding.answer(true);
-  holding.answer(true);  // a sheet that answers twice pays once
+  auto firstAnswer = holding.answer;
+  firstAnswer(true);
+  firstAnswer(true);  // a sheet that answers twice pays once
   EXPECT_EQ(first, std::vector<PurchaseResult>{PurchaseResult::Success});
   EXPECT_EQ(delivered, std::vector<std::string>{"coins_small"});
+  EXPECT_EQ(shop.ledger().size(), 1u);
+  // ... also when a newer question is open by then: the late answer is not the newer one's.
+  std::vector<PurchaseResult> second;
+  shop.purchase("remove_ads", [&](std::string_view, PurchaseResult r) { second.push_back(r); });
+  firstAnswer(true);
+  EXPECT_TRUE(second.empty());
+  holding.answer(false);
+  EXPECT_EQ(second, std::vector<PurchaseResult>{PurchaseResult::Cancelled});
   EXPECT_EQ(shop.ledger().size(), 1u);
 }
 
