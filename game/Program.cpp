@@ -36,6 +36,7 @@
 #include "engine/services/Services.h"
 #include "engine/services/ServicesModule.h"
 #include "engine/services/SystemInfo.h"
+#include "framework/data/JSONComponent.h"
 #include "game/Wiring.h"
 #include "game/Autoplay.h"
 #include "game/LevelRunStarter.h"
@@ -320,6 +321,8 @@ bool Program::setUpModules() {
   _engine->addModule(_tweens.get());
   _engine->addModule(&WebRequests::shared());
   _services = std::make_unique<ServicesModule>();
+  // A delivered purchase's goods are saved in the same prefs transaction as its delivered mark.
+  _services->purchases().setGoodsWriter([] { JSONComponent::writeAllChanged(); });
   _engine->addModule(_services.get());
   _physics = std::make_unique<Physics2DModule>();
   _engine->addModule(_physics.get());

@@ -27,6 +27,15 @@ public:
   static void deleteAll();
   static bool save();
 
+  // Puts off every save until the matching endSaveBatch, which saves once: changes made by
+  // several writers (goods handed out and the mark that they were) land in one transaction.
+  // Batches nest; save() inside one only notes that a save was asked for and answers true.
+  static void beginSaveBatch();
+  // Ends a batch; the outermost end saves (when asked for inside it, or `save`) and gives that
+  // save's result; an inner end gives true.
+  static bool endSaveBatch(bool save = false);
+  static bool inSaveBatch();
+
 private:
   friend class PrefsStore;
   // A store being destroyed uninstalls itself.

@@ -24,6 +24,7 @@ struct PurchaseProduct {
 struct CompletedPurchase {
   std::string productId;
   std::string transactionId;
+  bool restored = false;  // handed over again by restorePurchases: it was delivered before
 };
 
 class PurchaseService {

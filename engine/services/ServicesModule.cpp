@@ -40,7 +40,8 @@ ServicesModule::ServicesModule(const PlatformSettings& settings)
       _notifications(notificationOptions(settings)),
       _cloudSave(cloudOptions(settings)),
       _systemInfo(systemOptions(settings)) {
-  Services::install({&_analytics, &_remoteSettings, &_notifications, &_crashReports, &_cloudSave, &_systemInfo, &_attribution});
+  Services::install({&_analytics, &_remoteSettings, &_notifications, &_crashReports, &_cloudSave, &_systemInfo, &_attribution,
+                     &_purchases});
 }
 
 ServicesModule::~ServicesModule() {
@@ -56,6 +57,7 @@ void ServicesModule::beginFrame() {
   _remoteSettings.update();
   _notifications.update();
   _cloudSave.update();
+  _purchases.update();
 }
 
 void ServicesModule::endFrame() {

@@ -6,7 +6,8 @@
 //   engine.addModule(&WebRequests::shared());
 //   engine.addModule(&services);
 // beginFrame: resume after a moveTaskToBack, then the backends' updates (remote settings,
-// notifications and permission answers, cloud answers, finished browser launches).
+// notifications and permission answers, cloud answers, finished browser launches, purchase
+// answers of the test mode).
 // endFrame: a moveTaskToBack of this frame becomes Engine::setApplicationPaused(true); the
 // next beginFrame calls setApplicationPaused(false).
 #include "engine/core/Engine.h"
@@ -15,6 +16,7 @@
 #include "engine/services/LocalCloudSave.h"
 #include "engine/services/LocalCrashReports.h"
 #include "engine/services/LocalNotifications.h"
+#include "engine/services/LocalPurchases.h"
 #include "engine/services/LocalRemoteSettings.h"
 #include "engine/services/LocalSystemInfo.h"
 #include "engine/services/PlatformSettings.h"
@@ -41,6 +43,7 @@ public:
   LocalCloudSave& cloudSave() { return _cloudSave; }
   LocalSystemInfo& systemInfo() { return _systemInfo; }
   LocalAttribution& attribution() { return _attribution; }
+  LocalPurchases& purchases() { return _purchases; }
 
 private:
   LocalAnalytics _analytics;
@@ -50,6 +53,7 @@ private:
   LocalCloudSave _cloudSave;
   LocalSystemInfo _systemInfo;
   LocalAttribution _attribution;
+  LocalPurchases _purchases;
   bool _resumeNextFrame = false;
 };
 

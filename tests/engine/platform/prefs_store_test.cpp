@@ -431,3 +431,32 @@ TEST_F(PrefsStoreTest, AFullDiskIsNamedAndTheFailedSaveCounted) {
   if (mounted) ::umount(small.c_str());
   if (!mounted) GTEST_SKIP() << "the disk without room needs a tmpfs mount (root); only the full-disk code was checked";
 }
+
+// Saves asked for inside a batch (nested ones too) are one save at the outermost end: a reader
+// sees none of the batch's changes before it, all of them after.
+TEST_F(PrefsStoreTest, ASaveBatchSavesOnceAtItsOutermostEnd) {
+  PrefsStore s;
+  ASSERT_TRUE(s.open(_path));
+  Prefs::install(&s);
+  auto onDisk = [&](const char* key) {
+    PrefsStore reader;
+    return reader.open(_path) && reader.hasKey(key);
+  };
+  Prefs::beginSaveBatch();
+  Prefs::setInt("goods", 1);
+  EXPECT_TRUE(Prefs::save());
+  Prefs::beginSaveBatch();
+  Prefs::setInt("mark", 1);
+  EXPECT_TRUE(Prefs::save());
+  EXPECT_TRUE(Prefs::endSaveBatch());
+  EXPECT_TRUE(Prefs::inSaveBatch());
+  EXPECT_FALSE(onDisk("goods") || onDisk("mark"));
+  EXPECT_TRUE(Prefs::endSaveBatch());
+  EXPECT_FALSE(Prefs::inSaveBatch());
+  EXPECT_TRUE(onDisk("goods") && onDisk("mark"));
+  // Outside a batch a save saves at once again.
+  Prefs::setInt("later", 1);
+  EXPECT_TRUE(Prefs::save());
+  EXPECT_TRUE(onDisk("later"));
+  Prefs::install(nullptr);
+}

@@ -76,6 +76,9 @@ TEST_F(ServicesPlatformSettings, BadValuesKeepTheirDefaults) {
 TEST_F(ServicesModuleTest, InstallsTheBackendsWithTheSettings) {
   writeContent("config/platform.json", R"({"androidSdkLevel": 21, "internetReachable": false,
       "notificationPermission": false, "cloudSignIn": false})");
+  writeContent("data/products.json",
+               R"({"products": [{"id": "coins_small", "title": "Coins", "priceText": "0,99 €", "price": 0.99}]})");
+  writeData("purchase-test.json", R"({"answer": "cancel"})");
   {
     ServicesModule module;
     ASSERT_EQ(Services::systemInfo(), &module.systemInfo());
@@ -86,13 +89,18 @@ TEST_F(ServicesModuleTest, InstallsTheBackendsWithTheSettings) {
     EXPECT_EQ(Services::notifications(), &module.notifications());
     EXPECT_EQ(Services::crashReports(), &module.crashReports());
     EXPECT_EQ(Services::cloudSave(), &module.cloudSave());
+    EXPECT_EQ(Services::purchases(), &module.purchases());
 
     std::optional<bool> permission, signIn;
+    std::optional<PurchaseResult> bought;
     Services::notifications()->requestPermission([&](bool ok) { permission = ok; });
     Services::cloudSave()->signIn([&](bool ok) { signIn = ok; });
+    Services::purchases()->purchase("coins_small", [&](std::string_view, PurchaseResult r) { bought = r; });
+    EXPECT_FALSE(bought) << "the test mode answers in the frame";
     module.beginFrame();
     EXPECT_EQ(permission, false);
     EXPECT_EQ(signIn, false);
+    EXPECT_EQ(bought, PurchaseResult::Cancelled);
   }
   EXPECT_EQ(Services::systemInfo(), nullptr);
   EXPECT_EQ(Services::analytics(), nullptr);

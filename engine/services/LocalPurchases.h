@@ -1,0 +1,132 @@
+#pragma once
+// The purchase backend of this program: there is no platform store on the machine, so the
+// products come from the content file data/products.json, the player answers our own purchase
+// sheet (a PurchasePresenter the scene installs), and the record a store keeps of every payment
+// is the ledger purchases.json in the data folder.
+//
+// A completed purchase gets a fresh transaction id and is written to the ledger (atomic, synced)
+// before it is handed to the delivery handler; "delivered" is written when the handler answers
+// true. What was paid but not delivered (no handler yet, the handler said false, the program died
+// in between) is handed over when a handler is installed, so at the next start at the latest.
+// Each transaction is delivered once, also when it is reported twice.
+//
+// Between handing out the goods and writing "delivered" there is no gap: the handler's changes
+// and a delivered mark (preference "PurchaseDelivered_" + transaction id) are saved in one prefs
+// transaction (a save batch; the goods writer puts the game's changed stored values into the
+// preferences first). The ledger's "delivered" follows; a ledger entry without it whose mark is
+// saved is only marked at the next start, not delivered again.
+//
+// Non-consumables are owned once paid; restorePurchases hands each to the handler again with
+// `restored` set, so their delivery must be idempotent (a feature switched on stays on).
+//
+// Test mode: the data folder file purchase-test.json answers for the player, without the sheet,
+//   {"answer": "success", "products": {"remove_ads": "cancel"}, "repeatTransaction": true,
+//    "pendingBecomes": "success"}
+// answers "success", "cancel", "fail" or "pending" (per product, else "answer"; a product not
+// named with no "answer" goes to the sheet), on the next update. "repeatTransaction" reports each
+// success twice, as a platform that repeats itself. A pending purchase stays in the ledger and
+// becomes "pendingBecomes" ("success", "fail" or "pending") at the next start.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/json/JSON.h"
+#include "engine/services/PurchaseService.h"
+
+namespace engine {
+
+class LocalPurchases final : public PurchaseService {
+public:
+  struct Options {
+    std::string productsFile = "data/products.json";  // content file
+    std::string ledgerFile = "purchases.json";         // data folder
+    std::string testFile = "purchase-test.json";       // data folder; absent: no test mode
+  };
+
+  enum class State { Completed, Pending, Failed };
+  struct Transaction {
+    std::string id;
+    std::string productId;
+    State state = State::Completed;
+    bool delivered = false;
+    std::string time;  // when it was paid (or asked, while pending), ISO 8601
+  };
+
+  LocalPurchases();
+  explicit LocalPurchases(Options options);
+  ~LocalPurchases() override;
+  LocalPurchases(const LocalPurchases&) = delete;
+  LocalPurchases& operator=(const LocalPurchases&) = delete;
+
+  const std::vector<PurchaseProduct>& products() const override { return _products; }
+  const PurchaseProduct* product(std::string_view id) const override;
+  void purchase(std::string_view productId, ResultCallback done) override;
+  void setDeliveryHandler(DeliveryHandler handler) override;
+  void restorePurchases() override;
+  bool owns(std::string_view productId) const override;
+
+  // Answers of the test mode; once per frame.
+  void update();
+
+  // Where a paid transaction arrives, as a platform reports it (the sheet's Buy, the test mode,
+  // a repeat): a new one is written to the ledger, then delivered; a known one is delivered only
+  // when it was not yet. False when a new one could not be written (then nothing was paid).
+  bool reportCompleted(const CompletedPurchase& purchase);
+
+  // Runs inside the save batch of a delivery, after the handler: puts the game's changed stored
+  // values into the preferences, so the goods and the delivered mark are saved together.
+  void setGoodsWriter(std::function<void()> writer) { _goodsWriter = std::move(writer); }
+
+  const std::vector<Transaction>& ledger() const { return _ledger; }
+  bool testMode() const { return _test.has_value(); }
+  static std::string deliveredKey(std::string_view transactionId);
+
+  // The readers of the three files. A product list is all or nothing: nullopt with the reason
+  // in `problem`. A ledger text that does not read gives nullopt.
+  static std::optional<std::vector<PurchaseProduct>> parseProducts(const JSONNode& doc, std::string& problem);
+  static std::optional<std::vector<Transaction>> parseLedger(std::string_view text);
+  static std::string ledgerText(const std::vector<Transaction>& ledger);
+
+private:
+  struct TestAnswers {
+    std::optional<PurchaseResult> all;
+    std::map<std::string, PurchaseResult, std::less<>> perProduct;
+    bool repeatTransaction = false;
+    PurchaseResult pendingBecomes = PurchaseResult::Success;
+  };
+  struct Open {
+    uint64_t ask = 0;  // which question: a late answer to an earlier one answers nothing
+    std::string productId;
+    ResultCallback done;
+  };
+
+  void loadProducts();
+  void loadLedger();
+  void loadTestAnswers();
+  bool writeLedger();
+  void settlePending();
+  void finish(const std::string& productId, PurchaseResult result, const std::string& how);
+  void answered(uint64_t ask, PurchaseResult result, const std::string& how);
+  void deliverWaiting();
+  bool deliver(Transaction& transaction, bool restored);
+  Transaction* find(std::string_view transactionId);
+
+  Options _options;
+  std::vector<PurchaseProduct> _products;
+  std::vector<Transaction> _ledger;
+  std::optional<TestAnswers> _test;
+  std::optional<Open> _open;                 // the purchase being answered; one at a time
+  uint64_t _asks = 0;
+  std::vector<std::function<void()>> _answers;  // test answers for the next update
+  DeliveryHandler _handler;
+  std::function<void()> _goodsWriter;
+  bool _delivering = false;
+  std::shared_ptr<bool> _alive = std::make_shared<bool>(true);  // for the sheet's late answer
+};
+
+}  // namespace engine
