@@ -3,6 +3,7 @@
 // on the same data folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -33,9 +34,14 @@ const std::string kCash = "UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content
 
 class StoreSession : public ProgramSession {
 protected:
-  void start() {
+  // `purchaseTest`: the purchase backend's test mode file, written into the data folder first.
+  void start(const char* purchaseTest = nullptr) {
     Options options = sessionOptions();
     options.frames = 100000;
+    if (purchaseTest) {
+      std::filesystem::create_directories(data);
+      std::ofstream(data / "purchase-test.json") << purchaseTest;
+    }
     startProgram(options);
   }
   void restart() {
@@ -276,6 +282,48 @@ TEST_F(StoreSession, RealMoneyPurchasesAreDeliveredAndKept) {
   settings = component<PrefsBundle>("Store");
   ASSERT_TRUE(settings);
   EXPECT_TRUE(PrefsId(settings, "RemoveAds").getBool(false));
+}
+
+// The shipped purchase backend in its test mode: a coin pack bought from the store's cash tile
+// is recorded, delivered once and kept; the energy refill bought with those coins is kept too.
+TEST_F(StoreSession, ACoinPackFromTheShippedBackendAndARefillAreKeptAfterARestart) {
+  start(R"({"answer": "success"})");
+  ASSERT_TRUE(toMenu());
+  ASSERT_TRUE(Services::purchases());
+  const float before = coins();
+  tap(std::string(kMenu) + "/StoreButton");
+  ASSERT_TRUE(untilActive(kStore, 1));
+  frames(5);
+  EXPECT_EQ(text(kCash + "/coins_small/Buy/Price/Amount"), "0,99 €") << "the product list's price text";
+  auto* list = component<RectTransform>("UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content");
+  ASSERT_TRUE(list);
+  list->setAnchoredPosition(Vector2(0, 800));
+  frames(5);
+  tap(kCash + "/coins_small/Buy");
+  frames(10);
+  EXPECT_EQ(coins(), before + 100);
+  std::ifstream in(data / "purchases.json");
+  std::string ledger{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(ledger.find("\"delivered\": true"), std::string::npos) << ledger;
+  while (MessageBox::i()->isOpen()) {
+    press(KeyCode::Escape);
+    frames(30);
+  }
+  setEnergy(1);
+  list->setAnchoredPosition(Vector2(0, 0));
+  frames(5);
+  tap(kGoods + "/StoreCommodity_0/Buy");
+  frames(10);
+  ASSERT_EQ(energy()->amount, energy()->_maxAmount());
+  const float after = coins();
+  EXPECT_LT(after, before + 100) << "the refill was paid in coins";
+
+  frames(30);
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(5);
+  EXPECT_EQ(coins(), after) << "nothing delivered twice at the next start";
+  EXPECT_EQ(energy()->amount, energy()->_maxAmount());
 }
 
 }  // namespace

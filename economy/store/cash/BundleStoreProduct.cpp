@@ -51,12 +51,18 @@ bool BundleStoreProduct::completePurchase(const CompletedPurchase& product) {
       Log::error(cat("BundleStoreProduct: ", id, " lists itself; that content is skipped"));
       continue;
     }
-    if (!stores || !service || !service->product(id)) {
+    const PurchaseProduct* content = service ? service->product(id) : nullptr;
+    if (!stores || !content) {
       Log::warning("BundleStoreProduct: Could not complete item delivery for item: " + id);
       continue;
     }
+    // A restored bundle was delivered before: its coins and other consumables were paid then,
+    // only what is owned for good is handed over again.
+    if (product.restored && content->consumable) continue;
     // Each content is its own delivery, under a transaction of its own within the bundle's.
-    stores->broadcastProductPurchase({id, product.transactionId.empty() ? std::string() : product.transactionId + "/" + id});
+    CompletedPurchase part{id, product.transactionId.empty() ? std::string() : product.transactionId + "/" + id};
+    part.restored = product.restored;
+    stores->broadcastProductPurchase(part);
   }
   if (Analytics::hasInstance()) Analytics::i()->customEvent("BundleStoreProductCompleted", "productId", cashPrice.id);
   if (hideIfPurchased) gameObject()->setActive(false);

@@ -183,6 +183,17 @@ TEST_F(CashTest, BundlesDeliverTheirContentsOnceWithoutLooping) {
   }
   EXPECT_EQ(coins->amount, 1200) << "back's coins, once";
   EXPECT_EQ(heard, 2);
+
+  // A restore hands the bundle over again: what is owned for good comes back, the coins paid at
+  // the purchase do not come twice.
+  for (auto& p : service.list)
+    if (p.id == "noads") p.consumable = false;
+  PrefsId(flags, "NoAds").setBool(false);
+  engine::CompletedPurchase restored{"starter", "t1-restored"};
+  restored.restored = true;
+  ASSERT_TRUE(service.handler && service.handler(restored));
+  EXPECT_TRUE(PrefsId(flags, "NoAds").getBool(false));
+  EXPECT_EQ(coins->amount, 1200);
 }
 
 // The price shown is the service's text for the product; without one, the amount with its unit.
