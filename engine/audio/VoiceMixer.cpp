@@ -232,13 +232,13 @@ void VoiceMixer::mixVoice(Voice& v, float* out, size_t frames, float gain, float
 
 void VoiceMixer::mix(float* out, size_t frames) {
   std::fill(out, out + 2 * frames, 0.0f);
-  play(out, frames);
+  mixOrSkip(out, frames);
   for (size_t i = 0; i < 2 * frames; ++i) out[i] = softClip(out[i]);
 }
 
-void VoiceMixer::skip(size_t frames) { play(nullptr, frames); }
+void VoiceMixer::skip(size_t frames) { mixOrSkip(nullptr, frames); }
 
-void VoiceMixer::play(float* out, size_t frames) {
+void VoiceMixer::mixOrSkip(float* out, size_t frames) {
   std::lock_guard<std::mutex> g(_lock);
   const float listener = AudioListener::volume();
   const bool listenerPaused = AudioListener::pause();

@@ -97,7 +97,7 @@ private:
   Channel* find(ChannelId id);
   const Channel* find(ChannelId id) const;
   // Mixes into `out`, or only moves the voices on when it is null.
-  void play(float* out, size_t frames);
+  void mixOrSkip(float* out, size_t frames);
   void mixVoice(Voice& v, float* out, size_t frames, float gain, float pitch);
 
   mutable std::mutex _lock;
