@@ -339,8 +339,14 @@ TEST(VoiceMixerSkip, MovesVoicesExactlyAsMixing) {
   struct Voices {
     VoiceMixer::ChannelId looping, once;
   };
+  auto settings = [](float volume, float pitch) {
+    VoiceMixer::ChannelSettings s;
+    s.volume = volume;
+    s.pitch = pitch;
+    return s;
+  };
   auto start = [&](VoiceMixer& m) {
-    Voices v{m.createChannel({0.8f, 1.37f}), m.createChannel({0.5f, 0.9f})};
+    Voices v{m.createChannel(settings(0.8f, 1.37f)), m.createChannel(settings(0.5f, 0.9f))};
     m.play(v.looping, clip, true, 0);
     m.play(v.once, clip, false, 100.5);
     m.playOneShot(v.once, clip, 0.5f);
@@ -353,8 +359,8 @@ TEST(VoiceMixerSkip, MovesVoicesExactlyAsMixing) {
     SCOPED_TRACE(i);
     if (i == 30) {
       // A gain change mid-way (a ramp while mixing).
-      mixed.configure(a.looping, {0.2f, 1.37f});
-      skipped.configure(b.looping, {0.2f, 1.37f});
+      mixed.configure(a.looping, settings(0.2f, 1.37f));
+      skipped.configure(b.looping, settings(0.2f, 1.37f));
     }
     size_t n = 700 + size_t(i % 5) * 61;
     mixed.mix(block.data(), n);
