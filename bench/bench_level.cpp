@@ -3,10 +3,12 @@
 // fresh data folder, until 10,000 frames of the level were played. Only frames of a run count
 // and are timed. Reports frames per second of wall time, the peak resident memory, and the
 // whole frame against the physics module's step inside it (Box2D world step, pose sync and
-// contact delivery).
+// contact delivery), how many layout passes ran and frames were drawn among them, the median
+// frame and the share of time the slowest 1 % of frames take.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,8 @@
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2DModule.h"
+#include "engine/render/RenderModule.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "game/Options.h"
 #include "game/Program.h"
 #include "game/RunReporter.h"
@@ -71,6 +75,9 @@ struct Totals {
   int64_t frames = 0;          // frames of the level played
   double frameSeconds = 0;     // wall time of those frames
   PhysicsTiming physics;       // physics steps within them
+  int64_t layoutPasses = 0;    // UI layout passes within them
+  int64_t drawnFrames = 0;     // of them built for the screen (none headless without a screenshot)
+  std::vector<double> frameTimes;  // seconds of each
   int sessions = 0;
   int wins = 0;
   std::string firstReport;     // the first run's report line
@@ -116,12 +123,17 @@ bool playSession(const Options& options, int64_t budget, Totals& totals, std::st
     GameManagerBase* game = GameManagerBase::i();
     bool inRun = game && game->inGame;
     timing.counting = inRun;
+    RenderModule* render = RenderModule::current();
+    int64_t passes = LayoutRebuilder::passCount(), drawn = render ? render->drawnFrames() : 0;
     SteadyClock::time_point begin = SteadyClock::now();
     program.step();
     SteadyClock::time_point end = SteadyClock::now();
     if (inRun) {
       ++played;
       totals.frameSeconds += secondsBetween(begin, end);
+      totals.frameTimes.push_back(secondsBetween(begin, end));
+      totals.layoutPasses += LayoutRebuilder::passCount() - passes;
+      if (render) totals.drawnFrames += render->drawnFrames() - drawn;
     }
   }
   timing.counting = false;
@@ -191,6 +203,16 @@ void BM_Level1(benchmark::State& state) {
   state.counters["physics_steps"] = double(totals.physics.steps);
   state.counters["frame/physics"] = totals.frameSeconds / totals.physics.seconds;
   state.counters["peak_rss_MiB"] = double(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
+  // A few frames (a run's start and end store the progress, synced to disk) weigh much more
+  // than the rest: the median frame and the share of the slowest 1 % tell them apart.
+  std::vector<double> times = totals.frameTimes;
+  std::sort(times.begin(), times.end());
+  double slowest = 0;
+  for (size_t i = times.size() - times.size() / 100; i < times.size(); ++i) slowest += times[i];
+  state.counters["median_frame_us"] = times[times.size() / 2] * 1e6;
+  state.counters["slowest_1pct_share"] = slowest / totals.frameSeconds;
+  state.counters["layout_passes"] = double(totals.layoutPasses);
+  state.counters["drawn_frames"] = double(totals.drawnFrames);
   state.counters["sessions"] = totals.sessions;
   state.counters["wins"] = totals.wins;
   if (totals.differing)
@@ -222,9 +244,11 @@ int main(int argc, char** argv) {
   auto& c = reporter.counters;
   if (c.count("frame/physics"))
     std::printf("level_1: %.0f frames at %.0f fps; whole frame %.1f us, physics step %.1f us per frame (%.0f steps); "
-                "whole frame / physics step = %.2f; peak memory %.1f MiB; %.0f sessions, %.0f won\n",
+                "whole frame / physics step = %.2f; peak memory %.1f MiB; %.0f sessions, %.0f won; "
+                "%.0f layout passes, %.0f frames drawn; median frame %.1f us, the slowest 1%% of frames %.0f%% of the time\n",
                 double(kLevelFrames), c["fps"], c["frame_us"], c["physics_us"], c["physics_steps"], c["frame/physics"],
-                c["peak_rss_MiB"], c["sessions"], c["wins"]);
+                c["peak_rss_MiB"], c["sessions"], c["wins"], c["layout_passes"], c["drawn_frames"], c["median_frame_us"],
+                100 * c["slowest_1pct_share"]);
   benchmark::Shutdown();
   return 0;
 }

@@ -36,6 +36,7 @@
 #include "engine/services/Services.h"
 #include "engine/services/ServicesModule.h"
 #include "engine/services/SystemInfo.h"
+#include "engine/ui/UIModule.h"
 #include "framework/data/JSONComponent.h"
 #include "game/Wiring.h"
 #include "game/Autoplay.h"
@@ -329,9 +330,19 @@ bool Program::setUpModules() {
   // Headless runs mix offline, frame by frame, so they sound (and replay) the same every time.
   _audio = std::make_unique<AudioModule>(!headless);
   _engine->addModule(_audio.get());
+  // The layout pass runs at this point of every frame, drawn or not, so that what the game
+  // reads of the UI (rectangles, hit tests) never depends on which frames are drawn.
+  _ui = std::make_unique<UIModule>();
+  _engine->addModule(_ui.get());
   _offscreen = std::make_unique<OffscreenBackend>(false);
   _render = std::make_unique<RenderModule>(headless ? static_cast<RenderBackend*>(_offscreen.get()) : _window->backend());
   _engine->addModule(_render.get());
+  // Headless, only the frames read back are built: the screenshot's (every frame when it is
+  // of the last one, which is known only at the end).
+  if (!_options.screenshot.empty()) {
+    if (_options.screenshotFrame) _render->requestFrame(*_options.screenshotFrame);
+    else _render->setDrawEveryFrame(true);
+  }
   _physicsDebug = std::make_unique<PhysicsDebugDraw>();
   _physicsDebug->setEnabled(_options.physicsDebug);
   _screenshot = std::make_unique<ScreenshotAtFrame>(*_render, _options.screenshot, _options.screenshotFrame.value_or(-1));
@@ -348,7 +359,7 @@ bool Program::setUpModules() {
   if (SystemInfo* info = Services::systemInfo()) {
     RenderModule* render = _render.get();
     info->setScreenReader([render]() -> std::shared_ptr<ScreenPixels> {
-      auto tex = render->backend().readScreen();
+      auto tex = render->readScreen();
       if (!tex) return nullptr;
       auto px = std::make_shared<ScreenPixels>();
       px->width = tex->width();

@@ -16,6 +16,7 @@
 
 namespace engine {
 class AudioModule;
+class UIModule;
 class DataFolderLock;
 class Engine;
 class InputModule;
@@ -96,6 +97,7 @@ private:
   std::unique_ptr<engine::ServicesModule> _services;
   std::unique_ptr<engine::Physics2DModule> _physics;
   std::unique_ptr<engine::AudioModule> _audio;
+  std::unique_ptr<engine::UIModule> _ui;
   std::unique_ptr<engine::OffscreenBackend> _offscreen;
   std::unique_ptr<engine::RenderModule> _render;
   std::unique_ptr<engine::PhysicsDebugDraw> _physicsDebug;

@@ -71,9 +71,18 @@ void AudioModule::endFrame() {
     _elapsed += Time::unscaledDeltaTime();
     // Rounding the running total keeps the frame count exact over any number of frames.
     int64_t due = std::llround(_elapsed * _voices.outputRate()) - _mixedFrames;
+    // Without a listener (capture or sink) the voices only move on: same positions and ends,
+    // no samples summed.
+    const bool heard = _capturing || bool(_sink);
     _block.resize(2 * kBlockFrames);
     while (due > 0) {
       size_t n = size_t(std::min<int64_t>(due, int64_t(kBlockFrames)));
+      if (!heard) {
+        _voices.skip(n);
+        _mixedFrames += int64_t(n);
+        due -= int64_t(n);
+        continue;
+      }
       _voices.mix(_block.data(), n);
       if (_capturing) _captured.insert(_captured.end(), _block.begin(), _block.begin() + std::ptrdiff_t(2 * n));
       if (_sink) _sink(_block.data(), n);

@@ -2,7 +2,9 @@
 // The audio facility of the frame loop. With a device, SDL's audio thread pulls mixed
 // sound as it needs it; without one (headless runs, tests) each endFrame mixes exactly the
 // frames that the frame's unscaled time covers, so source positions follow the frame clock
-// and the output is the same on every run. Audio sources reach the module made last.
+// and the output is the same on every run; the samples themselves are summed only while
+// someone takes them (capture, sink), otherwise the voices just move on in time as they would.
+// Audio sources reach the module made last.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

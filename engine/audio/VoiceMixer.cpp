@@ -207,20 +207,22 @@ void VoiceMixer::mixVoice(Voice& v, float* out, size_t frames, float gain, float
       pos -= length;
       if (pos >= length) pos = std::fmod(pos, length);
     }
-    const int64_t i0 = int64_t(pos);
-    const float f = float(pos - double(i0));
-    const float* a = data + i0 * stride;
-    float l1 = 0, r1 = 0;
-    if (i0 + 1 < n) {
-      l1 = a[stride];
-      r1 = a[stride + right];
-    } else if (v.loop) {
-      l1 = data[0];
-      r1 = data[right];
+    if (out) {
+      const int64_t i0 = int64_t(pos);
+      const float f = float(pos - double(i0));
+      const float* a = data + i0 * stride;
+      float l1 = 0, r1 = 0;
+      if (i0 + 1 < n) {
+        l1 = a[stride];
+        r1 = a[stride + right];
+      } else if (v.loop) {
+        l1 = data[0];
+        r1 = data[right];
+      }
+      g = i < ramp ? g + slope : gain;
+      out[2 * i] += (a[0] + (l1 - a[0]) * f) * g;
+      out[2 * i + 1] += (a[right] + (r1 - a[right]) * f) * g;
     }
-    g = i < ramp ? g + slope : gain;
-    out[2 * i] += (a[0] + (l1 - a[0]) * f) * g;
-    out[2 * i + 1] += (a[right] + (r1 - a[right]) * f) * g;
     pos += step;
   }
   if (!v.loop && pos >= length) v.ended = true;  // played to its last frame in this block
@@ -230,6 +232,13 @@ void VoiceMixer::mixVoice(Voice& v, float* out, size_t frames, float gain, float
 
 void VoiceMixer::mix(float* out, size_t frames) {
   std::fill(out, out + 2 * frames, 0.0f);
+  mixOrSkip(out, frames);
+  for (size_t i = 0; i < 2 * frames; ++i) out[i] = softClip(out[i]);
+}
+
+void VoiceMixer::skip(size_t frames) { mixOrSkip(nullptr, frames); }
+
+void VoiceMixer::mixOrSkip(float* out, size_t frames) {
   std::lock_guard<std::mutex> g(_lock);
   const float listener = AudioListener::volume();
   const bool listenerPaused = AudioListener::pause();
@@ -248,7 +257,6 @@ void VoiceMixer::mix(float* out, size_t frames) {
     for (Voice& v : c.shots)
       if (!v.ended && !v.paused) mixVoice(v, out, frames, gain * v.scale, pitch);
   }
-  for (size_t i = 0; i < 2 * frames; ++i) out[i] = softClip(out[i]);
 }
 
 }  // namespace engine

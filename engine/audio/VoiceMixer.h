@@ -68,6 +68,9 @@ public:
 
   // Mixes `frames` stereo frames into `out` (interleaved L, R; overwritten).
   void mix(float* out, size_t frames);
+  // Moves every voice on by `frames` exactly as mix would (positions, ends), without making
+  // the sound: for offline frames that nobody listens to.
+  void skip(size_t frames);
   // Drops the ended voices and their clips (main thread).
   void reap();
   // Voices that have not ended, paused ones included.
@@ -93,6 +96,8 @@ private:
 
   Channel* find(ChannelId id);
   const Channel* find(ChannelId id) const;
+  // Mixes into `out`, or only moves the voices on when it is null.
+  void mixOrSkip(float* out, size_t frames);
   void mixVoice(Voice& v, float* out, size_t frames, float gain, float pitch);
 
   mutable std::mutex _lock;

@@ -19,6 +19,15 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {
 
 GameObject::~GameObject() = default;
 
+namespace {
+GameObject::HierarchyListener hierarchyListener = nullptr;
+void hierarchyChanged(GameObject* o) {
+  if (hierarchyListener) hierarchyListener(o);
+}
+}  // namespace
+
+void GameObject::setHierarchyListener(HierarchyListener listener) { hierarchyListener = listener; }
+
 GameObject* GameObject::create(std::string name, GameObject* parent) {
   if (!Engine::exists()) {
     Engine::reportMissing(cat("GameObject: cannot create ", name));
@@ -30,6 +39,7 @@ GameObject* GameObject::create(std::string name, GameObject* parent) {
     o->_parent = parent;
     p->setSceneRecursive(parent->_scene);
     parent->_children.push_back(std::move(o));
+    hierarchyChanged(p);
     if (parent->_activeInHierarchy) Engine::current().lifecycle().activate(p);
     return p;
   }
@@ -56,6 +66,7 @@ void GameObject::setLayer(int layer) {
 void GameObject::setActive(bool active) {
   if (_activeSelf == active || _destroying) return;
   _activeSelf = active;
+  hierarchyChanged(this);
   if (!parentActive()) return;
   if (active) Engine::current().lifecycle().activate(this);
   else Engine::current().lifecycle().deactivate(this);
@@ -63,6 +74,7 @@ void GameObject::setActive(bool active) {
 
 std::unique_ptr<GameObject> GameObject::detach() {
   std::unique_ptr<GameObject> self;
+  hierarchyChanged(this);
   if (_parent) {
     auto& kids = _parent->_children;
     auto it = std::find_if(kids.begin(), kids.end(), [this](auto& c) { return c.get() == this; });
@@ -101,6 +113,7 @@ void GameObject::setParent(GameObject* parent, bool worldPositionStays) {
     scene->addRoot(std::move(self));
   }
   _transform->markDirty();
+  hierarchyChanged(this);
   if (worldPositionStays) {
     _transform->setPosition(pos);
     _transform->setRotation(rot);
@@ -122,6 +135,7 @@ GameObject* GameObject::adoptChild(std::unique_ptr<GameObject> child, int index)
   c->_transform->markDirty();
   if (index < 0 || size_t(index) >= _children.size()) _children.push_back(std::move(child));
   else _children.insert(_children.begin() + index, std::move(child));
+  hierarchyChanged(c);
   if (_activeInHierarchy && c->_activeSelf) Engine::current().lifecycle().activate(c);
   return c;
 }
@@ -144,6 +158,7 @@ void GameObject::setSiblingIndex(int index) {
   list->erase(list->begin() + from);
   list->insert(list->begin() + to, std::move(self));
   if (!_parent) _scene->renumberRoots(size_t(std::min(from, to)));
+  hierarchyChanged(this);
 }
 
 GameObject* GameObject::findChild(std::string_view path) const {
@@ -174,6 +189,7 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
   Component* p = c.get();
   p->_gameObject = this;
   _components.push_back(std::move(c));
+  hierarchyChanged(this);
   if (_activeInHierarchy)
     if (auto* b = dynamic_cast<Behaviour*>(p)) Engine::current().lifecycle().added(b);
   return p;

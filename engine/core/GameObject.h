@@ -57,6 +57,11 @@ public:
   GameObject* adoptChild(std::unique_ptr<GameObject> child, int index = -1);
   int siblingIndex() const;
   void setSiblingIndex(int index);
+  // Told of every object that changes place in the hierarchy or its own active flag (moved,
+  // re-ordered, made under a parent, taken out, shown, hidden, given a component); the UI
+  // layout watches it.
+  using HierarchyListener = void (*)(GameObject* object);
+  static void setHierarchyListener(HierarchyListener listener);
   // The descendant at a path of names ("A/B"), or null.
   GameObject* findChild(std::string_view path) const;
   // "/Root/Child/This".

@@ -18,6 +18,7 @@ public:
   void drawFrame(const RenderFrame& frame) override;
   std::shared_ptr<Texture> readScreen() override;
   const char* name() const override { return "offscreen"; }
+  bool drawsEveryFrame() const override { return _eager; }
 
   // The last frame; null before the first.
   const std::shared_ptr<Texture>& framebuffer();

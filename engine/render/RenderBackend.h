@@ -17,6 +17,9 @@ public:
   // The last frame shown, as pixels (screenshots); null before the first frame.
   virtual std::shared_ptr<Texture> readScreen() = 0;
   virtual const char* name() const = 0;
+  // Whether every frame is shown (a window); false for one that draws only when read, which
+  // then needs only the frames that will be read.
+  virtual bool drawsEveryFrame() const { return true; }
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/OffscreenBackend.h"
@@ -115,6 +116,23 @@ Projector& projector() {
   static Projector p;
   return p;
 }
+// Whether a world box may show in a view: false when all its corners lie beyond one side of
+// the clip volume, so that every triangle inside it would be dropped as well.
+bool mayShow(const Bounds& b, const Matrix4x4& viewProjection) {
+  Vector3 lo = b.min(), hi = b.max();
+  uint8_t beyond = 0xFF;
+  for (int i = 0; i < 8 && beyond; ++i)
+    beyond &= outcode(viewProjection * Vector4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f));
+  return !beyond;
+}
+
+void drawTexturePasses(RenderFrame& frame) {
+  bool bilinear = QualitySettings::current().bilinearFiltering;
+  for (size_t i = 0; i < frame.passCount; ++i) {
+    RenderPass& p = frame.passes[i];
+    if (p.target) SoftwareRasterizer::drawPass(p, *p.target, 1, bilinear);
+  }
+}
 }  // namespace
 
 RenderModule::RenderModule(RenderBackend* backend) : _backend(backend) {
@@ -131,8 +149,9 @@ RenderModule::~RenderModule() {
 
 RenderModule* RenderModule::current() { return currentModule; }
 
-void RenderModule::buildCameraPass(const Camera& cam) {
-  RenderPass& pass = _frame.addPass();
+void RenderModule::buildCameraPass(RenderFrame& frame, const View& view) {
+  const Camera& cam = *view.camera;
+  RenderPass& pass = frame.addPass();
   pass.target = cam.targetTexture;
   pass.width = cam.targetWidth();
   pass.height = cam.targetHeight();
@@ -142,9 +161,11 @@ void RenderModule::buildCameraPass(const Camera& cam) {
   if (pass.viewport.width <= 0 || pass.viewport.height <= 0) return;
 
   const auto& entries = _queue.entries();
+  const Matrix4x4& vp = view.viewProjection;
   _order.clear();
   for (const auto& e : entries) {
-    bool mine = (e.kind == RenderQueue::Entry::World && Layers::inMask(e.layer, cam.cullingMask)) ||
+    bool mine = (e.kind == RenderQueue::Entry::World && Layers::inMask(e.layer, cam.cullingMask) &&
+                 (!e.bounded || mayShow(e.bounds, vp))) ||
                 (e.kind == RenderQueue::Entry::ForCamera && e.camera == &cam);
     if (mine) _order.push_back(e.sequence);
   }
@@ -156,7 +177,6 @@ void RenderModule::buildCameraPass(const Camera& cam) {
     return a < b;
   });
 
-  Matrix4x4 vp = cam.projectionMatrix() * cam.worldToCameraMatrix();
   Color baseTint = cam.vertexLit() ? cam.vertexLitTint : Color::white();
   const Material* replacement = cam.replacementMaterial().get();
   Projector& pr = projector();
@@ -165,31 +185,31 @@ void RenderModule::buildCameraPass(const Camera& cam) {
     const auto& e = entries[i];
     const DrawCommand& cmd = e.command;
     Color tint = baseTint;
-    std::shared_ptr<Texture> texture = cmd.texture;
+    const std::shared_ptr<Texture>* texture = &cmd.texture;
     if (replacement && e.kind == RenderQueue::Entry::World &&
         (cam.replacementTag().empty() || (e.source && e.source->compareTag(cam.replacementTag())))) {
       tint = tint * replacement->color;
-      if (replacement->mainTexture) texture = replacement->mainTexture;
+      if (replacement->mainTexture) texture = &replacement->mainTexture;
     }
     bool tinted = tint != Color::white();
     if (e.kind == RenderQueue::Entry::ForCamera) {
       if (!tinted) {
-        pass.append(texture, cmd.blend, cmd.clip, cmd.vertices.data(), cmd.vertices.size(), cmd.indices.data(),
+        pass.append(*texture, cmd.blend, cmd.clip, cmd.vertices.data(), cmd.vertices.size(), cmd.indices.data(),
                     cmd.indices.size());
         continue;
       }
-      pr.verts = cmd.vertices;
+      pr.verts.assign(cmd.vertices.begin(), cmd.vertices.end());
       for (Vertex2D& v : pr.verts) v.color = v.color * tint;
-      pass.append(texture, cmd.blend, cmd.clip, pr.verts.data(), pr.verts.size(), cmd.indices.data(), cmd.indices.size());
+      pass.append(*texture, cmd.blend, cmd.clip, pr.verts.data(), pr.verts.size(), cmd.indices.data(), cmd.indices.size());
       continue;
     }
     pr.project(cmd, vp, tint, tinted);
-    pass.append(texture, cmd.blend, cmd.clip, pr.verts.data(), pr.verts.size(), pr.idx.data(), pr.idx.size());
+    pass.append(*texture, cmd.blend, cmd.clip, pr.verts.data(), pr.verts.size(), pr.idx.data(), pr.idx.size());
   }
 }
 
-void RenderModule::buildScreenPass() {
-  RenderPass& pass = _frame.addPass();
+void RenderModule::buildScreenPass(RenderFrame& frame) {
+  RenderPass& pass = frame.addPass();
   pass.width = Screen::width();
   pass.height = Screen::height();
   pass.viewport = Rect(0, 0, float(pass.width), float(pass.height));
@@ -210,40 +230,102 @@ void RenderModule::buildScreenPass() {
   }
 }
 
-const RenderFrame& RenderModule::buildFrame() {
-  _queue.clear();
-  for (Renderer* r : Renderer::enabledRenderers())
-    if (r->isActiveAndEnabled()) r->submit(_queue);
-  RenderHooks::run(_queue);
-
-  _frame.reset();
-  _frame.screenWidth = Screen::width();
-  _frame.screenHeight = Screen::height();
-  std::vector<Camera*> cameras;
+void RenderModule::collectViews(bool screen) {
+  _views.clear();
   for (Camera* c : Camera::allCameras())
-    if (c->isActiveAndEnabled()) cameras.push_back(c);
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
-    bool ta = a->targetTexture != nullptr, tb = b->targetTexture != nullptr;
+    if (c->isActiveAndEnabled() && (screen || c->targetTexture))
+      _views.push_back({c, c->projectionMatrix() * c->worldToCameraMatrix()});
+  std::stable_sort(_views.begin(), _views.end(), [](const View& a, const View& b) {
+    bool ta = a.camera->targetTexture != nullptr, tb = b.camera->targetTexture != nullptr;
     if (ta != tb) return ta;
-    return a->depth < b->depth;
+    return a.camera->depth < b.camera->depth;
   });
-  for (Camera* c : cameras) buildCameraPass(*c);
-  buildScreenPass();
+}
+
+void RenderModule::submitVisible() {
+  const std::vector<Renderer*>& renderers = Renderer::enabledRenderers();
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    Renderer* r = renderers[i];
+    if (!r || !r->isActiveAndEnabled()) continue;
+    int layer = r->gameObject()->layer();
+    Bounds b = r->bounds();
+    bool seen = false;
+    for (const View& v : _views)
+      if (Layers::inMask(layer, v.camera->cullingMask) && mayShow(b, v.viewProjection)) {
+        seen = true;
+        break;
+      }
+    if (!seen) continue;
+    size_t first = _queue.size();
+    r->submit(_queue);
+    _queue.setBounds(first, b);
+  }
+}
+
+void RenderModule::build(RenderFrame& frame, bool screen) {
+  _queue.clear();
+  submitVisible();
+  RenderHooks::run(_queue);
+  frame.reset();
+  frame.screenWidth = Screen::width();
+  frame.screenHeight = Screen::height();
+  for (const View& v : _views) buildCameraPass(frame, v);
+  if (screen) buildScreenPass(frame);
+}
+
+const RenderFrame& RenderModule::buildFrame() {
+  collectViews(true);
+  build(_frame, true);
   return _frame;
 }
 
+void RenderModule::requestFrame(int64_t frame) {
+  _requested.insert(std::upper_bound(_requested.begin(), _requested.end(), frame), frame);
+}
+
+bool RenderModule::drawsFrame() const {
+  if (_drawEveryFrame || _backend->drawsEveryFrame()) return true;
+  int64_t now = Time::frameCount();
+  for (int64_t f : _requested)
+    if (f >= now) return f == now;
+  return false;
+}
+
 void RenderModule::render() {
-  buildFrame();
-  bool bilinear = QualitySettings::current().bilinearFiltering;
-  for (size_t i = 0; i < _frame.passCount; ++i) {
-    RenderPass& p = _frame.passes[i];
-    if (p.target) SoftwareRasterizer::drawPass(p, *p.target, 1, bilinear);
+  ++_rendered;
+  bool draws = drawsFrame();
+  int64_t now = Time::frameCount();
+  while (!_requested.empty() && _requested.front() <= now) _requested.erase(_requested.begin());
+  if (draws) {
+    buildFrame();
+    drawTexturePasses(_frame);
+    _backend->drawFrame(_frame);
+    _stale = false;
+    ++_drawn;
+    return;
   }
-  _backend->drawFrame(_frame);
+  // Not shown: only the render textures, whose pixels may be read, are drawn.
+  _stale = true;
+  collectViews(false);
+  if (_views.empty()) return;
+  build(_textureFrame, false);
+  drawTexturePasses(_textureFrame);
+}
+
+std::shared_ptr<Texture> RenderModule::readScreen() {
+  if (_stale) {
+    // The render textures are this frame's already; drawing them again would blend twice
+    // where a camera does not clear.
+    buildFrame();
+    _backend->drawFrame(_frame);
+    _stale = false;
+    ++_drawn;
+  }
+  return _backend->readScreen();
 }
 
 bool RenderModule::saveScreenshot(const std::string& path) {
-  auto screen = _backend->readScreen();
+  auto screen = readScreen();
   if (!screen) {
     Log::error("RenderModule: no frame to save yet");
     return false;

@@ -24,4 +24,12 @@ void RenderQueue::submitForCamera(DrawCommand cmd, const Camera* camera) {
   push(std::move(cmd), Entry::ForCamera, 0, camera);
 }
 
+void RenderQueue::setBounds(size_t first, const Bounds& bounds) {
+  for (size_t i = first; i < _entries.size(); ++i)
+    if (_entries[i].kind == Entry::World) {
+      _entries[i].bounded = true;
+      _entries[i].bounds = bounds;
+    }
+}
+
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Rect.h"
@@ -61,10 +62,14 @@ public:
     const Camera* camera = nullptr;  // ForCamera: the camera
     uint32_t sequence = 0;           // submission order
     const GameObject* source = nullptr;  // World: the object drawing it, when known
+    bool bounded = false;            // World: `bounds` holds the world box of what it draws
+    Bounds bounds;
   };
   const std::vector<Entry>& entries() const { return _entries; }
   size_t size() const { return _entries.size(); }
   void clear() { _entries.clear(); }
+  // Gives the entries from index `first` on the world box of what they draw (for culling).
+  void setBounds(size_t first, const Bounds& bounds);
 
 private:
   void push(DrawCommand&& cmd, Entry::Kind kind, int layer, const Camera* camera);

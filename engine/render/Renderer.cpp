@@ -39,7 +39,7 @@ void Renderer::onDisable() {
   _slot = SIZE_MAX;
 }
 
-std::vector<Renderer*> Renderer::enabledRenderers() {
+const std::vector<Renderer*>& Renderer::enabledRenderers() {
   EnabledList& l = list();
   if (l.holes > 0) {
     size_t n = 0;

@@ -32,8 +32,9 @@ public:
   // Adds this frame's draw commands (called only while active and enabled).
   virtual void submit(RenderQueue& queue) = 0;
 
-  // Enabled renderers in enable order.
-  static std::vector<Renderer*> enabledRenderers();
+  // Enabled renderers in enable order. The list is kept between calls (no copy each frame);
+  // a renderer disabled while it is walked leaves null in its place.
+  static const std::vector<Renderer*>& enabledRenderers();
 
   void onEnable() override;
   void onDisable() override;

@@ -85,14 +85,14 @@ Vector2 Canvas::worldToScreen(Vector3 world) const {
 
 Vector2 Canvas::screenSize() { return {float(Screen::width()), float(Screen::height())}; }
 
-void Canvas::placeRoot() {
+bool Canvas::placeRoot() {
   RectTransform* rt = rectTransform();
-  if (!rt) return;
+  if (!rt) return false;
   Camera* cam = renderMode == RenderMode::ScreenSpaceCamera ? worldCamera.get() : nullptr;
   // A camera canvas without its camera is placed like an overlay.
   bool driven = renderMode != RenderMode::WorldSpace;
   rt->_drivenByCanvas = driven;
-  if (!driven) return;
+  if (!driven) return false;
   Vector2 screen = screenSize();
   Vector2 size = screen / _scaleFactor;
   bool resized = rt->_sizeDelta != size || rt->_anchorMin != Vector2() || rt->_anchorMax != Vector2() ||
@@ -121,6 +121,7 @@ void Canvas::placeRoot() {
   Vector3 s{scale, scale, scale};
   if (t->localScale() != s) t->setLocalScale(s);
   if (resized) rt->apply(true);
+  return resized;
 }
 
 void Canvas::addHook() {

@@ -59,8 +59,9 @@ public:
 
 private:
   friend class LayoutRebuilder;
-  // Places a screen-space root over the screen: rectangle, position, scale.
-  void placeRoot();
+  // Places a screen-space root over the screen: rectangle, position, scale. True when the
+  // rectangle changed (the tree then needs a layout pass).
+  bool placeRoot();
   void addHook();
   void removeHook();
 

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutRebuilder.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -14,11 +15,38 @@
 namespace engine {
 
 namespace {
+// An element size that a controller reads, as the last pass saw it.
+struct Watched {
+  Ref<UIBehaviour> owner;
+  ILayoutElement* element = nullptr;
+  ILayoutIgnorer* ignorer = nullptr;
+  float sizes[6] = {};
+  int priority = 0;
+  bool ignore = false;
+};
+
+void readSizes(const ILayoutElement& e, float out[6]) {
+  out[0] = e.minWidth();
+  out[1] = e.preferredWidth();
+  out[2] = e.flexibleWidth();
+  out[3] = e.minHeight();
+  out[4] = e.preferredHeight();
+  out[5] = e.flexibleHeight();
+}
+
 struct PassState {
   bool dirty = true;
   bool running = false;
   bool canvasesChanged = false;
-  int64_t lastFrame = -1;
+  int64_t passes = 0;
+  // A pass changed rectangles that it had read already (a group placing a child before that
+  // child's own controller sized it): the next frame's pass lays out again, until one
+  // changes nothing.
+  bool changedInPass = false;
+  bool again = false;
+  int64_t againAfter = -1;  // the frame of the pass that asked
+  std::vector<Watched> watched;
+  std::vector<GameObject*> order;  // kept between passes for its buffer
 };
 PassState& state() {
   static PassState s;
@@ -51,15 +79,88 @@ void controllers(GameObject* o, bool horizontal) {
     if (auto* i = uiInterface<ILayoutController>(b)) call(*i);
   }
 }
+// Whether an enabled controller on the object sets its children's rectangles (a group), or
+// its own (a self controller).
+bool hasController(GameObject* o, bool self) {
+  if (!o) return false;
+  for (auto& c : o->components()) {
+    UIBehaviour* b = uiCast<UIBehaviour>(c.get());
+    if (!b || !b->isActiveAndEnabled()) continue;
+    bool isSelf = uiInterface<ILayoutSelfController>(b) != nullptr;
+    if (self ? isSelf : (!isSelf && uiInterface<ILayoutController>(b))) return true;
+  }
+  return false;
+}
+
+// Keeps the sizes of the object's elements when a controller reads them: a group on the
+// parent or a self controller on the object. Controllers' own sizes follow from their
+// children, which are watched themselves.
+void watch(GameObject* o, std::vector<Watched>& out) {
+  if (!hasController(o->parent(), false) && !hasController(o, true)) return;
+  for (auto& c : o->components()) {
+    UIBehaviour* b = uiCast<UIBehaviour>(c.get());
+    if (!b || !b->isActiveAndEnabled() || uiInterface<ILayoutController>(b)) continue;
+    ILayoutElement* e = uiInterface<ILayoutElement>(b);
+    ILayoutIgnorer* ig = uiInterface<ILayoutIgnorer>(b);
+    if (!e && !ig) continue;
+    Watched& w = out.emplace_back();
+    w.owner = Ref<UIBehaviour>(b);
+    w.element = e;
+    w.ignorer = ig;
+    if (e) {
+      readSizes(*e, w.sizes);
+      w.priority = e->layoutPriority();
+    }
+    if (ig) w.ignore = ig->ignoreLayout();
+  }
+}
 }  // namespace
 
 void LayoutRebuilder::canvasesChanged() {
   state().canvasesChanged = true;
   state().dirty = true;
+  GameObject::setHierarchyListener(&LayoutRebuilder::hierarchyChanged);
+}
+
+void LayoutRebuilder::hierarchyChanged(GameObject* object) {
+  if (RectTransform::of(object)) markDirty();
+}
+
+int64_t LayoutRebuilder::passCount() { return state().passes; }
+
+void LayoutRebuilder::checkInputs() {
+  PassState& s = state();
+  if (s.running) return;
+  for (Canvas* c : Canvas::enabledCanvases()) {
+    if (!c->isRootCanvas()) continue;
+    if (auto* scaler = c->getComponent<CanvasScaler>(); scaler && scaler->isActiveAndEnabled()) scaler->handle();
+    if (c->placeRoot()) s.dirty = true;
+  }
+  if (s.dirty) return;
+  for (const Watched& w : s.watched) {
+    UIBehaviour* b = w.owner.get();
+    if (!b || !b->isActiveAndEnabled()) {
+      s.dirty = true;
+      return;
+    }
+    if (w.element) {
+      float now[6];
+      readSizes(*w.element, now);
+      if (!std::equal(now, now + 6, w.sizes) || w.element->layoutPriority() != w.priority) {
+        s.dirty = true;
+        return;
+      }
+    }
+    if (w.ignorer && w.ignorer->ignoreLayout() != w.ignore) {
+      s.dirty = true;
+      return;
+    }
+  }
 }
 
 void LayoutRebuilder::markDirty() {
-  if (!state().running) state().dirty = true;
+  if (state().running) state().changedInPass = true;
+  else state().dirty = true;
 }
 
 bool LayoutRebuilder::isDirty() { return state().dirty; }
@@ -77,10 +178,12 @@ void LayoutRebuilder::layoutSubtree(GameObject* root) {
 
 void LayoutRebuilder::sweep(GameObject* root, std::vector<Ref<GameObject>>& resized, std::vector<Ref<GameObject>>& moved,
                             std::vector<Ref<GameObject>>* all) {
-  std::vector<GameObject*> order;
+  std::vector<GameObject*>& order = state().order;
+  order.clear();
   collect(root, order);
   for (GameObject* o : order) {
     if (all) all->emplace_back(o);
+    watch(o, state().watched);
     RectTransform* rt = RectTransform::of(o);
     if (!rt) continue;
     rt->apply(false);
@@ -118,6 +221,8 @@ void LayoutRebuilder::forceRebuild(RectTransform* rt) {
   layoutSubtree(rt->gameObject());
   rt->apply(true);
   s.running = was;
+  // The frame's pass still tells the objects that changed.
+  if (!was) s.dirty = true;
 }
 
 void LayoutRebuilder::rebuildAll() {
@@ -125,7 +230,9 @@ void LayoutRebuilder::rebuildAll() {
   if (s.running) return;
   s.running = true;
   s.dirty = false;
-  s.lastFrame = Time::frameCount();
+  ++s.passes;
+  s.changedInPass = false;
+  s.watched.clear();
   std::vector<Ref<Canvas>> roots;
   for (Canvas* c : Canvas::enabledCanvases())
     if (c->isRootCanvas()) roots.emplace_back(c);
@@ -142,6 +249,10 @@ void LayoutRebuilder::rebuildAll() {
   for (auto& ref : roots)
     if (Canvas* c = ref.get()) sweep(c->gameObject(), resized, moved, canvases ? &all : nullptr);
   s.running = false;
+  if (s.changedInPass) {
+    s.again = true;
+    s.againAfter = Time::frameCount();
+  }
   // Outside the pass, so that what the callbacks change asks for another one.
   tell(moved, &UIBehaviour::onTransformParentChanged);
   tell(canvases ? all : moved, &UIBehaviour::onCanvasHierarchyChanged);
@@ -150,15 +261,20 @@ void LayoutRebuilder::rebuildAll() {
 
 void LayoutRebuilder::update() {
   PassState& s = state();
-  if (s.dirty || s.lastFrame != Time::frameCount()) rebuildAll();
+  if (s.again && Time::frameCount() != s.againAfter) {
+    s.again = false;
+    s.dirty = true;
+  }
+  updateIfDirty();
 }
 
 void LayoutRebuilder::reset() {
   state().dirty = true;
-  state().lastFrame = -1;
+  state().watched.clear();
 }
 
 void LayoutRebuilder::updateIfDirty() {
+  checkInputs();
   if (state().dirty) rebuildAll();
 }
 

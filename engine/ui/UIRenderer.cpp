@@ -15,7 +15,8 @@ void UIRenderer::draw(Canvas* canvas, RenderQueue& queue) {
   bool world = mode == RenderMode::WorldSpace;
   int layer = canvas->sortingLayerValue();
   int order = canvas->sortingOrder;
-  VertexHelper vh;
+  // Kept between calls: its buffers serve every graphic of every frame.
+  static VertexHelper vh;
   CanvasWalk::visit(canvas, [&](const GraphicVisit& v) {
     if (!v.visible || v.alpha <= 0.0f) return;
     if (v.clip && (v.clip->width <= 0.0f || v.clip->height <= 0.0f)) return;

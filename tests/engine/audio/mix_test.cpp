@@ -1,8 +1,10 @@
 #include <cmath>
+#include <vector>
 
 #include "AudioFixture.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/VoiceMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
@@ -326,4 +328,51 @@ TEST_F(AudioMixTest, WithoutModuleStaysSilentAndSafe) {
   frames(1);
   EXPECT_TRUE(s->isPlaying());
   EXPECT_EQ(s->timeSamples(), kFramesPerStep);
+}
+
+// Offline frames that nobody takes are skipped, not mixed: the voices must still move on
+// exactly as mixing moves them (same positions, same ends), or a game reading a source's
+// time or whether it plays would see something else.
+TEST(VoiceMixerSkip, MovesVoicesExactlyAsMixing) {
+  auto clip = audiotest::sine(44100, 330, 1, 0.2f);
+  VoiceMixer mixed(48000), skipped(48000);
+  struct Voices {
+    VoiceMixer::ChannelId looping, once;
+  };
+  auto settings = [](float volume, float pitch) {
+    VoiceMixer::ChannelSettings s;
+    s.volume = volume;
+    s.pitch = pitch;
+    return s;
+  };
+  auto start = [&](VoiceMixer& m) {
+    Voices v{m.createChannel(settings(0.8f, 1.37f)), m.createChannel(settings(0.5f, 0.9f))};
+    m.play(v.looping, clip, true, 0);
+    m.play(v.once, clip, false, 100.5);
+    m.playOneShot(v.once, clip, 0.5f);
+    return v;
+  };
+  Voices a = start(mixed), b = start(skipped);
+  std::vector<float> block(2 * 1000);
+  bool ended = false;
+  for (int i = 0; i < 120; ++i) {
+    SCOPED_TRACE(i);
+    if (i == 30) {
+      // A gain change mid-way (a ramp while mixing).
+      mixed.configure(a.looping, settings(0.2f, 1.37f));
+      skipped.configure(b.looping, settings(0.2f, 1.37f));
+    }
+    size_t n = 700 + size_t(i % 5) * 61;
+    mixed.mix(block.data(), n);
+    skipped.skip(n);
+    ASSERT_EQ(mixed.position(a.looping), skipped.position(b.looping));
+    ASSERT_EQ(mixed.position(a.once), skipped.position(b.once));
+    ASSERT_EQ(mixed.isPlaying(a.once), skipped.isPlaying(b.once));
+    mixed.reap();
+    skipped.reap();
+    ASSERT_EQ(mixed.voiceCount(), skipped.voiceCount());
+    ended = ended || !mixed.isPlaying(a.once);
+  }
+  EXPECT_TRUE(ended) << "the plain clip and its one-shot played to their end";
+  EXPECT_TRUE(mixed.isPlaying(a.looping));
 }
