@@ -32,4 +32,14 @@ void Prefs::deleteKey(std::string_view key) { store().deleteKey(key); }
 void Prefs::deleteAll() { store().deleteAll(); }
 bool Prefs::save() { return store().save(); }
 
+Prefs::SaveGroup::SaveGroup() : _store(&store()) { _store->holdSaves(); }
+
+Prefs::SaveGroup::~SaveGroup() { close(); }
+
+bool Prefs::SaveGroup::close() {
+  PrefsStore* s = _store;
+  _store = nullptr;
+  return !s || s->releaseSaves();
+}
+
 }  // namespace engine

@@ -27,6 +27,20 @@ public:
   static void deleteAll();
   static bool save();
 
+  // Holds the saves of the store installed at its making while alive (PrefsStore::holdSaves).
+  class SaveGroup {
+  public:
+    SaveGroup();
+    ~SaveGroup();
+    SaveGroup(const SaveGroup&) = delete;
+    SaveGroup& operator=(const SaveGroup&) = delete;
+    // Ends the hold now (once); false when the save it made failed.
+    bool close();
+
+  private:
+    PrefsStore* _store;
+  };
+
 private:
   friend class PrefsStore;
   // A store being destroyed uninstalls itself.

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
 
 namespace engine {
@@ -408,7 +409,9 @@ void SceneBuilder::attach(Scene* scene, BuiltObjects built) {
     roots.emplace_back(r.get());
     scene->addRoot(std::move(r));
   }
-  // Wakes in file order; an earlier object's awake may destroy a later one.
+  // Wakes in file order; an earlier object's awake may destroy a later one. What the wakes
+  // store goes to disk in one transaction, as with starts.
+  Prefs::SaveGroup saves;
   for (auto& r : roots)
     if (GameObject* g = r.get(); g && g->activeSelf() && !g->activeInHierarchy()) Engine::current().lifecycle().activate(g);
 }

@@ -115,6 +115,41 @@ TEST_F(PrefsStoreTest, UnsavedChangesAreLostAtReopen) {
   EXPECT_FALSE(s.hasKey("extra"));
 }
 
+// Saves asked for while held make one transaction at the last release: nothing of them is on
+// disk before it, all of it after; the facade's groups hold the installed store.
+TEST_F(PrefsStoreTest, HeldSavesBecomeOneTransactionAtTheLastRelease) {
+  {
+    PrefsStore s;
+    ASSERT_TRUE(s.open(_path));
+    Prefs::install(&s);
+    {
+      Prefs::SaveGroup outer;
+      for (int i = 0; i < 5; ++i) {
+        Prefs::SaveGroup inner;
+        Prefs::setInt(cat("doc", i), i);
+        EXPECT_TRUE(Prefs::save());
+      }  // each inner group ends, still held by the outer one
+      EXPECT_EQ(s.syncedSaves(), 0);
+      PrefsStore reader;
+      ASSERT_TRUE(reader.open(_path));
+      EXPECT_FALSE(reader.hasKey("doc0"));
+      EXPECT_TRUE(outer.close());
+      EXPECT_TRUE(outer.close());  // once
+    }
+    EXPECT_EQ(s.syncedSaves(), 1);
+    s.holdSaves();
+    EXPECT_TRUE(s.releaseSaves());  // nothing asked for: no transaction
+    EXPECT_TRUE(s.releaseSaves());  // unheld: nothing to end
+    EXPECT_EQ(s.syncedSaves(), 1);
+    s.setInt("late", 1);  // set while unheld, saved by the next save
+    Prefs::install(nullptr);
+  }
+  PrefsStore s;
+  ASSERT_TRUE(s.open(_path));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.getInt(cat("doc", i), -1), i);
+  EXPECT_FALSE(s.hasKey("late"));
+}
+
 TEST_F(PrefsStoreTest, ReadingAnotherKindGivesTheDefault) {
   PrefsStore s;
   s.setInt("i", 5);
