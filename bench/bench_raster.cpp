@@ -7,11 +7,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -118,6 +120,23 @@ BENCHMARK(BM_LevelFrame)
     ->ArgNames({"way", "quality"})
     ->ArgsProduct({{Previous, Ours, Sdl}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
+
+// The floor of any way of drawing the frame: clearing a frame buffer of the screen's size.
+void BM_FrameBufferMemset(benchmark::State& state) {
+  const RenderFrame* frame = levelFrame();
+  if (!frame) {
+    state.SkipWithError("level_1 did not reach frame 300");
+    return;
+  }
+  std::vector<uint8_t> pixels(size_t(frame->screenWidth) * size_t(frame->screenHeight) * 4);
+  uint8_t value = 0;
+  for (auto _ : state) {
+    std::memset(pixels.data(), value++, pixels.size());
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_FrameBufferMemset)->Unit(benchmark::kMillisecond);
 
 // Keeps ms per frame of each way and quality to print the comparison at the end.
 class RasterReporter : public benchmark::ConsoleReporter {

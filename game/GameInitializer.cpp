@@ -76,10 +76,11 @@ void GameInitializer::start() {
     initCommodities();
     initItems();
     initItemModifiers();
-    // Everything read so far is written in the next frame, so the seeded state is stored whole.
+    // The seeded documents and the mark go to disk in one transaction (with what the other
+    // starts of this pass store): a start stopped before it seeds again, never half.
     JSONComponent::setAllAsChanged();
     engine::Prefs::setInt(INITIALIZED_KEY, 1);
-    engine::Prefs::save();
+    JSONComponent::writeAllChanged();
   } else {
     // A commodity whose stored document was damaged (kept aside and logged by its bundle)
     // starts again from its first-run amount, so the game stays playable.

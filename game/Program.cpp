@@ -129,6 +129,26 @@ private:
   std::string _error;
 };
 
+// Counts the synced saves of the stored progress, and the most that one frame made, for the
+// log at the end.
+class Program::SaveCount final : public EngineModule {
+public:
+  explicit SaveCount(PrefsStore& store) : _store(store), _atFrameStart(store.syncedSaves()) {}
+  void endFrame() override {
+    _most = std::max(_most, _store.syncedSaves() - _atFrameStart);
+    _atFrameStart = _store.syncedSaves();
+  }
+  std::string summary() const {
+    return cat("Tumblewisp: ", _store.syncedSaves(), " synced saves of the stored progress, at most ", _most,
+               " in one frame");
+  }
+
+private:
+  PrefsStore& _store;
+  int _atFrameStart;
+  int _most = 0;
+};
+
 // Writes the screenshot at its frame, after that frame was drawn.
 class Program::ScreenshotAtFrame final : public EngineModule {
 public:
@@ -295,6 +315,8 @@ bool Program::setUpModules() {
   _signals = std::make_unique<SignalWatch>(*_engine);
   _engine->addModule(_signals.get());
   _sceneLoads = std::make_unique<SceneLoadWatch>(*_engine);
+  _saveCount = std::make_unique<SaveCount>(*_prefs);
+  _engine->addModule(_saveCount.get());
   // Headless, the screen is the one the recorded positions refer to.
   if (headless && _session.screenWidth > 0) Screen::setSize(_session.screenWidth, _session.screenHeight);
   // Module order is frame order within each phase: the window's events reach the input
@@ -386,6 +408,7 @@ int Program::finish() {
   _engine->shutdown();
   WebRequests::shared().abortAll();
   Prefs::save();
+  Log::info(_saveCount->summary());
   LocalCrashReports::uninstallSignalHandler();
   // A session whose progress was not all stored must not look like a good one.
   const bool savesFailed = _prefs && _prefs->failedSaves() > 0;

@@ -71,6 +71,7 @@ private:
   class AutoplayKeeper;
   class ReplayEnd;
   class SceneLoadWatch;
+  class SaveCount;
 
   bool setUpSession();
   bool setUpModules();
@@ -90,6 +91,7 @@ private:
   std::unique_ptr<engine::Engine> _engine;
   std::unique_ptr<SignalWatch> _signals;
   std::unique_ptr<SceneLoadWatch> _sceneLoads;
+  std::unique_ptr<SaveCount> _saveCount;
   std::unique_ptr<engine::WindowModule> _window;      // only with a window
   std::unique_ptr<engine::InputModule> _input;
   std::unique_ptr<engine::InputRecorder> _recorder;

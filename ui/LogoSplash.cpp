@@ -33,6 +33,8 @@ void LogoSplash::update() {
 void LogoSplash::startAnimation() {
   invoke("playAudio", audioStartTime);
   invoke("loadGame", splashLength);
+  // The splash's seconds are for reading the next scene's file.
+  if (!nextSceneName.empty()) SceneManager::preloadScene(nextSceneName);
   if (UIAnimation* z = zoom.get()) z->play();
   if (AudioSource* bg = bgAudio.get()) bg->play();
 }

@@ -1,9 +1,14 @@
 #include "engine/audio/AudioClip.h"
 
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/audio/AudioDecoding.h"
 #include "engine/core/Log.h"
@@ -22,6 +27,56 @@ ClipCache& cache() {
   return c;
 }
 
+std::atomic<bool> backgroundDecoding{true};
+
+// One thread converts the samples of loaded clips in turn; started with the first.
+class Converter {
+public:
+  ~Converter() {
+    {
+      std::lock_guard<std::mutex> g(_lock);
+      _stopping = true;
+    }
+    _wake.notify_one();
+    if (_thread.joinable()) _thread.join();  // after the jobs left in the queue
+  }
+
+  // Throws std::system_error when no thread can be started.
+  void add(std::function<void()> job) {
+    std::lock_guard<std::mutex> g(_lock);
+    if (!_thread.joinable()) _thread = std::thread([this] { work(); });
+    _jobs.push_back(std::move(job));
+    _wake.notify_one();
+  }
+
+private:
+  using Job = std::function<void()>;
+
+  void work() {
+    std::unique_lock<std::mutex> g(_lock);
+    for (;;) {
+      _wake.wait(g, [this] { return _stopping || !_jobs.empty(); });
+      if (_jobs.empty()) return;
+      Job job = std::move(_jobs.front());
+      _jobs.pop_front();
+      g.unlock();
+      job();
+      g.lock();
+    }
+  }
+
+  std::mutex _lock;
+  std::condition_variable _wake;
+  std::deque<Job> _jobs;
+  bool _stopping = false;
+  std::thread _thread;
+};
+
+Converter& converter() {
+  static Converter c;
+  return c;
+}
+
 bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
@@ -29,17 +84,19 @@ bool endsWith(std::string_view s, std::string_view tail) {
 std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  // In blocks: a copy through stream iterators costs milliseconds per megabyte.
+  // In blocks: a copy through stream iterators costs milliseconds per megabyte. The file's
+  // size first, so that a whole file is one read into its final buffer.
   std::vector<uint8_t> bytes;
   std::error_code ec;
-  if (auto size = std::filesystem::file_size(path, ec); !ec) bytes.reserve(size_t(size));
-  constexpr size_t kBlock = size_t(1) << 16;
+  size_t block = size_t(1) << 16;
+  if (auto size = std::filesystem::file_size(path, ec); !ec && size > 0) block = size_t(size) + 1;
   for (;;) {
     size_t have = bytes.size();
-    bytes.resize(have + kBlock);
-    in.read(reinterpret_cast<char*>(bytes.data() + have), std::streamsize(kBlock));
+    bytes.resize(have + block);
+    in.read(reinterpret_cast<char*>(bytes.data() + have), std::streamsize(block));
     bytes.resize(have + size_t(in.gcount()));
     if (!in) break;
+    block = size_t(1) << 16;  // the file grew meanwhile
   }
   if (in.bad()) return std::nullopt;
   return bytes;
@@ -52,6 +109,16 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<
       _channels(channels),
       _samples(int64_t(samples.size()) / channels),
       _data(std::move(samples)) {}
+
+void AudioClip::waitForData() const {
+  std::call_once(_converted, [this] {
+    _convert();
+    _convert = nullptr;  // with the file's bytes
+  });
+  _ready.store(true, std::memory_order_release);
+}
+
+void AudioClip::setBackgroundDecoding(bool on) { backgroundDecoding = on; }
 
 std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, int frequency, int channels, std::vector<float> samples) {
   if (frequency < 1 || channels < 1 || samples.size() % size_t(channels) != 0) {
@@ -87,6 +154,30 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view path, std::string* e
         if (auto clip = it->second.lock()) return clip;
     }
     auto bytes = readFile(*full);
+    std::optional<PlainWav> plain;
+    if (bytes && backgroundDecoding && endsWith(rel, ".wav")) plain = plainWavLayout(*bytes);
+    if (plain) {
+      auto clip = std::make_shared<AudioClip>(std::filesystem::path(rel).stem().string(), plain->frequency,
+                                              plain->channels, std::vector<float>());
+      clip->_path = std::string(path);
+      clip->_samples = int64_t(plain->frames);
+      clip->_ready = false;
+      // The clip waits for this in its destructor, so the task may write into it.
+      clip->_convert = [target = clip.get(), bytes = std::move(*bytes), layout = *plain] {
+        target->_data = plainWavSamples(bytes, layout);
+      };
+      // Ahead of use on the conversion thread; a clip wanted sooner converts on the spot.
+      try {
+        converter().add([weak = std::weak_ptr<AudioClip>(clip)] {
+          if (auto alive = weak.lock()) alive->waitForData();
+        });
+      } catch (const std::system_error&) {
+        // No thread to be had: converted when first used.
+      }
+      std::lock_guard<std::mutex> g(c.lock);
+      c.clips[*full] = clip;
+      return clip;
+    }
     std::string why;
     std::optional<DecodedAudio> decoded;
     if (!bytes) why = "cannot be read";

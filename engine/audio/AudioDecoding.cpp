@@ -79,6 +79,50 @@ std::optional<DecodedAudio> decodeWav(const std::vector<uint8_t>& bytes, std::st
 }
 
 namespace {
+uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+}  // namespace
+
+std::optional<PlainWav> plainWavLayout(const std::vector<uint8_t>& bytes) {
+  const std::vector<uint8_t>& b = bytes;
+  if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(&b[8], "WAVE", 4) != 0) return std::nullopt;
+  if (chunkBeyondFile(b)) return std::nullopt;
+  PlainWav out;
+  bool haveFormat = false;
+  size_t blockAlign = 0;
+  for (size_t at = 12; at + 8 <= b.size();) {
+    const size_t length = le32(&b[at + 4]);
+    const uint8_t* body = &b[at + 8];
+    if (std::memcmp(&b[at], "fmt ", 4) == 0) {
+      // Anything but 16-bit integer PCM (other widths, float, compressed, extensible) is left
+      // to SDL, as is a second format chunk.
+      if (haveFormat || length < 16 || le16(body) != 1 || le16(body + 14) != 16) return std::nullopt;
+      out.channels = le16(body + 2);
+      out.frequency = int(le32(body + 4));
+      blockAlign = le16(body + 12);
+      if (out.channels < 1 || out.frequency < 1 || blockAlign != size_t(out.channels) * 2) return std::nullopt;
+      haveFormat = true;
+    } else if (std::memcmp(&b[at], "data", 4) == 0) {
+      if (!haveFormat) return std::nullopt;
+      out.dataOffset = at + 8;
+      out.frames = length / blockAlign;
+      return out;
+    }
+    at += 8 + length + (length & 1);
+  }
+  return std::nullopt;
+}
+
+std::vector<float> plainWavSamples(const std::vector<uint8_t>& bytes, const PlainWav& layout) {
+  const size_t n = layout.frames * size_t(layout.channels);
+  std::vector<float> out(n);
+  const uint8_t* p = bytes.data() + layout.dataOffset;
+  // As SDL's conversion of 16-bit samples: the value times 1/32768.
+  for (size_t i = 0; i < n; ++i) out[i] = float(int16_t(le16(p + 2 * i))) * (1.0f / 32768.0f);
+  return out;
+}
+
+namespace {
 // Vorbis at its lowest rates packs about ten frames into a byte; 32 samples per byte is room
 // for every real file.
 constexpr uint64_t maxSamplesPerByte = 32;

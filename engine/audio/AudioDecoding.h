@@ -19,4 +19,16 @@ struct DecodedAudio {
 std::optional<DecodedAudio> decodeWav(const std::vector<uint8_t>& bytes, std::string& error);
 std::optional<DecodedAudio> decodeOgg(const std::vector<uint8_t>& bytes, std::string& error);
 
+// Where the samples of a plain WAV file (RIFF, 16-bit PCM, its format before its data) are in
+// its bytes, read from the header alone. None for any other file: decodeWav reads those.
+struct PlainWav {
+  int frequency = 0;
+  int channels = 0;
+  size_t dataOffset = 0;  // first byte of the samples
+  size_t frames = 0;      // whole frames in the data chunk
+};
+std::optional<PlainWav> plainWavLayout(const std::vector<uint8_t>& bytes);
+// The float samples of such a file: the values decodeWav gives for it.
+std::vector<float> plainWavSamples(const std::vector<uint8_t>& bytes, const PlainWav& layout);
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Prefs.h"
 
 namespace engine {
 
@@ -90,6 +91,10 @@ void Lifecycle::added(Behaviour* b) {
 }
 
 void Lifecycle::runStarts() {
+  if (_pendingStart.empty()) return;
+  // What the starts store goes to disk in one transaction at the end of the pass: a scene's
+  // objects set themselves up together and tell no one anything before that.
+  Prefs::SaveGroup saves;
   // Starts may enable further behaviours; they are started in the same pass.
   for (size_t i = 0; i < _pendingStart.size(); ++i) {
     Behaviour* b = _pendingStart[i].get();

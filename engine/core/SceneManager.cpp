@@ -78,6 +78,8 @@ int SceneManager::buildIndexOf(std::string_view name) {
   return it == b.end() ? -1 : int(it - b.begin());
 }
 
+void SceneManager::preloadScene(std::string_view name) { SceneBuilder::preload(fileOf(name)); }
+
 bool SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
   // The loaded objects wake at once, which takes an engine.
   if (!Engine::exists()) {

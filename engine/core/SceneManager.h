@@ -38,6 +38,9 @@ public:
   // the scene file is missing or bad, or no engine exists; nothing of it is then loaded.
   static bool loadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   static bool loadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+  // Reads and parses the scene's file on another thread meanwhile, for a load of it to come
+  // (one that follows a splash); loading it works the same with or without this.
+  static void preloadScene(std::string_view name);
   // Loads over the next frames: the file is read in the next frame, the objects come alive in
   // the one after. Progress goes from 0 to 1.
   static std::shared_ptr<SceneLoadOperation> loadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);

@@ -6,8 +6,6 @@ namespace engine {
 
 namespace {
 PrefsStore* installed = nullptr;
-int batchDepth = 0;
-bool savePutOff = false;
 
 PrefsStore& memoryStore() {
   static PrefsStore s;
@@ -32,25 +30,17 @@ std::string Prefs::getString(std::string_view key, std::string_view def) { retur
 bool Prefs::hasKey(std::string_view key) { return store().hasKey(key); }
 void Prefs::deleteKey(std::string_view key) { store().deleteKey(key); }
 void Prefs::deleteAll() { store().deleteAll(); }
-bool Prefs::save() {
-  if (batchDepth > 0) {
-    savePutOff = true;
-    return true;
-  }
-  return store().save();
+bool Prefs::save() { return store().save(); }
+bool Prefs::saveNow() { return store().saveNow(); }
+
+Prefs::SaveGroup::SaveGroup() : _store(&store()) { _store->holdSaves(); }
+
+Prefs::SaveGroup::~SaveGroup() { close(); }
+
+bool Prefs::SaveGroup::close() {
+  PrefsStore* s = _store;
+  _store = nullptr;
+  return !s || s->releaseSaves();
 }
-
-void Prefs::beginSaveBatch() { ++batchDepth; }
-
-bool Prefs::endSaveBatch(bool save) {
-  if (batchDepth == 0) return store().save();
-  savePutOff = savePutOff || save;
-  if (--batchDepth > 0) return true;
-  const bool wanted = savePutOff;
-  savePutOff = false;
-  return wanted ? store().save() : true;
-}
-
-bool Prefs::inSaveBatch() { return batchDepth > 0; }
 
 }  // namespace engine

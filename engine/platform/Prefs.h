@@ -26,15 +26,22 @@ public:
   static void deleteKey(std::string_view key);
   static void deleteAll();
   static bool save();
+  // Saves at once even inside a save group or a hold of the store.
+  static bool saveNow();
 
-  // Puts off every save until the matching endSaveBatch, which saves once: changes made by
-  // several writers (goods handed out and the mark that they were) land in one transaction.
-  // Batches nest; save() inside one only notes that a save was asked for and answers true.
-  static void beginSaveBatch();
-  // Ends a batch; the outermost end saves (when asked for inside it, or `save`) and gives that
-  // save's result; an inner end gives true.
-  static bool endSaveBatch(bool save = false);
-  static bool inSaveBatch();
+  // Holds the saves of the store installed at its making while alive (PrefsStore::holdSaves).
+  class SaveGroup {
+  public:
+    SaveGroup();
+    ~SaveGroup();
+    SaveGroup(const SaveGroup&) = delete;
+    SaveGroup& operator=(const SaveGroup&) = delete;
+    // Ends the hold now (once); false when the save it made failed.
+    bool close();
+
+  private:
+    PrefsStore* _store;
+  };
 
 private:
   friend class PrefsStore;

@@ -114,6 +114,7 @@ void PrefsStore::close() {
   _dirty.clear();
   _clearAll = false;
   _failedSaves = 0;
+  _syncedSaves = 0;
   _lastSaveError.clear();
 }
 
@@ -335,7 +336,27 @@ void PrefsStore::deleteAll() {
   _clearAll = true;
 }
 
+void PrefsStore::holdSaves() { ++_holds; }
+
+bool PrefsStore::releaseSaves() {
+  if (_holds == 0 || --_holds > 0 || !_saveWanted) return true;
+  _saveWanted = false;
+  return save();
+}
+
+bool PrefsStore::saveNow() {
+  const int holds = _holds;
+  _holds = 0;
+  const bool ok = save();
+  _holds = holds;
+  return ok;
+}
+
 bool PrefsStore::save() {
+  if (_holds > 0) {
+    _saveWanted = true;
+    return true;
+  }
   if (!_opened) return true;
   if (!_db) {
     saveFailed(cat("cannot save ", _path, ": the file is not open"));
@@ -403,6 +424,7 @@ bool PrefsStore::save() {
   }
   _dirty.clear();
   _clearAll = false;
+  ++_syncedSaves;
   return true;
 }
 

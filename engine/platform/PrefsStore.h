@@ -45,9 +45,21 @@ public:
   // (never opened) returns true; a failure is logged, returns false and keeps the changes
   // for the next save.
   bool save();
+  // Saves asked for while held wait for the last release, which makes them one transaction
+  // (all of the changes or none, however the program stops). Holds are for stretches that tell
+  // nothing to anyone before they end: a save that must land before something is shown or
+  // reported is made outside them.
+  void holdSaves();
+  // Ends a hold; the last one saves when a save was asked for, false when that failed.
+  bool releaseSaves();
+  // Saves now, held or not: for changes that must be on disk before anything is told of them
+  // (a purchase delivered while a scene starts).
+  bool saveNow();
   // Saves that failed since open, and the reason of the last one (a full disk says so).
   int failedSaves() const { return _failedSaves; }
   const std::string& lastSaveError() const { return _lastSaveError; }
+  // Transactions committed to the file since open (a save with nothing changed makes none).
+  int syncedSaves() const { return _syncedSaves; }
 
 private:
   using Value = std::variant<int32_t, float, std::string>;
@@ -66,6 +78,9 @@ private:
   std::unordered_set<std::string> _dirty;  // keys set or deleted since the last save
   bool _clearAll = false;                  // deleteAll since the last save
   int _failedSaves = 0;
+  int _syncedSaves = 0;
+  int _holds = 0;
+  bool _saveWanted = false;
   std::string _lastSaveError;
 };
 

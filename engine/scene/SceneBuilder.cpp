@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <sstream>
+#include <system_error>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Engine.h"
@@ -12,15 +14,32 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
 
 namespace engine {
 
 namespace {
 
+// A file read and parsed off the main thread.
+struct Preloaded {
+  bool opened = false;
+  std::optional<JSONNode> doc;
+  std::string parseError;
+};
+
+std::optional<std::string> readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream buf;
+  buf << in.rdbuf();
+  return std::move(buf).str();
+}
+
 struct BuilderState {
   std::string contentRoot = "content";
   std::map<std::string, JSONNode, std::less<>> cache;
+  std::map<std::string, std::shared_future<Preloaded>, std::less<>> preloads;
   int templateDepth = 0;
 };
 
@@ -287,24 +306,62 @@ std::optional<JSONNode> SceneBuilder::readJSON(std::string_view rel, std::string
     error = cat(rel, ": not a file name inside the content folder");
     return std::nullopt;
   }
-  std::ifstream in(*path, std::ios::binary);
-  if (!in) {
-    error = cat(rel, ": no such file in ", s.contentRoot);
-    return std::nullopt;
-  }
-  std::stringstream buf;
-  buf << in.rdbuf();
+  std::optional<JSONNode> doc;
   std::string parseError;
-  auto doc = JSONNode::parse(buf.str(), &parseError);
+  if (auto pre = s.preloads.find(rel); pre != s.preloads.end()) {
+    Preloaded done = pre->second.get();
+    s.preloads.erase(pre);
+    // A file that could not be opened there is tried again here, and named if it still fails.
+    if (done.opened) {
+      doc = std::move(done.doc);
+      parseError = std::move(done.parseError);
+      if (!doc) {
+        error = cat(rel, ": malformed JSON: ", parseError);
+        return std::nullopt;
+      }
+    }
+  }
   if (!doc) {
-    error = cat(rel, ": malformed JSON: ", parseError);
-    return std::nullopt;
+    auto text = readText(*path);
+    if (!text) {
+      error = cat(rel, ": no such file in ", s.contentRoot);
+      return std::nullopt;
+    }
+    doc = JSONNode::parse(*text, &parseError);
+    if (!doc) {
+      error = cat(rel, ": malformed JSON: ", parseError);
+      return std::nullopt;
+    }
   }
   s.cache.emplace(std::string(rel), *doc);
   return doc;
 }
 
-void SceneBuilder::clearCache() { state().cache.clear(); }
+void SceneBuilder::preload(std::string_view rel) {
+  BuilderState& s = state();
+  if (s.cache.count(rel) || s.preloads.count(rel)) return;
+  auto path = resolve(rel);
+  if (!path) return;  // readJSON names the fault
+  try {
+    s.preloads.emplace(std::string(rel), std::async(std::launch::async, [full = *path] {
+                                           Preloaded p;
+                                           auto text = readText(full);
+                                           if (!text) return p;
+                                           p.opened = true;
+                                           p.doc = JSONNode::parse(*text, &p.parseError);
+                                           return p;
+                                         }).share());
+  } catch (const std::system_error&) {
+    // No thread to be had: the file is read when it is needed.
+  }
+}
+
+void SceneBuilder::clearCache() {
+  BuilderState& s = state();
+  s.cache.clear();
+  for (auto& [rel, pending] : s.preloads) pending.wait();
+  s.preloads.clear();
+}
 
 std::optional<BuiltObjects> SceneBuilder::buildFile(std::string_view rel, std::string& error) {
   auto doc = readJSON(rel, error);
@@ -352,7 +409,9 @@ void SceneBuilder::attach(Scene* scene, BuiltObjects built) {
     roots.emplace_back(r.get());
     scene->addRoot(std::move(r));
   }
-  // Wakes in file order; an earlier object's awake may destroy a later one.
+  // Wakes in file order; an earlier object's awake may destroy a later one. What the wakes
+  // store goes to disk in one transaction, as with starts.
+  Prefs::SaveGroup saves;
   for (auto& r : roots)
     if (GameObject* g = r.get(); g && g->activeSelf() && !g->activeInHierarchy()) Engine::current().lifecycle().activate(g);
 }

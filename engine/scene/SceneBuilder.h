@@ -45,6 +45,9 @@ public:
 
   // Reads (and caches) a content JSON file.
   static std::optional<JSONNode> readJSON(std::string_view relativePath, std::string& error);
+  // Starts reading and parsing a content JSON file on another thread, so that a readJSON of
+  // it soon after (the scene to come after a splash) finds it parsed or waits only for the rest.
+  static void preload(std::string_view relativePath);
   static void clearCache();
 
   // Builds every object of a file; the errors, one per line, when it fails.

@@ -387,11 +387,14 @@ bool LocalPurchases::deliver(Transaction& transaction, bool restored) {
   _delivering = true;
   // A copy: the handler may replace or uninstall itself while it runs.
   DeliveryHandler handler = _handler;
-  Prefs::beginSaveBatch();
+  // The goods and the mark that they were handed out land in one transaction, on disk before
+  // the ledger says delivered, also while the store holds its saves (a scene starting).
+  Prefs::SaveGroup group;
   const bool ok = handler(CompletedPurchase{productId, id, restored});
   if (ok && !restored) Prefs::setInt(mark, 1);
   if (ok && _goodsWriter) _goodsWriter();
-  const bool saved = Prefs::endSaveBatch(true);
+  const bool saved = Prefs::saveNow();
+  group.close();
   _delivering = false;
 
   Transaction* t = find(id);  // the handler may have started more

@@ -83,7 +83,8 @@ void JSONComponent::clearAll(bool immediately) {
 }
 
 bool JSONComponent::writeAllChanged() {
-  // A write may register components; work on a snapshot.
+  // A write may register components; work on a snapshot. One save for all of them.
+  Prefs::SaveGroup group;
   std::vector<Ref<JSONComponent>> flagged;
   for (auto& [name, ref] : getActiveJSONComponents())
     if (JSONComponent* c = ref.get(); c && c->changed) flagged.push_back(ref);
@@ -92,7 +93,9 @@ bool JSONComponent::writeAllChanged() {
       c->writeToLocalStorage();
       c->changed = false;
     }
-  return Prefs::save();
+  // Everything changed so far, documents or not; within an outer group, at its end.
+  Prefs::save();
+  return group.close();
 }
 
 void JSONComponent::awake() {
@@ -108,9 +111,14 @@ void JSONComponent::awake() {
 }
 
 void JSONComponent::update() {
+  // The first changed document of a frame writes every changed one, in one synced save (a run's
+  // start changes them all at once); the others then find nothing left to write. Itself first:
+  // a component never read is not among the registered ones.
   if (!changed) return;
+  Prefs::SaveGroup group;
   writeToLocalStorage();
   changed = false;
+  writeAllChanged();
 }
 
 void JSONComponent::onDestroy() {

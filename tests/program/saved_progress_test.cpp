@@ -2,6 +2,7 @@
 // progress: the passed level, the level it opened and the coins won.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -111,6 +112,26 @@ TEST(SavedProgress, ASecondRunOnTheSameDataFolderKeepsLevelsAndCoins) {
 
 // A folder that an earlier build left keeps its coins: the scene's Commodities bundle reads the
 // stored document, the next win's coins are added to them, and the sum is stored.
+// A first run's start seeds every stored document (commodities, inventories, timers, stats) and
+// the set-up of the main scene's objects; each frame of it stores what it changed in one synced
+// save, so a kill leaves each frame's changes whole or not at all. The log counts the saves.
+TEST(SavedProgress, AFirstRunStartStoresEachFrameInOneSyncedSave) {
+  const std::string data = ProgramRun::freshFolder("one_save_a_frame");
+  ASSERT_EQ(ProgramRun::run({"--headless", "--frames", "240", "--data-dir", data}).exitCode, 0);
+  std::ifstream log(data + "/tumblewisp.log");
+  std::string line, summary;
+  while (std::getline(log, line))
+    if (line.find("synced saves of the stored progress") != std::string::npos) summary = line;
+  ASSERT_FALSE(summary.empty()) << ProgramRun::logOf(data);
+  EXPECT_NE(summary.find("at most 1 in one frame"), std::string::npos) << summary;
+  int saves = -1;
+  ASSERT_EQ(std::sscanf(summary.substr(summary.find("Tumblewisp: ")).c_str(), "Tumblewisp: %d synced", &saves), 1);
+  EXPECT_GE(saves, 2);  // the seeded documents, then the main scene's first stats
+  EXPECT_LE(saves, 4) << summary;
+  // And the seeded state is there.
+  EXPECT_TRUE(readProgress(data).coins.has_value()) << ProgramRun::logOf(data);
+}
+
 TEST(SavedProgress, AFolderFromBeforeKeepsItsCoins) {
   std::string data = ProgramRun::freshFolder("progress-before");
   ASSERT_EQ(ProgramRun::run({"--headless", "--frames", "240", "--data-dir", data}).exitCode, 0);

@@ -632,6 +632,12 @@ void World2D::flush() {
         l->flushSlot = i;
       }
     _contacts.setRebuilding(true);
+    // Every old fixture goes before any new one is made: Box2D searches its list of proxies
+    // made since the last step on each removal, which grows with every fixture made, so
+    // interleaving the two would make a flush of many changes quadratic. Last first, so
+    // that the proxies are made again under the ids they had.
+    for (size_t i = _building.size(); i-- > 0;)
+      if (ColliderLink* l = _building[i]; l && l->owner->_link == l) destroyFixtures(l);
     for (size_t i = 0; i < _building.size(); ++i) {
       ColliderLink* l = _building[i];
       if (!l) continue;

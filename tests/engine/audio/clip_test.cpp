@@ -3,6 +3,7 @@
 
 #include "AudioFixture.h"
 #include "OggEncoder.h"
+#include "engine/audio/AudioDecoding.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
@@ -81,6 +82,41 @@ TEST_F(AudioClipTest, MissingOrBadFilesGiveNull) {
   }
   EXPECT_EQ(AudioClip::fromSamples("odd", 48000, 2, {0.1f, 0.2f, 0.3f}), nullptr);
   EXPECT_EQ(AudioClip::fromSamples("norate", 0, 1, {0.1f}), nullptr);
+}
+
+// Plain 16-bit files are converted off the loading thread: their layout is known at once, their
+// samples are those SDL's path gives (the one every other file and the previous loading take),
+// and a clip dropped before its conversion ran is simply gone.
+TEST_F(AudioClipTest, PlainWavsConvertElsewhereToTheSameSamples) {
+  struct Case {
+    int rate, channels, bits;
+    int64_t frames;
+  };
+  const Case cases[] = {{44100, 1, 16, 30000}, {22050, 2, 16, 7001}, {11025, 2, 8, 500}, {8000, 1, 16, 0}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bits << "-bit, " << c.channels << " channels");
+    std::vector<float> s = signal(c.rate, c.channels, c.frames);
+    for (size_t i = 0; i < s.size(); i += 97) s[i] = i % 2 ? -1.0f : 0.999f;  // the ends of the range
+    std::vector<uint8_t> bytes = audiotest::wavFile(c.rate, c.channels, c.bits, s);
+    std::string name = "sfx/plain" + std::to_string(n++);
+    writeContent(name + ".wav", bytes);
+    std::string error;
+    auto expected = decodeWav(bytes, error);
+    ASSERT_TRUE(expected) << error;
+    for (bool background : {true, false}) {
+      SCOPED_TRACE(background ? "converted elsewhere" : "decoded in the load");
+      AudioClip::setBackgroundDecoding(background);
+      auto clip = AudioClip::load(name);
+      AudioClip::setBackgroundDecoding(true);
+      ASSERT_NE(clip, nullptr);
+      EXPECT_EQ(clip->samples(), c.frames);
+      EXPECT_EQ(clip->frequency(), c.rate);
+      EXPECT_EQ(clip->channels(), c.channels);
+      EXPECT_EQ(clip->data(), expected->samples);
+    }
+    AudioClip::load(name).reset();  // dropped at once
+  }
 }
 
 TEST_F(AudioClipTest, DecodesOgg) {

@@ -125,6 +125,32 @@ TEST_F(EngineTest, BadSceneFilesNameTheProblemAndLoadNothing) {
   }
 }
 
+// A scene read and parsed ahead (during a splash) loads as it would without; a file that was
+// missing or broken then fails or loads the same way, with its problem logged once.
+TEST_F(EngineTest, APreloadedSceneLoadsAsItWouldWithout) {
+  writeContent("scenes/level.json", levelScene);
+  SceneManager::preloadScene("level");
+  SceneManager::preloadScene("level");  // once is enough
+  ASSERT_TRUE(SceneManager::loadScene("level", LoadSceneMode::Additive));
+  auto* pet = SceneManager::getSceneByName("level")->find("Level/Pet")->getComponent<Recorder>();
+  EXPECT_EQ(pet->target.get(), findObject("/Level/Goal"));
+  EXPECT_EQ(pet->numbers, (std::vector<int>{1, 2, 3}));
+
+  writeContent("scenes/bad.json", R"({"objects": [{"name": "A",)");
+  {
+    LogCapture log;
+    SceneManager::preloadScene("bad");
+    EXPECT_FALSE(SceneManager::loadScene("bad", LoadSceneMode::Additive));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "scenes/bad.json: malformed JSON"));
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);  // the parser's own line, from the preload
+  }
+  // Not there when preloaded, there when loaded: read then.
+  SceneManager::preloadScene("late");
+  std::ofstream(content / "scenes/late.json") << R"({"objects": [{"name": "Late"}]})";
+  EXPECT_TRUE(SceneManager::loadScene("late", LoadSceneMode::Additive));
+  EXPECT_NE(findObject("/Late"), nullptr);
+}
+
 TEST_F(EngineTest, ContentPathsStayInsideTheContentFolder) {
   for (const char* bad : {"../x.json", "/etc/passwd", "a/../../b", "a//b", "a\\b", "", "./a"})
     EXPECT_FALSE(SceneBuilder::resolve(bad).has_value()) << bad;

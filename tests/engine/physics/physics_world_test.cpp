@@ -324,5 +324,36 @@ TEST_F(Physics2DWorld, StaticCollidersRemovedInAnyOrderLeaveTheOthers) {
   EXPECT_NEAR(ball->position().y, 0.5f + 0.4f, 0.05f);
 }
 
+// Colliders changed together in one frame (static ones, and several on one body) each take
+// their new shape, keep their place in the body's list, and a ball resting on one feels no
+// exit and enter.
+TEST_F(Physics2DWorld, CollidersChangedTogetherEachTakeTheirNewShape) {
+  std::vector<BoxCollider2D*> walls;
+  for (int i = 0; i < 6; ++i) walls.push_back(wall("W" + std::to_string(i), {float(i) * 4.0f, 0}, {1, 1}));
+  Rigidbody2D* ball = ballBody("Ball", {8, 1}, 0.4f);
+  auto* log = ball->gameObject()->addComponent<ContactLog>();
+  Rigidbody2D* body = boxBody("Body", {0, 10}, {1, 1}, RigidbodyType2D::Kinematic);
+  auto* second = body->gameObject()->addComponent<BoxCollider2D>();
+  second->setOffset(Vector2(2, 0));
+  steps(60);  // the ball lands on W2
+  ASSERT_EQ(log->count("enter"), 1);
+  std::vector<Collider2D*> before = body->attachedColliders();
+  for (BoxCollider2D* w : walls) w->setSize(Vector2(3, 1));
+  body->getComponent<BoxCollider2D>()->setSize(Vector2(1, 3));
+  second->setOffset(Vector2(-2, 0));
+  steps(30);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(Physics2D::overlapPoint({float(i) * 4.0f + 1.2f, 0}), walls[size_t(i)]) << "W" << i;
+    EXPECT_EQ(Physics2D::overlapPoint({float(i) * 4.0f + 1.8f, 0}), nullptr) << "W" << i;
+  }
+  EXPECT_NE(Physics2D::overlapPoint({0, 11.2f}), nullptr);
+  EXPECT_EQ(Physics2D::overlapPoint({-2, 10}), second);
+  EXPECT_EQ(Physics2D::overlapPoint({2, 10}), nullptr);
+  EXPECT_EQ(body->attachedColliders(), before);
+  EXPECT_EQ(log->count("exit"), 0);
+  EXPECT_EQ(log->count("enter"), 1);
+  EXPECT_NEAR(ball->position().y, 0.5f + 0.4f, 0.05f);
+}
+
 }  // namespace
 }  // namespace physicstest

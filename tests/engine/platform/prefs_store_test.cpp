@@ -115,6 +115,41 @@ TEST_F(PrefsStoreTest, UnsavedChangesAreLostAtReopen) {
   EXPECT_FALSE(s.hasKey("extra"));
 }
 
+// Saves asked for while held make one transaction at the last release: nothing of them is on
+// disk before it, all of it after; the facade's groups hold the installed store.
+TEST_F(PrefsStoreTest, HeldSavesBecomeOneTransactionAtTheLastRelease) {
+  {
+    PrefsStore s;
+    ASSERT_TRUE(s.open(_path));
+    Prefs::install(&s);
+    {
+      Prefs::SaveGroup outer;
+      for (int i = 0; i < 5; ++i) {
+        Prefs::SaveGroup inner;
+        Prefs::setInt(cat("doc", i), i);
+        EXPECT_TRUE(Prefs::save());
+      }  // each inner group ends, still held by the outer one
+      EXPECT_EQ(s.syncedSaves(), 0);
+      PrefsStore reader;
+      ASSERT_TRUE(reader.open(_path));
+      EXPECT_FALSE(reader.hasKey("doc0"));
+      EXPECT_TRUE(outer.close());
+      EXPECT_TRUE(outer.close());  // once
+    }
+    EXPECT_EQ(s.syncedSaves(), 1);
+    s.holdSaves();
+    EXPECT_TRUE(s.releaseSaves());  // nothing asked for: no transaction
+    EXPECT_TRUE(s.releaseSaves());  // unheld: nothing to end
+    EXPECT_EQ(s.syncedSaves(), 1);
+    s.setInt("late", 1);  // set while unheld, saved by the next save
+    Prefs::install(nullptr);
+  }
+  PrefsStore s;
+  ASSERT_TRUE(s.open(_path));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(s.getInt(cat("doc", i), -1), i);
+  EXPECT_FALSE(s.hasKey("late"));
+}
+
 TEST_F(PrefsStoreTest, ReadingAnotherKindGivesTheDefault) {
   PrefsStore s;
   s.setInt("i", 5);
@@ -432,9 +467,9 @@ TEST_F(PrefsStoreTest, AFullDiskIsNamedAndTheFailedSaveCounted) {
   if (!mounted) GTEST_SKIP() << "the disk without room needs a tmpfs mount (root); only the full-disk code was checked";
 }
 
-// Saves asked for inside a batch (nested ones too) are one save at the outermost end: a reader
-// sees none of the batch's changes before it, all of them after.
-TEST_F(PrefsStoreTest, ASaveBatchSavesOnceAtItsOutermostEnd) {
+// Saves asked for inside a save group (nested ones too) are one save when the outermost group
+// closes: a reader sees none of the group's changes before it, all of them after.
+TEST_F(PrefsStoreTest, ASaveGroupSavesOnceAtItsOutermostClose) {
   PrefsStore s;
   ASSERT_TRUE(s.open(_path));
   Prefs::install(&s);
@@ -442,21 +477,31 @@ TEST_F(PrefsStoreTest, ASaveBatchSavesOnceAtItsOutermostEnd) {
     PrefsStore reader;
     return reader.open(_path) && reader.hasKey(key);
   };
-  Prefs::beginSaveBatch();
-  Prefs::setInt("goods", 1);
-  EXPECT_TRUE(Prefs::save());
-  Prefs::beginSaveBatch();
-  Prefs::setInt("mark", 1);
-  EXPECT_TRUE(Prefs::save());
-  EXPECT_TRUE(Prefs::endSaveBatch());
-  EXPECT_TRUE(Prefs::inSaveBatch());
-  EXPECT_FALSE(onDisk("goods") || onDisk("mark"));
-  EXPECT_TRUE(Prefs::endSaveBatch());
-  EXPECT_FALSE(Prefs::inSaveBatch());
-  EXPECT_TRUE(onDisk("goods") && onDisk("mark"));
-  // Outside a batch a save saves at once again.
+  {
+    Prefs::SaveGroup outer;
+    Prefs::setInt("goods", 1);
+    EXPECT_TRUE(Prefs::save());
+    {
+      Prefs::SaveGroup inner;
+      Prefs::setInt("mark", 1);
+      EXPECT_TRUE(Prefs::save());
+      EXPECT_TRUE(inner.close());
+    }
+    EXPECT_FALSE(onDisk("goods") || onDisk("mark"));
+    EXPECT_TRUE(outer.close());
+    EXPECT_TRUE(onDisk("goods") && onDisk("mark"));
+  }
+  // Outside a group a save saves at once again.
   Prefs::setInt("later", 1);
   EXPECT_TRUE(Prefs::save());
   EXPECT_TRUE(onDisk("later"));
+  // What must be on disk before it is told is saved now, even while the store holds its saves.
+  s.holdSaves();
+  Prefs::setInt("delivered", 1);
+  EXPECT_TRUE(Prefs::save());
+  EXPECT_FALSE(onDisk("delivered"));
+  EXPECT_TRUE(Prefs::saveNow());
+  EXPECT_TRUE(onDisk("delivered"));
+  EXPECT_TRUE(s.releaseSaves());
   Prefs::install(nullptr);
 }
