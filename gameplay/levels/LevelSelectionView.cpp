@@ -51,17 +51,24 @@ bool isEntry(const GameObject* o) { return o && !o->isDestroyPending() && o->get
 
 void LevelSelectionView::awake() {
   if (useScrollSnapObjects && !scrollSnapper) scrollSnapper = Ref<ScrollSnapper>(gameObject()->getComponentInChildren<ScrollSnapper>(true));
-  if (LevelManager* levels = LevelManager::i()) {
-    Ref<LevelSelectionView> self(this);
-    _listUpdates = levels->LevelListUpdateNotification().addListener([self] {
-      if (LevelSelectionView* view = self.get()) view->RebuildLevelList();
-    });
-  }
+  listenToLevels();
+}
+
+void LevelSelectionView::listenToLevels() {
+  LevelManager* levels = LevelManager::i();
+  if (!levels || _listeningTo.get() == levels) return;
+  Ref<LevelSelectionView> self(this);
+  _listUpdates = levels->LevelListUpdateNotification().addListener([self] {
+    if (LevelSelectionView* view = self.get()) view->RebuildLevelList();
+  });
+  _listeningTo = Ref<LevelManager>(levels);
 }
 
 void LevelSelectionView::onDestroy() { _listUpdates.reset(); }
 
 void LevelSelectionView::onEnable() {
+  // A view made before the level manager hears it from its first showing on.
+  listenToLevels();
   if (!onlyOneRebuild || rebuildOnNextEnable) {
     rebuildOnNextEnable = false;
     RebuildLevelList();

@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Random.h"
+#include "gameplay/levels/LevelManager.h"
 #include "ui/ScrollSnapper.h"
 
 class Level;
@@ -72,7 +73,9 @@ public:
 
 private:
   void removeEntry(engine::GameObject* entry);
+  void listenToLevels();
   bool _slotsGenerated = false;
   engine::Random _random{engine::Random::global().nextUInt64()};
   engine::Subscription _listUpdates;
+  engine::Ref<LevelManager> _listeningTo;
 };

@@ -74,4 +74,20 @@ TEST(LevelList, LooksLikeTheReference) {
   EXPECT_TRUE(d.within(ImageTolerance())) << d.describe() << "; the frame is in " << shot;
 }
 
+// The list opens with the Levels button's release (frame 246); a few frames later its parts
+// are still sliding in, so the frame is not yet the one at rest.
+TEST(LevelList, EntersWithItsPartsSlidingIn) {
+  std::string data = ProgramRun::freshFolder("level-list-entry");
+  std::string shot = data + "/entry.png";
+  ProgramRun run = ProgramRun::run({"--headless", "--input", ProgramRun::sourcePath("tests/program/level_list_locked.input"),
+                                    "--frames", "253", "--data-dir", data, "--screenshot", shot + "@252"});
+  ASSERT_EQ(run.exitCode, 0) << ProgramRun::logOf(data);
+  std::string error;
+  auto reference = RgbaImage::load(ProgramRun::sourcePath("tests/program/level_list_frame320.png"), error);
+  ASSERT_TRUE(reference) << error;
+  auto actual = RgbaImage::load(shot, error);
+  ASSERT_TRUE(actual) << error;
+  EXPECT_FALSE(compareImages(*reference, *actual, ImageTolerance().pixelNoise).within(ImageTolerance()));
+}
+
 }  // namespace

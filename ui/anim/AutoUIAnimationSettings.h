@@ -6,7 +6,7 @@
 class AutoUIAnimationSettings : public engine::Behaviour {
   TW_CLASS(AutoUIAnimationSettings, engine::Behaviour)
 public:
-  bool animateThis = true;
-  bool animateChildren = true;
-  bool stayStill = false;
+  bool animateThis = true;      // this element enters (its children may still)
+  bool animateChildren = true;  // the elements below it enter
+  bool stayStill = false;       // it waits in place instead of moving
 };

@@ -21,12 +21,6 @@ TW_REGISTER_AS(AutoUIAnimator::DepthSettings, "AutoUIAnimator.DepthSettings") {
 
 TW_REGISTER(AutoUIAnimator) { r.field("depthSettings", &AutoUIAnimator::depthSettings); }
 
-TW_REGISTER(AutoUIAnimationSettings) {
-  r.field("animateThis", &AutoUIAnimationSettings::animateThis);
-  r.field("animateChildren", &AutoUIAnimationSettings::animateChildren);
-  r.field("stayStill", &AutoUIAnimationSettings::stayStill);
-}
-
 namespace {
 
 // Up to this many entry tweens run at once without the tween list growing.
