@@ -14,7 +14,7 @@ TW_REGISTER(LevelInfoDisplay) {
 
 void LevelInfoDisplay::onEnable() { updateInfo(); }
 
-std::string LevelInfoDisplay::infoFor(const Level* level) const {
+std::string LevelInfoDisplay::fillInfo(const std::string& infoTemplate, const Level* level) {
   if (!level) return {};
   StringTemplate::Replaces pairs;
   pairs["title"] = level->Title().value_or("");

@@ -23,5 +23,7 @@ public:
   // Writes the text now.
   void updateInfo();
   // The filled template for a level; empty for none.
-  std::string infoFor(const Level* level) const;
+  std::string infoFor(const Level* level) const { return fillInfo(infoTemplate, level); }
+  // Any template filled for a level the same way (the HUD's level title uses it too).
+  static std::string fillInfo(const std::string& infoTemplate, const Level* level);
 };

@@ -99,7 +99,7 @@ TEST_F(PurchaseSession, TheBackKeyCancelsOneQuestionAtATimeAndNothingUnderTheShe
         "6.000000 key Escape down\n6.100000 key Escape up\n"
         "7.000000 key Escape down\n7.100000 key Escape up\n");
   component<UIScreen>(settings)->show();
-  frames(1);
+  frames(25);  // the screen's parts slide in first
   ASSERT_TRUE(active(settings));
   EXPECT_EQ(screenAt("UI/SafeArea/SettingsScreen/Back"), "270 220") << "where the script taps";
   buy("remove_ads");

@@ -51,14 +51,15 @@ protected:
     for (int i = 0; i < int(seconds * 60) && !active(path); ++i) frames(1);
     return active(path);
   }
-  // Starts the program and opens the wardrobe from the menu, after the menu's entrance.
+  // Starts the program and opens the wardrobe from the menu, after the menu's entrance, and
+  // waits for the wardrobe's own entrance (its parts slide in for at most 0.4 s).
   bool openWardrobe() {
     start();
     if (!untilActive(kMenu, 15)) return false;
     frames(60);
     tap(std::string(kMenu) + "/WardrobeButton");
     if (!untilActive(kWardrobe, 1)) return false;
-    frames(5);
+    frames(30);
     return true;
   }
   // A tap at the object's centre on the screen, as a finger would.
@@ -106,7 +107,7 @@ TEST_F(WardrobeSession, BuyAndChooseOutfitsDressThePetAndAreKept) {
   tap(std::string(kMenu) + "/WardrobeButton");
   ASSERT_TRUE(untilActive(kWardrobe, 1));
   EXPECT_FALSE(active(kMenu));
-  frames(5);
+  frames(30);  // the wardrobe's entrance
 
   // Buy the gold pogo: 80 of the 100 coins; it becomes the worn one at once.
   const std::string gold = std::string(kPogos) + "/pogo_gold";
