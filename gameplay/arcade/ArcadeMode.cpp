@@ -47,7 +47,11 @@ void ArcadeFlipScorer::charactersCreated(bool) {
   counter->flipEventAngle = flipEventAngle;
   counter->reset();
   std::string id = scoreEventId;
-  _flips = counter->onFlipEvent.addListener([id](engine::GameObject*, float) {
+  engine::Ref<CharacterMain> flipper(pet);
+  // A pet that has failed still tumbles until the run ends: those turns are no trick.
+  _flips = counter->onFlipEvent.addListener([id, flipper](engine::GameObject*, float) {
+    CharacterMain* p = flipper.get();
+    if (!p || p->_currentState() != CharacterBase::State::PLAYING) return;
     if (ArcadeScore::hasInstance()) ArcadeScore::i()->reportScoreEvent(id);
   });
 }

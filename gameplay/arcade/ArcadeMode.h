@@ -1,7 +1,8 @@
 #pragma once
 // The endless arcade mode's pieces around the score:
 //  - ArcadeFlipScorer (in the arcade level): counts the pet's spins with a FlipCounter2D put
-//    on each new pet and reports a score event at every flip; the run's end ends the streak.
+//    on each new pet and reports a score event at every flip while the pet plays; the run's
+//    end ends the streak.
 //  - ArcadeRunDisplays (in the arcade level): shows the score HUD during a run, writes the
 //    score into the run's results ("arcadeScore", "arcadeLongestStreak") and, when the run is
 //    left, hands the results to the views of the result panel and shows it; the records those

@@ -3,8 +3,10 @@
 // next session, and after the run the menu's Play is the campaign's level again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <string>
 
 #include "engine/json/JSON.h"
@@ -15,15 +17,17 @@ using engine::JSONNode;
 namespace {
 
 // From the boot scene (540x960 pixels, the canvas at half size): the Arcade button at canvas
-// (0, -660) -> (270, 150) pixels, then the finger swings the pet from side to side (its lean
-// flips) and drags it off the right edge, which fails the run.
+// (0, -660) -> (270, 150) pixels, then the finger swings the pet from wall to wall (its lean
+// flips, and it climbs a little) and drags it off the right edge, which fails the run.
 const char* const kArcadeRun =
     "@screen 540x960\n"
     "4.000000 270 150 down\n4.100000 270 150 up\n"
     "6.000000 270 480 down\n"
-    "6.100000 150 480 move\n6.300000 400 480 move\n6.500000 150 480 move\n6.700000 400 480 move\n"
-    "6.900000 150 480 move\n7.100000 400 480 move\n7.300000 150 480 move\n7.500000 400 480 move\n"
-    "8.000000 540 480 move\n12.000000 540 480 up\n";
+    "6.100000 60 480 move\n6.350000 480 480 move\n6.600000 60 480 move\n"
+    "6.850000 480 480 move\n7.100000 60 480 move\n7.350000 480 480 move\n"
+    "7.600000 60 480 move\n7.850000 480 480 move\n8.100000 60 480 move\n"
+    "8.350000 480 480 move\n8.600000 60 480 move\n8.850000 480 480 move\n"
+    "9.600000 540 480 move\n13.100000 540 480 up\n";
 
 // The same start, then straight off the edge: no trick.
 const char* const kShortRun =
@@ -82,6 +86,34 @@ TEST(ArcadeMode, TheMenuStartsAScoredRunWhoseRecordOutlivesTheSession) {
   EXPECT_LT(worse.get("score").intValue(), score);
   EXPECT_EQ(worse.get("best").intValue(), score);
   EXPECT_EQ(ProgramRun::logOf(data).find("new record arcadeScore"), std::string::npos);
+}
+
+// The arcade mode's recorded session, played twice on one data folder: the second run's
+// continue offer (the pet failed high enough) tells how far its score is from the first's
+// record, in one of the scene's templates.
+TEST(ArcadeMode, TheContinueOfferTellsHowFarTheScoreIsFromTheRecord) {
+  const std::string data = ProgramRun::freshFolder("arcade-offer");
+  const std::string replay = ProgramRun::sourcePath("tests/replays/arcade.replay");
+  ProgramRun first = ProgramRun::run({"--headless", "--replay", replay, "--data-dir", data});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  ASSERT_EQ(first.reportLines().size(), 1u) << first.out;
+  const int64_t record = line(first, 0)->get("best").intValue();
+  ASSERT_GT(record, 0);
+  // The first session had no record: its offer showed no line.
+  EXPECT_EQ(first.err.find("status line"), std::string::npos);
+
+  ProgramRun second = ProgramRun::run({"--headless", "--replay", replay, "--data-dir", data});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  std::smatch m;
+  const std::regex shown(
+      R"re(status line "(?:Only (\d+) more for a new best!|(\d+) points to your record!|You matched your record!|New record! Keep it going!)")re");
+  ASSERT_TRUE(std::regex_search(second.err, m, shown)) << second.err;
+  const std::string missing = m[1].matched ? m[1].str() : m[2].str();
+  if (!missing.empty()) {
+    EXPECT_GT(std::stoll(missing), 0);
+    EXPECT_LE(std::stoll(missing), record);
+  }
+  EXPECT_EQ(line(second, 0)->get("best").intValue(), std::max(record, line(second, 0)->get("score").intValue()));
 }
 
 }  // namespace
