@@ -200,6 +200,35 @@ TEST_F(GeneratorTest, PrecreatedBlocksAreMadeAtResetAndTheAnswerLagsBehind) {
   EXPECT_FLOAT_EQ(again->transform()->position().y, y(2));  // at the newest block's place
 }
 
+// A scene block kept at its offset from the newest block (the arcade's summit), and one kept
+// at its offset from the oldest, which is the start until the chain is full.
+TEST_F(GeneratorTest, StaticDistanceBlocksFollowTheNewestOrTheOldestBlock) {
+  stub("Any", 0, -1);
+  GameObject* ahead = GameObject::create("Ahead");
+  ahead->transform()->setPosition(Vector3(0, 5, 0));  // 3 above the first stub position
+  auto* aheadBlock = ahead->addComponent<ProceduralLevelBlockStaticDistance>();
+  GameObject* behind = GameObject::create("Behind");
+  behind->transform()->setPosition(Vector3(1, -1, 0));  // 1 below the start, 1 to the side
+  auto* behindBlock = behind->addComponent<ProceduralLevelBlockStaticDistance>();
+  behindBlock->attachToOldest = true;
+  make([&](ProceduralLevelGenerator* g) {
+    g->concurrentBlockAmount = 2;
+    g->distanceIncrease = g->firstDistanceIncrease = 0;
+    g->staticDistanceBlocks = {Ref<ProceduralLevelBlock>(aheadBlock), Ref<ProceduralLevelBlock>(behindBlock)};
+  });
+  EXPECT_FLOAT_EQ(ahead->transform()->position().y, 3.0f);  // reset: from the start
+  gen->generateNextBlock();                                 // at 2; the chain is not full
+  EXPECT_FLOAT_EQ(ahead->transform()->position().y, 5.0f);
+  EXPECT_FLOAT_EQ(behind->transform()->position().y, -1.0f);
+  gen->generateNextBlock();  // at 4; full: the oldest is the block at 2
+  EXPECT_FLOAT_EQ(ahead->transform()->position().y, 7.0f);
+  EXPECT_FLOAT_EQ(behind->transform()->position().y, 1.0f);
+  EXPECT_FLOAT_EQ(behind->transform()->position().x, 1.0f);
+  gen->generateNextBlock();  // at 6; the oldest is now the block at 4
+  EXPECT_FLOAT_EQ(ahead->transform()->position().y, 9.0f);
+  EXPECT_FLOAT_EQ(behind->transform()->position().y, 3.0f);
+}
+
 TEST_F(GeneratorTest, RegenerateBeforeAnyBlockAnswersNone) {
   stub("Any", 0, -1);
   make();
