@@ -79,7 +79,9 @@ TEST_F(ArcadeScoreTest, VariedTricksRaiseTheMultiplierAndShowTheBonus) {
     EXPECT_EQ(amount->text(), std::to_string(s.points)) << s.id;
     EXPECT_EQ(message->text(), std::string("trick ") + s.id);
     EXPECT_EQ(streak->gameObject()->activeSelf(), s.streakShown) << s.id;
-    if (s.streakShown) EXPECT_EQ(streak->text(), s.streakText) << s.id;
+    if (s.streakShown) {
+      EXPECT_EQ(streak->text(), s.streakText) << s.id;
+    }
     EXPECT_TRUE(popup->activeSelf());
   }
   EXPECT_EQ(score->currentTotalScore, total);
