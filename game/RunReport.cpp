@@ -14,6 +14,8 @@ RunReport RunReport::fromResults(const GameplayResults& results, bool cancelled,
   r.height = results.getFloat("height");
   r.stars = results.getInt("pickedUpStars");
   r.frames = frames;
+  if (results.hasKey("arcadeScore")) r.score = results.getInt("arcadeScore");
+  if (results.hasKey("arcadeBest")) r.best = results.getInt("arcadeBest");
   return r;
 }
 
@@ -35,5 +37,7 @@ std::string RunReport::toJSONLine() const {
   // Float noise (3.2f is 3.2000000476...) would make equal runs print differently.
   o.set("height", std::round(double(height) * 100.0) / 100.0);
   o.set("frames", frames);
+  if (score) o.set("score", *score);
+  if (best) o.set("best", *best);
   return o.toJSON(0);
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The one line the program prints to stdout at the end of each run, for scripts that drive
 // headless runs: {"level": ID, "result": "success"|"failed"|"cancelled", "coins": N,
-// "stars": N, "height": H, "frames": F}.
+// "stars": N, "height": H, "frames": F}; an arcade run adds "score": N and "best": N (the
+// record after the run, when there is one).
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class GameplayResults;
@@ -16,6 +18,8 @@ struct RunReport {
   int stars = 0;                         // stars picked up in the run
   float height = 0;                      // greatest height the pet reached, world units
   int64_t frames = 0;                    // frames from the run's start to its end
+  std::optional<int> score;              // the arcade score (arcade runs only)
+  std::optional<int> best;               // the arcade record after the run
 
   // The report of a run from its results record: a cancel is "cancelled" whatever the record
   // says; otherwise "success" only when the success key is set.

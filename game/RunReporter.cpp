@@ -4,6 +4,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "framework/data/JSONComponent.h"
+#include "gameplay/arcade/ArcadeScore.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "gameplay/core/GameplayComponents.h"
 #include "gameplay/levels/LevelManager.h"
@@ -64,6 +65,7 @@ GameplayResults RunReporter::collectedSoFar() {
         collected.setInt(counter->resultAmountKey, counter->totalPickedUpAmount);
   if (CustomGameplayRunner* runner = CustomGameplayRunner::i())
     if (CharacterMain* pet = runner->player.get()) collected.setFloat("height", pet->maxHeight);
+  if (ArcadeScore::hasInstance()) collected.setInt("arcadeScore", ArcadeScore::i()->currentTotalScore);
   return collected;
 }
 

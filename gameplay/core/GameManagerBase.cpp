@@ -6,6 +6,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Registry.h"
+#include "framework/core/UniqueID.h"
 #include "gameplay/core/GameplayComponents.h"
 #include "gameplay/levels/LevelManager.h"
 #include "gameplay/replay/ReplayRecorder.h"
@@ -155,6 +156,9 @@ bool GameManagerBase::startGameplay() {
   }
   if (prices) prices->costOfStartingGamePlay.stepUp();
   gameplayResults.startNewGameplay();
+  // Each run's results carry an id of their own, so that a view or a check that meets the same
+  // results twice handles them once.
+  gameplayResults.setString("uniqueId", UniqueID::consumeNext());
   if (GameplayStats* stats = GameplayStats::i()) stats->lastGameplayStarted = engine::Time::realtimeSinceStartup();
   if (UIScreen* screen = gameplayUIScreen.get()) screen->show();
   if (ContinueDialog* dialog = ContinueDialog::i()) dialog->reset();

@@ -3,7 +3,8 @@
 // result screens, the claim offer and the daily challenges read. The game manager keeps one
 // record for its whole life and empties it at every run start.
 // Keys in use: "gameplay_success", "gameplay_fail", "pickedUpCoins" (and "_PL<n>" forms),
-// "height", "uniqueId".
+// "height", "uniqueId" (a fresh id written at every run start), "arcadeScore",
+// "arcadeLongestStreak", "arcadeBest" (arcade runs).
 #include <memory>
 #include <string_view>
 

@@ -8,6 +8,7 @@ TW_REGISTER(LevelsStateActivator) {
   r.field("target", &LevelsStateActivator::target);
   r.field("mode", &LevelsStateActivator::mode);
   r.field("not", &LevelsStateActivator::not_);
+  r.field("group", &LevelsStateActivator::group);
   r.method("UpdateState", &LevelsStateActivator::UpdateState);
 }
 
@@ -19,9 +20,11 @@ void LevelsStateActivator::UpdateState() {
   LevelManager* levels = LevelManager::i();
   const LevelState floor = mode == Mode::AllPassed ? LevelState::PASSED : LevelState::OWNED;
   // An empty list would hold vacuously; a game without levels has passed nothing.
-  bool holds = levels && !levels->GetAllLevels().empty();
+  const std::vector<Level*>* list =
+      !levels ? nullptr : group.empty() ? &levels->GetAllLevels() : &levels->GetLevelsForGroup(group);
+  bool holds = list && !list->empty();
   if (holds)
-    for (const Level* level : levels->GetAllLevels())
+    for (const Level* level : *list)
       if (!atLeast(level->State(), floor)) {
         holds = false;
         break;

@@ -39,10 +39,13 @@ void GeneralCharacterControls::update() {
 
   swipeResolution = height / 15.0f;
   Vector2 swipe = swipeResolution > 0.0f ? (actionPressStartPosition - actionPosition) / swipeResolution : Vector2();
-  // A frame of no game time (time scale 0) has no speed; dividing by it would give infinities.
+  // A frame of no game time (time scale 0) has no speed, and dividing by it would give
+  // infinities: the swipe measures wait for a frame with time, which then sees the whole move.
   const float frameTime = Time::deltaTime();
-  actionSwipeAmountPerFrame = frameTime > 0.0f ? (swipe - actionSwipeAmount) / frameTime : Vector2();
-  actionSwipeAmount = swipe;
+  if (frameTime > 0.0f) {
+    actionSwipeAmountPerFrame = (swipe - actionSwipeAmount) / frameTime;
+    actionSwipeAmount = swipe;
+  }
 
   if (Input::touchCount() > 1) framesSinceMultiTouch = 0;
   else ++framesSinceMultiTouch;

@@ -73,6 +73,23 @@ TEST_F(RunTest, StartBroadcastsToEnabledComponentsInCollectionOrderThenAnnounces
   EXPECT_FALSE(manager->isExiting());
 }
 
+// Each run's results carry an id of their own, so that whatever meets one run's results twice
+// (a result view shown again, the daily challenges' check) handles them once.
+TEST_F(RunTest, EveryRunStartWritesAFreshResultsId) {
+  Participant* p = addParticipant("A");
+  collect();
+  ASSERT_TRUE(manager->startGameplay());
+  const std::string first = manager->gameplayResults.getString("uniqueId", "");
+  EXPECT_EQ(first.size(), 36u) << first;
+  p->ready = true;
+  manager->exitGameplay();
+  EXPECT_EQ(manager->gameplayResults.getString("uniqueId", ""), first);  // kept for the views of the end
+  ASSERT_TRUE(manager->startGameplay());
+  const std::string second = manager->gameplayResults.getString("uniqueId", "");
+  EXPECT_EQ(second.size(), 36u);
+  EXPECT_NE(second, first);
+}
+
 TEST_F(RunTest, SkipGamePlayAnswersFalseAndEndsAQuarterSecondLater) {
   Participant* p = addParticipant("P");
   collect();

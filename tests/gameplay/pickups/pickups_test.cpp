@@ -252,6 +252,39 @@ TEST_F(PickupsTest, BonusPhaseHoldsTheEndAndClearsItsDrops) {
   EXPECT_EQ(drops->childCount(), 0);
 }
 
+// A drop period of 0 (or less) would repeat the drop every frame: the phase then drops only
+// its initial burst.
+TEST_F(PickupsTest, BonusDropsRepeatOnlyWithAPositivePeriod) {
+  struct Case {
+    float period;
+    int dropsAfterOneSecond;
+  } cases[] = {{0.0f, 2}, {-1.0f, 2}, {0.4f, 4}};
+  for (const Case& c : cases) {
+    makeSet(0);
+    makeCounter();
+    auto* bonus = GameObject::create("Bonus")->addComponent<EndLevelBonusPickupCollection>();
+    bonus->debugTestAlways = true;
+    bonus->collectionTime = 5;
+    GameObject* proto = GameObject::create("Drop");
+    proto->addComponent<PickUp>();
+    proto->setActive(false);
+    bonus->bonusDropTemplates = {Ref<GameObject>(proto)};
+    bonus->bonusDropInstanceRoot = Ref<Transform>(GameObject::create("Drops")->transform());
+    for (auto* corner : {&bonus->initialRandomAreaTopLeft, &bonus->initialRandomAreaBottomRight,
+                         &bonus->randomAreaTopLeft, &bonus->randomAreaBottomRight})
+      *corner = Ref<Transform>(GameObject::create("Corner")->transform());
+    bonus->bonusDropPickups = Ref<PickupsGameplayComponent>(counter);
+    bonus->initialBonusDropAmount = 2;
+    bonus->bonusDropFrequency = c.period;
+    const double start = Time::time();
+    bonus->startBonusCollectionIfNeeded();
+    while (Time::time() - start < 1.0f) frames(1);
+    EXPECT_EQ(bonus->bonusDropInstanceRoot->childCount(), c.dropsAfterOneSecond) << "period " << c.period;
+    bonus->stopBonusCollection();
+    frames(1);
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -91,16 +91,19 @@ TEST_F(PetControls, SwipesAreMeasuredInFifteenthsOfTheScreenHeight) {
   EXPECT_NEAR(controls.actionSwipeAmountPerFrame.y, 60.0f, 1e-2f);
 }
 
-TEST_F(PetControls, SwipeSpeedStaysFiniteWhenGameTimeStands) {
+TEST_F(PetControls, SwipeMeasuresWaitWhileGameTimeStands) {
   Input::queuePointer(0, true, Vector2(270, 480));
   frame();
   Time::setTimeScale(0);
-  Input::queuePointerMove(Vector2(100, 100));
+  Input::queuePointerMove(Vector2(270, 416));  // one swipe unit down, in a frame of no time
   frame();
   EXPECT_TRUE(std::isfinite(controls.actionSwipeAmountPerFrame.x));
   EXPECT_TRUE(std::isfinite(controls.actionSwipeAmountPerFrame.y));
-  EXPECT_NE(controls.actionSwipeAmount.y, 0.0f);
+  EXPECT_EQ(controls.actionSwipeAmount.y, 0.0f);
   Time::setTimeScale(1);
+  frame();  // the first frame with time sees the whole move
+  EXPECT_NEAR(controls.actionSwipeAmount.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(controls.actionSwipeAmountPerFrame.y, 60.0f, 1e-2f);
 }
 
 TEST_F(PetControls, NothingIsReadOutsideARun) {
