@@ -31,6 +31,13 @@ public:
   static bool getCombinedBounds(const engine::GameObject* object, engine::Bounds& bounds);
   static void SetLayerRecursively(engine::GameObject* object, int layer);
 
+  // Calls fn with the object and, when recursive, every object below it, parents first.
+  template <class F>
+  static void forEachObject(engine::GameObject* object, bool recursive, F&& fn) {
+    fn(object);
+    if (!recursive) return;
+    for (size_t i = 0; i < object->childCount(); ++i) forEachObject(object->child(i), true, fn);
+  }
   // Destroys every component of kind T on the object (and below it when recursive).
   template <class T>
   static void removeComponents(engine::GameObject* object, bool recursive) {
@@ -50,12 +57,6 @@ public:
   }
 
 private:
-  template <class F>
-  static void forEachObject(engine::GameObject* object, bool recursive, F&& fn) {
-    fn(object);
-    if (!recursive) return;
-    for (size_t i = 0; i < object->childCount(); ++i) forEachObject(object->child(i), true, fn);
-  }
   static void removeAllBut(engine::GameObject* object, std::vector<const engine::TypeInfo*> keep);
 };
 

@@ -18,16 +18,9 @@
 #include "engine/physics/SliderJoint2D.h"
 #include "engine/physics/WheelJoint2D.h"
 #include "engine/reflect/Registry.h"
+#include "framework/core/SceneObjectExtension.h"
 
 using namespace engine;
-
-namespace {
-template <class F>
-void eachObject(GameObject* o, F&& fn) {
-  fn(o);
-  for (size_t i = 0; i < o->childCount(); ++i) eachObject(o->child(i), fn);
-}
-}  // namespace
 
 // --- joints ----------------------------------------------------------------------------
 
@@ -112,7 +105,7 @@ void IgnoreCollisionManager2D::start() {
 void IgnoreCollisionManager2D::setup() {
   if (!ignoreTreeRoot) return;
   std::vector<Collider2D*> all;
-  eachObject(ignoreTreeRoot.get(), [&](GameObject* o) {
+  SceneObjectExtension::forEachObject(ignoreTreeRoot.get(), true, [&](GameObject* o) {
     if (!o->activeInHierarchy()) return;
     for (Collider2D* c : o->getComponents<Collider2D>())
       if (c->enabled()) all.push_back(c);

@@ -18,6 +18,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/SpringJoint2D.h"
 #include "engine/reflect/Registry.h"
+#include "framework/core/SceneObjectExtension.h"
 #include "engine/scene/Instantiate.h"
 #include "framework/core/Rigidbody2DExtensions.h"
 #include "framework/core/TransformExtension.h"
@@ -98,11 +99,6 @@ void strip(Component* c) {
   Object::destroy(c);
 }
 
-template <class F>
-void eachObject(GameObject* o, F&& fn) {
-  fn(o);
-  for (size_t i = 0; i < o->childCount(); ++i) eachObject(o->child(i), fn);
-}
 
 Vector2 pos2(const Transform* t) { return Vector2(t->position()); }
 
@@ -139,7 +135,7 @@ void MuscleRoot2D::init() {
   copy->setName(gameObject()->name());
   targetTree = copy;
 
-  eachObject(copy, [](GameObject* o) {
+  SceneObjectExtension::forEachObject(copy, true, [](GameObject* o) {
     std::vector<Component*> joints, rest;
     for (auto& c : o->components()) {
       if (!c || c.get() == o->transform()) continue;
@@ -151,7 +147,7 @@ void MuscleRoot2D::init() {
     for (Component* c : joints) strip(c);
     for (Component* c : rest) strip(c);
   });
-  eachObject(gameObject(), [](GameObject* o) {
+  SceneObjectExtension::forEachObject(gameObject(), true, [](GameObject* o) {
     for (Animator* a : o->getComponents<Animator>()) strip(a);
     for (AnimationEventForwarder* f : o->getComponents<AnimationEventForwarder>()) strip(f);
   });

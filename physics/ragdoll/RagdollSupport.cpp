@@ -10,17 +10,10 @@
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/reflect/Registry.h"
+#include "framework/core/SceneObjectExtension.h"
 #include "physics/ragdoll/MuscleRoot2D.h"
 
 using namespace engine;
-
-namespace {
-template <class F>
-void eachObject(GameObject* o, F&& fn) {
-  fn(o);
-  for (size_t i = 0; i < o->childCount(); ++i) eachObject(o->child(i), fn);
-}
-}  // namespace
 
 TW_REGISTER(MuscleRootFlip2D) {
   r.field("muscleRoot", &MuscleRootFlip2D::muscleRoot);
@@ -66,25 +59,25 @@ void MuscleRootFlip2D::flipRoot(GameObject* root, bool flipPositions, bool flipR
   // Which connected anchors are fixed: set ones, and auto-placed ones of joints already made
   // (made now, before anything moves, when they wait for the first step).
   std::vector<HingeJoint2D*> keepsConnected;
-  eachObject(root, [&](GameObject* o) {
+  SceneObjectExtension::forEachObject(root, true, [&](GameObject* o) {
     for (HingeJoint2D* h : o->getComponents<HingeJoint2D>())
       if (!h->autoConfigureConnectedAnchor() || h->isActive()) keepsConnected.push_back(h);
   });
   if (flipRotations) {
     // The angles are taken before any is turned: parents turn before their children.
     std::vector<std::pair<Transform*, float>> before;
-    eachObject(root, [&](GameObject* o) { before.emplace_back(o->transform(), o->transform()->eulerAngles().z); });
+    SceneObjectExtension::forEachObject(root, true, [&](GameObject* o) { before.emplace_back(o->transform(), o->transform()->eulerAngles().z); });
     for (auto& [t, z] : before)
       if (t->gameObject()->getComponent<Collider2D>()) t->setRotation(Quaternion::euler(0, 0, -z));
   }
   if (flipPositions)
-    eachObject(root, [](GameObject* o) {
+    SceneObjectExtension::forEachObject(root, true, [](GameObject* o) {
       for (size_t i = 0, n = o->getComponents<Collider2D>().size(); i < n; ++i) {
         Vector3 p = o->transform()->localPosition();
         o->transform()->setLocalPosition(Vector3(-p.x, p.y, p.z));
       }
     });
-  eachObject(root, [&](GameObject* o) {
+  SceneObjectExtension::forEachObject(root, true, [&](GameObject* o) {
     for (HingeJoint2D* h : o->getComponents<HingeJoint2D>()) {
       // Negated alone, lower would end above upper: they are exchanged as well.
       if (h->useLimits() && !flipRotations) h->setLimits(mirrored(h->limits()));
@@ -97,7 +90,7 @@ void MuscleRootFlip2D::flipRoot(GameObject* root, bool flipPositions, bool flipR
       }
     }
   });
-  eachObject(root, [](GameObject* o) {
+  SceneObjectExtension::forEachObject(root, true, [](GameObject* o) {
     for (Collider2D* c : o->getComponents<Collider2D>()) c->setOffset(Vector2(-c->offset().x, c->offset().y));
   });
 }

@@ -44,44 +44,11 @@ protected:
     }
     startProgram(options);
   }
-  void restart() {
-    program->finish();
-    program.reset();
-    frame = 0;
-    Options options;
-    options.headless = true;
-    options.dataDir = data.string();
-    options.frames = 100000;
-    game::unwire();
-    program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
-    ASSERT_TRUE(program->start());
-  }
-  bool untilActive(const char* path, double seconds) {
-    for (int i = 0; i < int(seconds * 60) && !active(path); ++i) frames(1);
-    return active(path);
-  }
   // The menu after the splash and its entrance.
   bool toMenu() {
     if (!untilActive(kMenu, 15)) return false;
     frames(60);
     return true;
-  }
-  void tap(const std::string& path) {
-    GameObject* g = findObject(path);
-    ASSERT_TRUE(g && g->activeInHierarchy()) << path;
-    const Canvas* canvas = Canvas::findFor(g);
-    ASSERT_TRUE(canvas) << path;
-    Vector2 at = canvas->worldToScreen(g->transform()->position());
-    Input::queuePointer(0, true, at);
-    frames(2);
-    Input::queuePointer(0, false, at);
-    frames(3);
-  }
-  void press(KeyCode key) {
-    Input::queueKey(key, true);
-    frames(2);
-    Input::queueKey(key, false);
-    frames(3);
   }
   static float coins() {
     auto* c = component<Commodity>("Commodities/Coins");

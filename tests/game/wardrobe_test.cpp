@@ -34,23 +34,6 @@ protected:
     options.frames = 100000;
     startProgram(options);
   }
-  void restart() {
-    program->finish();
-    program.reset();
-    frame = 0;
-    Options options;
-    options.headless = true;
-    options.dataDir = data.string();
-    options.frames = 100000;
-    game::unwire();
-    program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
-    ASSERT_TRUE(program->start());
-  }
-  // Frames until the object is shown, at most `seconds` more.
-  bool untilActive(const char* path, double seconds) {
-    for (int i = 0; i < int(seconds * 60) && !active(path); ++i) frames(1);
-    return active(path);
-  }
   // Starts the program and opens the wardrobe from the menu, after the menu's entrance, and
   // waits for the wardrobe's own entrance (its parts slide in for at most 0.4 s).
   bool openWardrobe() {
@@ -61,24 +44,6 @@ protected:
     if (!untilActive(kWardrobe, 1)) return false;
     frames(30);
     return true;
-  }
-  // A tap at the object's centre on the screen, as a finger would.
-  void tap(const std::string& path) {
-    GameObject* g = findObject(path);
-    ASSERT_TRUE(g && g->activeInHierarchy()) << path;
-    const Canvas* canvas = Canvas::findFor(g);
-    ASSERT_TRUE(canvas) << path;
-    Vector2 at = canvas->worldToScreen(g->transform()->position());
-    Input::queuePointer(0, true, at);
-    frames(2);
-    Input::queuePointer(0, false, at);
-    frames(3);
-  }
-  void press(KeyCode key) {
-    Input::queueKey(key, true);
-    frames(2);
-    Input::queueKey(key, false);
-    frames(3);
   }
   static std::shared_ptr<Sprite> sprite(const char* name) { return SpriteTools::getSpriteFromResources(name); }
   static std::shared_ptr<Sprite> imageSprite(const std::string& path) {

@@ -13,6 +13,10 @@
 
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
+#include "engine/ui/Canvas.h"
 #include "game/Options.h"
 #include "game/Program.h"
 #include "game/Wiring.h"
@@ -57,6 +61,44 @@ protected:
   // Frames up to that many seconds of the session (1/60 s a frame).
   void until(double seconds) {
     while (frame < int64_t(seconds * 60)) frames(1);
+  }
+
+  // The program stopped and started again on the same data folder (a player's next launch).
+  void restart() {
+    program->finish();
+    program.reset();
+    frame = 0;
+    Options options;
+    options.headless = true;
+    options.dataDir = data.string();
+    options.frames = 100000;
+    game::unwire();
+    program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
+    ASSERT_TRUE(program->start());
+  }
+  // Frames until the object is shown, at most `seconds` more.
+  bool untilActive(const char* path, double seconds) {
+    for (int i = 0; i < int(seconds * 60) && !active(path); ++i) frames(1);
+    return active(path);
+  }
+  // A tap at the object's centre on the screen, as a finger would.
+  void tap(const std::string& path) {
+    engine::GameObject* g = engine::findObject(path);
+    ASSERT_TRUE(g && g->activeInHierarchy()) << path;
+    const engine::Canvas* canvas = engine::Canvas::findFor(g);
+    ASSERT_TRUE(canvas) << path;
+    engine::Vector2 at = canvas->worldToScreen(g->transform()->position());
+    engine::Input::queuePointer(0, true, at);
+    frames(2);
+    engine::Input::queuePointer(0, false, at);
+    frames(3);
+  }
+  // A key pressed and let go, as a player would.
+  void press(engine::KeyCode key) {
+    engine::Input::queueKey(key, true);
+    frames(2);
+    engine::Input::queueKey(key, false);
+    frames(3);
   }
 
   static bool active(const char* path) {
