@@ -9,6 +9,7 @@
 #include "framework/core/StringTemplate.h"
 #include "gameplay/replay/ReplayRecorder.h"
 #include "ui/CountingText.h"
+#include "ui/tutorial/Tutorials.h"
 
 using engine::cat;
 
@@ -98,8 +99,8 @@ float ArcadeScore::streakFactor() const {
 }
 
 namespace {
-// The game has no tutorial pages yet, so a popup never waits for one to close.
-bool tutorialPageActive() { return false; }
+// A popup waits while a tutorial page is up (unless asked to show over it).
+bool tutorialPageActive() { return Tutorials::hasInstance() && Tutorials::i()->isAnyPagesActive(); }
 // The multiplier in its shortest decimal form: 2 -> "2", 1.5 -> "1.5".
 std::string shortest(float v) { return cat(v); }
 }  // namespace

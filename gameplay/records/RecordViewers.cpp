@@ -4,6 +4,7 @@
 #include "economy/tiles/InventoryItemListing.h"
 #include "engine/reflect/Registry.h"
 #include "gameplay/levels/LevelManager.h"
+#include "ui/tutorial/Tutorials.h"
 
 TW_REGISTER(RecordViewer) {
   r.field("valueType", &RecordViewer::valueType);
@@ -133,8 +134,8 @@ void PrefsRecordViewer::refresh() {
   const bool isRecord = levelBased ? records->hasNewLevelRecord(level, recordId, value, compareMode)
                                    : records->hasNewRecord(recordId, value, compareMode);
   _lastWasRecord = isRecord;
-  // The game has no tutorial pages yet, so no sound waits for one.
-  const bool tutorial = false;
+  // No record sound over a tutorial page.
+  const bool tutorial = Tutorials::hasInstance() && Tutorials::i()->isAnyPagesActive();
   engine::GameObject* root = bestDisplayRoot.get();
   if (!root) return;
   root->setActive(true);

@@ -82,7 +82,7 @@ TEST_F(StoreSession, AnEnergyRefillBoughtWithCoinsIsKept) {
   tap(std::string(kMenu) + "/StoreButton");
   ASSERT_TRUE(untilActive(kStore, 1));
   EXPECT_FALSE(active(kMenu));
-  frames(5);
+  frames(30);  // the store's parts slide in first
   EXPECT_EQ(tiles(kGoods), 6u) << "refill, bigger battery, energy pack and three outfits";
   EXPECT_EQ(tiles(kCash), 5u) << "three coin packs, no ads, the starter bundle";
   EXPECT_EQ(text(std::string(kStore) + "/CoinCounter/Amount"), "100");
@@ -147,7 +147,7 @@ TEST_F(StoreSession, RunningOutOfEnergyOpensTheStore) {
   tap(std::string(kMenu) + "/Play");
   ASSERT_TRUE(untilActive(kStore, 1)) << "out of energy, Play opens the store";
   EXPECT_EQ(coins(), 100) << "nothing was paid";
-  frames(5);
+  frames(30);  // the store's parts slide in first
   tap(kGoods + "/StoreCommodity_0/Buy");
   EXPECT_EQ(energy()->amount, energy()->_maxAmount());
   EXPECT_EQ(coins(), 40);
@@ -187,7 +187,7 @@ TEST_F(StoreSession, RealMoneyPurchasesAreDeliveredAndKept) {
   ASSERT_TRUE(purchases.handler) << "the store's delivery handler is on the service";
   tap(std::string(kMenu) + "/StoreButton");
   ASSERT_TRUE(untilActive(kStore, 1));
-  frames(5);
+  frames(30);  // the store's parts slide in first
   EXPECT_EQ(text(kCash + "/coins_small/Buy/Price/Amount"), "0,99 €") << "the service's own price text";
   // The list scrolled down to the cash section, as a finger would.
   auto* list = component<RectTransform>("UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content");
@@ -260,7 +260,7 @@ TEST_F(StoreSession, ACoinPackFromTheShippedBackendAndARefillAreKeptAfterARestar
   const float before = coins();
   tap(std::string(kMenu) + "/StoreButton");
   ASSERT_TRUE(untilActive(kStore, 1));
-  frames(5);
+  frames(30);  // the store's parts slide in first
   EXPECT_EQ(text(kCash + "/coins_small/Buy/Price/Amount"), "0,99 €") << "the product list's price text";
   auto* list = component<RectTransform>("UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content");
   ASSERT_TRUE(list);
