@@ -13,6 +13,7 @@
 #include "gameplay/runner/CustomGameplayRunner.h"
 #include "physics/character/CharacterMain.h"
 #include "physics/enemies/Enemy.h"
+#include "physics/water/WaterEffects.h"
 #include "support/ProgramSession.h"
 
 using namespace engine;
@@ -79,6 +80,24 @@ TEST_F(Creatures, CoinBirdsAndStarBubblesPayOnTheRecordedWin) {
   EXPECT_TRUE(log.contains("MovingObstacle: Body touched"));
   EXPECT_TRUE(log.contains("FloatingCollectable: Float collected"));
   EXPECT_EQ(JSONNode::parse(reports[0])->get("result").stringValue(), "success");
+}
+
+// A crate dropped into its pool splashes: the level's water effects play a splash there.
+TEST_F(Creatures, ACrateDroppedIntoItsPoolSplashes) {
+  ASSERT_TRUE(runOf("level_16"));
+  ASSERT_TRUE(WaterEffects::hasInstance()) << "the pool level has its water effects";
+  WaterEffects* water = WaterEffects::i();
+  auto* crate = component<Rigidbody2D>("Level/Obstacles/Pool1/Crate1");
+  ASSERT_TRUE(crate);
+  for (auto& splash : water->splashEffects) splash->stop();
+  crate->setPosition(crate->position() + Vector2(0, 2.0f));
+  crate->setVelocity({0, -6});
+  bool splashed = false;
+  for (int i = 0; i < 60 && !splashed; ++i) {
+    frames(1);
+    for (auto& splash : water->splashEffects) splashed = splashed || splash->isPlaying();
+  }
+  EXPECT_TRUE(splashed);
 }
 
 }  // namespace

@@ -248,6 +248,16 @@ TEST_F(ForcesTest, SplashSizeFollowsTheHit) {
   EXPECT_NEAR(effects->splashStrength(body, 0), 0.999f, 1e-5f);
   body->setVelocity({0, -4});
   EXPECT_EQ(effects->bubbleCount(body, 1), 4);
+
+  // A hard flat hit plays the biggest splash where the body meets the water; a slow one none.
+  for (auto& splash : effects->splashEffects) splash->stop();
+  effects->createSplash(body, 0);
+  EXPECT_TRUE(effects->splashEffects[3]->isPlaying());
+  EXPECT_FALSE(effects->splashEffects[0]->isPlaying());
+  EXPECT_NEAR(effects->splashEffects[3]->transform()->position().y, 1.5f, 1e-4f) << "raised by the position bias";
+  body->setVelocity({0, -1});
+  effects->createSplash(body, 0);
+  EXPECT_FALSE(effects->splashEffects[0]->isPlaying()) << "below the minimum magnitude";
 }
 
 }  // namespace forcestest
