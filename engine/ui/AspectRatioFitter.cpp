@@ -1,5 +1,6 @@
 #include "engine/ui/AspectRatioFitter.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
