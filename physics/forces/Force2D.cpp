@@ -1,5 +1,6 @@
 #include "physics/forces/Force2D.h"
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"

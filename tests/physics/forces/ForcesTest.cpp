@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
+#include "engine/reflect/Registry.h"
 #include "physics/forces/Force2D.h"
 #include "physics/forces/ForceGenerators.h"
 #include "physics/forces/Gravity.h"
