@@ -1,8 +1,9 @@
 #pragma once
 // The shipped program run in the test's own process, headless, on a fresh data folder of the
-// test's own: the program installs the contracts itself, so the test program's wiring is taken
+// test's own (named after the test and the process, so that runs side by side never share one): the program installs the contracts itself, so the test program's wiring is taken
 // down for the session and put back after it. The run reports are kept in `reports`.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -27,12 +28,13 @@ protected:
     if (program) program->finish();
     program.reset();
     std::filesystem::remove_all(data);
+    if (!_scriptFile.empty()) std::filesystem::remove(_scriptFile);
     game::wire();
   }
 
   // The options of a headless session on the test's data folder.
   Options sessionOptions() {
-    data = std::filesystem::temp_directory_path() / ("tw_session_" + testName());
+    data = std::filesystem::temp_directory_path() / ("tw_session_" + testName() + "_" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
     Options options;
     options.headless = true;
@@ -47,7 +49,9 @@ protected:
   }
   // A scripted input file of the test's own.
   std::string script(const std::string& text) {
-    std::filesystem::path file = std::filesystem::temp_directory_path() / ("tw_session_" + testName() + ".input");
+    std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("tw_session_" + testName() + "_" + std::to_string(::getpid()) + ".input");
+    _scriptFile = file;
     std::ofstream(file) << text;
     return file.string();
   }
@@ -117,5 +121,6 @@ protected:
   int64_t frame = 0;
 
 private:
+  std::filesystem::path _scriptFile;
   static std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 };
