@@ -117,7 +117,9 @@ std::string rawPart(const std::string& dataDir, const std::string& key) {
 std::string winAndClaimInput() {
   static const std::string path = [] {
     std::ifstream in(ProgramRun::sourcePath("tests/replays/level_1.replay"));
-    std::string file = ProgramRun::freshFolder("stored-faults-input") + "/win_and_claim.txt", text;
+    // A folder of this process's own: the tests of this file run side by side, and a fresh
+    // folder of a shared name would be emptied under another one reading it.
+    std::string file = ProgramRun::freshFolder(cat("stored-faults-input-", ::getpid())) + "/win_and_claim.txt", text;
     for (std::string line; std::getline(in, line);)
       if (line.rfind("@frames", 0) != 0) text += line + "\n";
     text += "12.000000 270 380 down\n12.100000 270 380 up\n13.000000 270 380 down\n13.100000 270 380 up\n";
