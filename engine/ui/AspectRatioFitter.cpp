@@ -10,7 +10,7 @@
 namespace engine {
 
 TW_REGISTER(AspectRatioFitter) {
-  r.field("aspectMode", &AspectRatioFitter::aspectMode);
+  r.field("rule", &AspectRatioFitter::rule);
   r.field("aspectRatio", &AspectRatioFitter::aspectRatio);
 }
 
@@ -31,17 +31,17 @@ void AspectRatioFitter::onEnable() {
 
 void AspectRatioFitter::fit() {
   RectTransform* rt = rectTransform();
-  if (!rt || aspectMode == AspectMode::None || !(aspectRatio > 0)) return;
+  if (!rt || rule == RatioRule::None || !(aspectRatio > 0)) return;
   Rect own = rt->rect();
-  switch (aspectMode) {
-    case AspectMode::WidthControlsHeight:
+  switch (rule) {
+    case RatioRule::HeightFromWidth:
       rt->setSizeWithCurrentAnchors(RectTransform::Axis::Vertical, own.width / aspectRatio);
       return;
-    case AspectMode::HeightControlsWidth:
+    case RatioRule::WidthFromHeight:
       rt->setSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, own.height * aspectRatio);
       return;
-    case AspectMode::FitInParent:
-    case AspectMode::EnvelopeParent: {
+    case RatioRule::InsideParent:
+    case RatioRule::CoverParent: {
       RectTransform* parent = rt->parentRect();
       if (!parent) return;
       Rect p = parent->rect();
@@ -49,7 +49,7 @@ void AspectRatioFitter::fit() {
       // Stretched over the parent and centred; the size delta takes back (or adds) the excess.
       float width = p.width, height = p.width / aspectRatio;
       bool fitsInside = height <= p.height;
-      if (fitsInside != (aspectMode == AspectMode::FitInParent)) {
+      if (fitsInside != (rule == RatioRule::InsideParent)) {
         height = p.height;
         width = p.height * aspectRatio;
       }
@@ -59,7 +59,7 @@ void AspectRatioFitter::fit() {
       rt->setSizeDelta({width - p.width, height - p.height});
       return;
     }
-    case AspectMode::None: return;
+    case RatioRule::None: return;
   }
 }
 

@@ -9,9 +9,9 @@ namespace engine {
 class AspectRatioFitter : public UIBehaviour, public ILayoutSelfController {
   TW_CLASS(AspectRatioFitter, UIBehaviour)
 public:
-  enum class AspectMode { None, WidthControlsHeight, HeightControlsWidth, FitInParent, EnvelopeParent };
+  enum class RatioRule { None, HeightFromWidth, WidthFromHeight, InsideParent, CoverParent };
 
-  AspectMode aspectMode = AspectMode::None;
+  RatioRule rule = RatioRule::None;  // which side follows, or how the parent is filled
   float aspectRatio = 1;  // width / height
 
   // Sets the ratio and fits at once (a ratio of 0 or less is ignored: it has no height).

@@ -156,7 +156,7 @@ TEST_F(UILayoutGroup, ContentSizeFitterTakesTheGroupsPreferredSize) {
 
 // Each mode keeps the ratio: one side from the other, or inside / over a 400x200 parent.
 TEST_F(UILayoutGroup, AspectRatioFitterKeepsItsRatio) {
-  using Mode = AspectRatioFitter::AspectMode;
+  using Mode = AspectRatioFitter::RatioRule;
   struct Case {
     Mode mode;
     float ratio;
@@ -164,18 +164,18 @@ TEST_F(UILayoutGroup, AspectRatioFitterKeepsItsRatio) {
   };
   const Case cases[] = {
       {Mode::None, 2, {300, 100}},
-      {Mode::WidthControlsHeight, 2, {300, 150}},
-      {Mode::HeightControlsWidth, 2, {200, 100}},
-      {Mode::FitInParent, 1, {200, 200}},
-      {Mode::FitInParent, 4, {400, 100}},
-      {Mode::EnvelopeParent, 1, {400, 400}},
-      {Mode::EnvelopeParent, 4, {800, 200}},
+      {Mode::HeightFromWidth, 2, {300, 150}},
+      {Mode::WidthFromHeight, 2, {200, 100}},
+      {Mode::InsideParent, 1, {200, 200}},
+      {Mode::InsideParent, 4, {400, 100}},
+      {Mode::CoverParent, 1, {400, 400}},
+      {Mode::CoverParent, 4, {800, 200}},
   };
   RectTransform* parent = makeGroup({400, 200}, {});
   for (const Case& c : cases) {
     RectTransform* r = makeRect("Fitted", parent->gameObject(), {300, 100});
     auto* fit = r->gameObject()->addComponent<AspectRatioFitter>();
-    fit->aspectMode = c.mode;
+    fit->rule = c.mode;
     fit->setAspectRatio(c.ratio);
     frames(1);
     EXPECT_FLOAT_EQ(r->rect().width, c.size.x) << int(c.mode) << " " << c.ratio;
