@@ -2,6 +2,7 @@
 // A stand-in of the purchase service, as the game sees it: a product list, the purchases
 // started, and the delivery handler the game installed, through which a test completes a
 // purchase as the platform would.
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@ public:
   std::vector<std::string> started;
   DeliveryHandler handler;
   int handlerChanges = 0;
+  std::set<std::string, std::less<>> owned;  // what owns answers true for
 
   const std::vector<engine::PurchaseProduct>& products() const override { return list; }
   const engine::PurchaseProduct* product(std::string_view id) const override {
@@ -30,7 +32,7 @@ public:
     ++handlerChanges;
   }
   void restorePurchases() override {}
-  bool owns(std::string_view) const override { return false; }
+  bool owns(std::string_view id) const override { return owned.count(id) > 0; }
   // Completes a purchase as the platform would: through the installed handler.
   bool complete(const std::string& id, const std::string& transaction) {
     return handler && handler({id, transaction});

@@ -1,0 +1,81 @@
+#include "economy/store/offers/RemoveAdsOfferDialog.h"
+
+#include "economy/store/offers/CashProductSingleOffer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "engine/reflect/Registry.h"
+#include "engine/services/PurchasePresenter.h"
+#include "services/Analytics.h"
+#include "services/InterstitialAds.h"
+#include "ui/ModalDialogs.h"
+#include "ui/PurchaseSheet.h"
+
+using namespace engine;
+
+TW_REGISTER(RemoveAdsOfferDialog) {
+  r.field("viewLimit", &RemoveAdsOfferDialog::viewLimit);
+  r.field("cashProductOffer", &RemoveAdsOfferDialog::cashProductOffer);
+  r.field("enabledDynamic", &RemoveAdsOfferDialog::enabledDynamic);
+  r.field("firstTimeLimitDynamic", &RemoveAdsOfferDialog::firstTimeLimitDynamic);
+  r.field("againTimeLimitDynamic", &RemoveAdsOfferDialog::againTimeLimitDynamic);
+  r.field("maxRepeatsDynamic", &RemoveAdsOfferDialog::maxRepeatsDynamic);
+  r.field("onAdsRemoved", &RemoveAdsOfferDialog::onAdsRemoved);
+  r.method("showIfNeeded", &RemoveAdsOfferDialog::showIfNeeded);
+  r.method("hide", &RemoveAdsOfferDialog::hide);
+  r.method("completedPurchase", &RemoveAdsOfferDialog::completedPurchase);
+}
+
+// Every rule but the view limit: these may be asked as often as needed.
+bool RemoveAdsOfferDialog::offerAllowed() const {
+  if (!enabled()) return false;
+  if (enabledDynamic._targetBundle() && !enabledDynamic.getBool(true)) return false;
+  const CashProductSingleOffer* offer = cashProductOffer.get();
+  if (!offer || offer->isPurchased()) return false;
+  const InterstialAdView* view = InterstitialAds::lastView();
+  return !view || view->allowsNoAdsOffer;
+}
+
+void RemoveAdsOfferDialog::applyDynamicLimits() {
+  if (firstTimeLimitDynamic._targetBundle() && firstTimeLimitDynamic.hasValue())
+    viewLimit.firstTimeLimit = firstTimeLimitDynamic.getFloat(viewLimit.firstTimeLimit);
+  if (againTimeLimitDynamic._targetBundle() && againTimeLimitDynamic.hasValue())
+    viewLimit.againLimit = againTimeLimitDynamic.getFloat(viewLimit.againLimit);
+  if (maxRepeatsDynamic._targetBundle() && maxRepeatsDynamic.hasValue())
+    viewLimit.maxRepeats = maxRepeatsDynamic.getInt(viewLimit.maxRepeats);
+}
+
+bool RemoveAdsOfferDialog::showIfNeeded() {
+  if (!offerAllowed()) return false;
+  if (!cashProductOffer->enabled()) {
+    Log::warning("RemoveAdsOfferDialog: the offer is switched off; the dialog would sell nothing");
+    return false;
+  }
+  // Open already, or a purchase being asked: not a second question, and no use counted.
+  if (gameObject()->activeSelf()) return false;
+  if (auto* sheet = dynamic_cast<PurchaseSheet*>(PurchasePresenter::installed()); sheet && sheet->isOpen()) return false;
+  applyDynamicLimits();
+  if (viewLimit.isLimited(true)) return false;
+  Ref<RemoveAdsOfferDialog> self(this);
+  ModalDialogs::waitForTurn(gameObject(), [self] {
+    if (RemoveAdsOfferDialog* d = self.get()) d->open();
+  });
+  return true;
+}
+
+// At its turn: bought meanwhile (the store's tile behind another dialog), it stays closed.
+void RemoveAdsOfferDialog::open() {
+  if (!offerAllowed()) return;
+  gameObject()->setActive(true);
+  if (Analytics::hasInstance()) Analytics::i()->customEvent("RemoveAdsOfferDialogShow");
+}
+
+void RemoveAdsOfferDialog::hide() {
+  ModalDialogs::withdraw(gameObject());
+  gameObject()->setActive(false);
+}
+
+void RemoveAdsOfferDialog::completedPurchase() {
+  onAdsRemoved.invoke();
+  hide();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// What the interstitial ads tell the rest of the game: the last view shown and an event after
+// each one. The game has no interstitial ads yet, so nothing records a view and the event never
+// fires; when the ads come, their manager calls recordView after each view and the offers that
+// listen here need no change.
+#include <optional>
+
+#include "engine/core/Event.h"
+
+// One interstitial view, as the offers that follow it read it.
+struct InterstialAdView {
+  // Whether the no-ads offer may be shown after this view.
+  bool allowsNoAdsOffer = true;
+};
+
+class InterstitialAds {
+public:
+  // The last view shown in this session; null before the first.
+  static const InterstialAdView* lastView() { return state().last ? &*state().last : nullptr; }
+  // Raised after each view, once it is recorded.
+  static engine::Event<>& afterShown() { return state().shown; }
+  // A view was shown: it becomes the last one and the event fires.
+  static void recordView(const InterstialAdView& view) {
+    state().last = view;
+    state().shown.invoke();
+  }
+  // Back to "no view yet" (a new session, a test).
+  static void clear() { state().last.reset(); }
+
+private:
+  struct State {
+    std::optional<InterstialAdView> last;
+    engine::Event<> shown;
+  };
+  static State& state() {
+    static State s;
+    return s;
+  }
+};
