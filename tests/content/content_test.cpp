@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <set>
 #include <string>
@@ -242,6 +244,45 @@ TEST_F(ContentWorld, EveryRuleNamesOnlyTheLevelManagersVocabulary) {
 // The commodities sit under their bundle, the Commodities singleton, which stores their amounts
 // where the game always kept them (the "Commodities" storage, one key per commodity), and the
 // energy's timers are of the kinds the scene names.
+// A tile or offer shows the price the purchase service charges: every real-money price in the
+// content names a product of the product list, at that product's price.
+TEST_F(ContentWorld, EveryRealMoneyPriceNamesAListedProductAtItsPrice) {
+  std::string error;
+  auto list = SceneBuilder::readJSON("data/products.json", error);
+  ASSERT_TRUE(list) << error;
+  std::map<std::string, double> prices;
+  for (const JSONNode& p : list->get("products").elements()) prices[p.get("id").stringValue()] = p.get("price").floatValue();
+
+  std::set<std::string> sold;
+  std::function<void(const std::string&, const JSONNode&)> walk = [&](const std::string& file, const JSONNode& node) {
+    if (node.isArray())
+      for (const JSONNode& e : node.elements()) walk(file, e);
+    if (!node.isObject()) return;
+    for (const auto& [key, value] : node.members()) {
+      if (key == "cashPrice" && value.isObject() && value.has("id")) {
+        const std::string id = value.get("id").stringValue();
+        sold.insert(id);
+        auto found = prices.find(id);
+        if (found == prices.end()) {
+          ADD_FAILURE() << file << ": the price of \"" << id << "\" names no product of data/products.json";
+          continue;
+        }
+        EXPECT_NEAR(value.get("amount").floatValue(), found->second, 1e-6) << file << ": \"" << id << "\"";
+      }
+      walk(file, value);
+    }
+  };
+  std::vector<std::string> files = jsonFilesIn("data");
+  for (const std::string& f : jsonFilesIn("scenes")) files.push_back(f);
+  for (const std::string& f : jsonFilesIn("templates")) files.push_back(f);
+  for (const std::string& rel : files) {
+    auto doc = SceneBuilder::readJSON(rel, error);
+    ASSERT_TRUE(doc) << rel << ": " << error;
+    walk(rel, *doc);
+  }
+  for (const auto& [id, price] : prices) EXPECT_TRUE(sold.count(id)) << "\"" << id << "\" is sold nowhere";
+}
+
 TEST_F(ContentWorld, TheCommoditiesBundleHoldsAndStoresTheCommodities) {
   ASSERT_TRUE(SceneManager::loadScene("main"));
   frames(2);
