@@ -4,10 +4,13 @@
 // installed when the app goes to the background, and the banners.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "economy/displays/TimerDisplay.h"
