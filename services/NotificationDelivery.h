@@ -5,8 +5,9 @@
 // background (or quits while in front) schedules the batch through the engine's local
 // notification service. The batch holds the timers' completion contents, then whatever the
 // providers added by their owners schedule (the sale campaigns; energy, come-back reminders and
-// timed gates join when they register). Owners above this layer reach it only through that
-// hook. The permission question goes to the device's own prompt until the message boxes exist.
+// timed gates join when they register): this layer may not call those owners, so they hand it
+// their callbacks. The permission question goes to the device's own prompt until the message
+// boxes exist.
 #include <functional>
 #include <string>
 #include <utility>

@@ -3,7 +3,8 @@
 // of their amount. A usage limiter over the play statistics decides when a campaign may start;
 // the active campaign's id is a stored string and its remaining time a timer of the timer store,
 // so a campaign survives restarts. It ends when its timer runs out or, when so set, after a
-// package bought in it; either way the timer leaves the store with it. Banners show the active
+// package bought in it; either way the timer leaves the store with it. A stored id that names
+// no campaign (one taken out of the scene) is dropped at start. Banners show the active
 // campaign's name and countdown, and when the app goes to the background the next campaign's
 // start and the current one's end are scheduled as device notifications.
 #include <memory>
@@ -48,9 +49,9 @@ public:
     int packageSizeMultiplicator = 2;
     // A package bought in the campaign ends it.
     bool closeAfterPurchase = false;
-    // Opened when the campaign starts.
+    // Opened when the campaign starts (not when it has neither title nor content).
     MessageBoxView startMessage;
-    // Device notifications of the start and of the coming end.
+    // Device notifications of the start and of the coming end (none without a text).
     NotificationContent startNotify;
     NotificationContent endingNotify;
     // Seconds before the end at which the ending notification fires.

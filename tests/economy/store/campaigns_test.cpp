@@ -216,6 +216,7 @@ TEST_F(CampaignsTest, TheFirstDueCampaignStartsAndTheOthersAreSkippedAsTheyShoul
     EXPECT_EQ(store->packageSizeMultiplicator, c.started ? 2 : 1);
     EXPECT_EQ(sent("CashCampaignStarted name=Sale a"), c.started);
     EXPECT_EQ(timerLinked(), c.started);
+    EXPECT_FALSE(log.contains("is not shown")) << "a campaign without a start message opens no empty box";
     if (c.started) {
       ASSERT_TRUE(campaigns->durationTimer);
       EXPECT_FLOAT_EQ(campaigns->durationTimer->_duration(), 100);
