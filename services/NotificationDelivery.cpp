@@ -1,5 +1,6 @@
 #include "services/NotificationDelivery.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -64,6 +65,24 @@ void NotificationDelivery::setUpExternalActivation(const NotificationContent& co
 void NotificationDelivery::installExternalDeliveries() {
   if (!ready || !hasAcceptedNotifications()) return;
   if (Timers::hasInstance()) Timers::i()->installAllExternalNotifications();
+  // By handle, found afresh: a provider may add or remove providers while it runs.
+  std::vector<int> handles;
+  for (const auto& p : _providers) handles.push_back(p.first);
+  for (int handle : handles) {
+    auto it = std::find_if(_providers.begin(), _providers.end(), [handle](const auto& p) { return p.first == handle; });
+    if (it == _providers.end() || !it->second) continue;
+    std::function<void()> provider = it->second;
+    provider();
+  }
+}
+
+int NotificationDelivery::addExternalDeliveryProvider(std::function<void()> provider) {
+  _providers.emplace_back(++_lastProvider, std::move(provider));
+  return _lastProvider;
+}
+
+void NotificationDelivery::removeExternalDeliveryProvider(int handle) {
+  std::erase_if(_providers, [handle](const auto& p) { return p.first == handle; });
 }
 
 void NotificationDelivery::clearExternalDeliveries() {

@@ -3,10 +3,15 @@
 // player's permission state ("ACCEPTED_NOTIFICATIONS", "DECLINED_NOTIFICATIONS"), cancels every
 // pending notification at launch and whenever the app comes back, and when the app goes to the
 // background (or quits while in front) schedules the batch through the engine's local
-// notification service. The batch holds the timers' completion contents; the other providers
-// (energy, come-back reminders, timed gates, sale campaigns) join it when they exist. The
-// permission question goes to the device's own prompt until the message boxes exist.
+// notification service. The batch holds the timers' completion contents, then whatever the
+// providers added by their owners schedule (the sale campaigns; energy, come-back reminders and
+// timed gates join when they register): this layer may not call those owners, so they hand it
+// their callbacks. The permission question goes to the device's own prompt until the message
+// boxes exist.
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/core/Singleton.h"
 #include "framework/core/NotificationContent.h"
@@ -20,8 +25,11 @@ public:
   // Schedules one device notification after the whole seconds; nothing while disabled or not
   // ready; a failure of the device service is logged.
   void setUpExternalActivation(const NotificationContent& content, float seconds);
-  // The batch, when ready and notifications are accepted.
+  // The batch, when ready and notifications are accepted: the timers', then each provider's.
   void installExternalDeliveries();
+  // A provider of device notifications, called in the batch; the handle (above 0) removes it.
+  int addExternalDeliveryProvider(std::function<void()> provider);
+  void removeExternalDeliveryProvider(int handle);
   // Cancels every pending device notification, when ready.
   void clearExternalDeliveries();
   // Becomes ready (with permission, when that is required) and cancels what is pending.
@@ -57,4 +65,7 @@ public:
 
 private:
   void requestPermission();
+
+  std::vector<std::pair<int, std::function<void()>>> _providers;
+  int _lastProvider = 0;
 };

@@ -52,11 +52,14 @@ protected:
 
 };
 
+// (The first start's sale announcement is closed with the back key before Play.)
 // Three quick taps on pause open one question, and the backdrop takes the taps behind it; the
 // pet stands still while it is open. The back key answers Stay and asks nothing more in that
 // press; the next press asks again, and Leave ends the run with one report.
 TEST_F(DialogSession, OneQuestionAtATimeWithTheGamePausedBehindIt) {
   start(script(R"(@screen 540x960
+3.500000 key Escape down
+3.600000 key Escape up
 4.000000 270 300 down
 4.100000 270 300 up
 6.000000 495 915 down
@@ -167,7 +170,8 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   ASSERT_TRUE(box->isOpen());
   EXPECT_EQ(box->title->text(), "Energy");
   box->OnOkPressed();
-  until(double(frame) / 60 + 0.5);
+  // The first start's sale announcement waited out the run: it comes once the menu is up.
+  EXPECT_TRUE(closeSaleAnnouncement());
   EXPECT_FALSE(ModalDialogs::isAnyOpen());
   EXPECT_TRUE(active("UI/SafeArea/MainMenu"));
   EXPECT_TRUE(active("UI/SafeArea/MainMenu/AllPassed"));

@@ -133,6 +133,7 @@ TEST_F(DisplaysProgram, TheHudStarCounterLightsOneStarPerStar) {
 TEST_F(DisplaysProgram, TheMessageBoxShowsItsAmountWithTheIcon) {
   auto* coins = component<Currency>("Commodities/Coins");
   ASSERT_TRUE(coins && MessageBox::hasInstance());
+  ASSERT_TRUE(closeSaleAnnouncement()) << "the first start's sale comes first";
   MessageBoxView view;
   view.title = "Reward";
   view.setValueDisplay(CommodityValue(coins, 25));

@@ -94,7 +94,8 @@ TEST_F(PurchaseSession, TheSheetAsksAndATapOnBuyPaysIntoTheLedger) {
 // first; with the sheet closed the same key goes back to the menu.
 TEST_F(PurchaseSession, TheBackKeyCancelsOneQuestionAtATimeAndNothingUnderTheSheetAnswers) {
   const char* settings = "UI/SafeArea/SettingsScreen";
-  start("4.500000 270 220 down\n4.600000 270 220 up\n"
+  start("3.500000 key Escape down\n3.600000 key Escape up\n"  // the first start's sale announcement
+        "4.500000 270 220 down\n4.600000 270 220 up\n"
         "5.000000 key Escape down\n5.100000 key Escape up\n"
         "6.000000 key Escape down\n6.100000 key Escape up\n"
         "7.000000 key Escape down\n7.100000 key Escape up\n");

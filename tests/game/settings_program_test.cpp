@@ -88,6 +88,7 @@ protected:
 
 TEST_F(ShippedGame, TheMenuAndEachRunPlayTheirOwnTrack) {
   start();
+  ASSERT_TRUE(closeSaleAnnouncement());
   ASSERT_TRUE(active("UI/SafeArea/MainMenu"));
   EXPECT_EQ(sounding(), "MenuMusic");
   const int64_t menuAt = MusicManager::i()->getMusic("MenuMusic")->audioSource->timeSamples();
@@ -200,18 +201,20 @@ TEST_F(ShippedGame, RecordingLeftOnIsToldAtTheNextStart) {
   EXPECT_EQ(Prefs::getInt("SETTING_RECORD", -1), 0);
   EXPECT_TRUE(SettingsManager::disableRecording);
   MessageBox::i()->OnOkPressed();
-  frames(2);
+  EXPECT_TRUE(closeSaleAnnouncement()) << "the first start's sale waited its turn";
   EXPECT_FALSE(MessageBox::i()->isOpen());
 }
 
 TEST_F(ShippedGame, NoSafeModeMessageWhenRecordingWasOff) {
   start();
+  ASSERT_TRUE(closeSaleAnnouncement()) << "the first start's sale is the only message";
   frames(2);
   EXPECT_FALSE(MessageBox::i()->isOpen());
 }
 
 TEST_F(ShippedGame, TheLowDetailQuestionYesLowersTheDetailAndTheBackKeyKeepsIt) {
   start();
+  ASSERT_TRUE(closeSaleAnnouncement());
   struct Case {
     bool yes;
     int storedAfter;

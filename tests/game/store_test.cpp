@@ -44,10 +44,11 @@ protected:
     }
     startProgram(options);
   }
-  // The menu after the splash and its entrance.
+  // The menu after the splash and its entrance, the first start's sale announcement closed
+  // (the welcome sale doubles the coin packs until one is bought).
   bool toMenu() {
-    if (!untilActive(kMenu, 15)) return false;
-    frames(60);
+    if (!untilActive(kMenu, 15) || !closeSaleAnnouncement()) return false;
+    frames(30);
     return true;
   }
   static float coins() {
@@ -114,10 +115,11 @@ TEST_F(StoreSession, AnEnergyRefillBoughtWithCoinsIsKept) {
   EXPECT_FALSE(active((kGoods + "/pogo_candy/Buy").c_str()));
   EXPECT_TRUE(active((kGoods + "/top_cap/Buy").c_str()));
 
-  // The cash section shows its packages' bonuses over the smallest one.
-  EXPECT_FALSE(active((kCash + "/coins_small/Bonus").c_str()));
-  EXPECT_EQ(text(kCash + "/coins_medium/Bonus/Label"), "+10%");
-  EXPECT_EQ(text(kCash + "/coins_large/Bonus/Label"), "+20%");
+  // The cash section shows its packages' bonuses over the smallest one's plain rate (the
+  // welcome sale doubles every package).
+  EXPECT_EQ(text(kCash + "/coins_small/Bonus/Label"), "+100%");
+  EXPECT_EQ(text(kCash + "/coins_medium/Bonus/Label"), "+120%");
+  EXPECT_EQ(text(kCash + "/coins_large/Bonus/Label"), "+140%");
 
   // Back leaves the store for the menu.
   frames(30);
@@ -195,20 +197,21 @@ TEST_F(StoreSession, RealMoneyPurchasesAreDeliveredAndKept) {
   list->setAnchoredPosition(Vector2(0, 800));
   frames(5);
 
+  // Bought in the welcome sale: twice the coins, and the sale ends with it.
   tap(kCash + "/coins_small/Buy");
   ASSERT_EQ(purchases.started, std::vector<std::string>{"coins_small"});
   ASSERT_TRUE(purchases.complete("coins_small", "T1"));
-  EXPECT_EQ(coins(), 200);
+  EXPECT_EQ(coins(), 300);
   EXPECT_TRUE(purchases.complete("coins_small", "T1")) << "handed over again: delivered already";
-  EXPECT_EQ(coins(), 200) << "a transaction is delivered once";
+  EXPECT_EQ(coins(), 300) << "a transaction is delivered once";
   frames(30);
   ASSERT_TRUE(MessageBox::i()->isOpen());
-  EXPECT_EQ(MessageBox::i()->title->text(), "100 coins");
+  EXPECT_EQ(MessageBox::i()->title->text(), "200 coins");
   press(KeyCode::Escape);
   frames(30);
 
   ASSERT_TRUE(purchases.complete("starter_bundle", "T2"));
-  EXPECT_EQ(coins(), 750) << "the bundle's coins";
+  EXPECT_EQ(coins(), 850) << "the bundle's coins, plain after the sale";
   auto* settings = component<PrefsBundle>("Store");
   ASSERT_TRUE(settings);
   EXPECT_TRUE(PrefsId(settings, "RemoveAds").getBool(false)) << "and its ad removal";
@@ -268,7 +271,7 @@ TEST_F(StoreSession, ACoinPackFromTheShippedBackendAndARefillAreKeptAfterARestar
   frames(5);
   tap(kCash + "/coins_small/Buy");
   frames(10);
-  EXPECT_EQ(coins(), before + 100);
+  EXPECT_EQ(coins(), before + 200) << "twice the coins in the welcome sale";
   std::ifstream in(data / "purchases.json");
   std::string ledger{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_NE(ledger.find("\"delivered\": true"), std::string::npos) << ledger;
@@ -283,7 +286,7 @@ TEST_F(StoreSession, ACoinPackFromTheShippedBackendAndARefillAreKeptAfterARestar
   frames(10);
   ASSERT_EQ(energy()->amount, energy()->_maxAmount());
   const float after = coins();
-  EXPECT_LT(after, before + 100) << "the refill was paid in coins";
+  EXPECT_LT(after, before + 200) << "the refill was paid in coins";
 
   frames(30);
   restart();

@@ -34,12 +34,13 @@ protected:
     options.frames = 100000;
     startProgram(options);
   }
-  // Starts the program and opens the wardrobe from the menu, after the menu's entrance, and
-  // waits for the wardrobe's own entrance (its parts slide in for at most 0.4 s).
+  // Starts the program and opens the wardrobe from the menu, after the menu's entrance and the
+  // first start's sale announcement, and waits for the wardrobe's own entrance (its parts slide
+  // in for at most 0.4 s).
   bool openWardrobe() {
     start();
-    if (!untilActive(kMenu, 15)) return false;
-    frames(60);
+    if (!untilActive(kMenu, 15) || !closeSaleAnnouncement()) return false;
+    frames(30);
     tap(std::string(kMenu) + "/WardrobeButton");
     if (!untilActive(kWardrobe, 1)) return false;
     frames(30);
@@ -67,7 +68,8 @@ TEST_F(WardrobeSession, BuyAndChooseOutfitsDressThePetAndAreKept) {
   const std::string menuStick = std::string(kMenu) + "/Wisp/Stick";
   EXPECT_EQ(imageSprite(menuStick), sprite("sprites/pogo_stick")) << "the menu's pet wears the classic pogo";
   EXPECT_EQ(coins(), 100);
-  frames(60);  // the menu's entrance
+  ASSERT_TRUE(closeSaleAnnouncement()) << "after the menu's entrance";
+  frames(30);
 
   tap(std::string(kMenu) + "/WardrobeButton");
   ASSERT_TRUE(untilActive(kWardrobe, 1));

@@ -97,6 +97,7 @@ TEST_F(WiredProgram, SpendingAndRechargingPlayTheCommoditiesSounds) {
 TEST_F(WiredProgram, ANotEnoughPaymentOpensTheNotEnoughDialog) {
   auto* coins = component<Commodity>("Commodities/Coins");
   ASSERT_TRUE(coins && MessageBox::hasInstance());
+  ASSERT_TRUE(closeSaleAnnouncement()) << "the first start's sale comes first";
   ASSERT_FALSE(MessageBox::i()->isOpen());
   EXPECT_FALSE(coins->dec(coins->amount + 100, true));
   frames(1);

@@ -16,11 +16,13 @@ using engine::JSONNode;
 
 namespace {
 
-// From the boot scene (540x960 pixels, the canvas at half size): the Arcade button at canvas
-// (0, -660) -> (270, 150) pixels, then the finger swings the pet from wall to wall (its lean
-// flips, and it climbs a little) and drags it off the right edge, which fails the run.
+// From the boot scene (540x960 pixels, the canvas at half size): the back key closes the first
+// start's sale announcement, the Arcade button at canvas (0, -660) -> (270, 150) pixels, then
+// the finger swings the pet from wall to wall (its lean flips, and it climbs a little) and
+// drags it off the right edge, which fails the run.
 const char* const kArcadeRun =
     "@screen 540x960\n"
+    "3.500000 key Escape down\n3.600000 key Escape up\n"
     "4.000000 270 150 down\n4.100000 270 150 up\n"
     "6.000000 270 480 down\n"
     "6.100000 60 480 move\n6.350000 480 480 move\n6.600000 60 480 move\n"
@@ -29,7 +31,8 @@ const char* const kArcadeRun =
     "8.350000 480 480 move\n8.600000 60 480 move\n8.850000 480 480 move\n"
     "9.600000 540 480 move\n13.100000 540 480 up\n";
 
-// The same start, then straight off the edge: no trick.
+// The same start in the next session (the sale is announced once), then straight off the
+// edge: no trick.
 const char* const kShortRun =
     "@screen 540x960\n"
     "4.000000 270 150 down\n4.100000 270 150 up\n"

@@ -2,7 +2,8 @@
 # the run report lines on stdout and the events the game stored in its analytics log.
 #   cmake -DPROGRAM=... -DDATA=... -DINPUT=... [options] -P run_program.cmake
 # Options:
-#   SHIFT_MS=N SHIFT_X=N moves every pointer event of INPUT by N ms and N pixels (integer X only)
+#   SHIFT_MS=N SHIFT_X=N moves every pointer event of INPUT by N ms and N pixels (integer X only),
+#                        and every key event by the same time
 #   PREFIX=FILE          a recording whose headers and events before PREFIX_UNTIL come first
 #   PREFIX_UNTIL=T       (then INPUT's events follow, so a recorded climb can end in a scripted tap)
 #   SPIKE_ROW_Y=Y        runs on a copy of the content whose level_1 has a row of spikes at height Y
@@ -54,6 +55,17 @@ foreach(line IN LISTS lines)
     string(SUBSTRING "${micro}" 1 6 micro)
     math(EXPR x "${x} + ${SHIFT_X}")
     string(APPEND script "${whole}.${micro} ${x} ${y} ${kind}\n")
+  elseif(line MATCHES "^([0-9]+)\\.([0-9]*) (key .*)$")
+    # Keys move in time with the pointer, so that the events stay in order.
+    set(whole "${CMAKE_MATCH_1}")
+    set(rest "${CMAKE_MATCH_3}")
+    string(SUBSTRING "${CMAKE_MATCH_2}000000" 0 6 micro)
+    string(REGEX REPLACE "^0+(.)" "\\1" micro "${micro}")
+    math(EXPR us "${whole} * 1000000 + ${micro} + ${SHIFT_MS} * 1000")
+    math(EXPR whole "${us} / 1000000")
+    math(EXPR micro "${us} % 1000000 + 1000000")
+    string(SUBSTRING "${micro}" 1 6 micro)
+    string(APPEND script "${whole}.${micro} ${rest}\n")
   else()
     string(APPEND script "${line}\n")
   endif()

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "program/ImageDiff.h"
 #include "program/ProgramRun.h"
@@ -28,8 +30,11 @@ TEST(Window, OpensAndShowsTheMenu) {
   if (!display || !*display) GTEST_SKIP() << "no display";
   std::string data = ProgramRun::freshFolder("window");
   std::string shot = data + "/window.png";
-  // Past the splash (about 2.5 s) on the real clock.
-  ProgramRun run = ProgramRun::run({"--frames", "300", "--data-dir", data, "--screenshot", shot});
+  // The back key closes the first start's sale announcement (half a second after the menu).
+  std::string input = data + "-window.input";
+  std::ofstream(input) << "4.000000 key Escape down\n4.100000 key Escape up\n";
+  // Past the splash (about 2.5 s) and the announcement on the real clock.
+  ProgramRun run = ProgramRun::run({"--frames", "360", "--data-dir", data, "--replay", input, "--screenshot", shot});
   ASSERT_EQ(run.exitCode, 0) << ProgramRun::logOf(data);
   std::string error;
   auto image = RgbaImage::load(shot, error);

@@ -21,6 +21,7 @@
 #include "game/Options.h"
 #include "game/Program.h"
 #include "game/Wiring.h"
+#include "ui/MessageBox.h"
 
 class ProgramSession : public ::testing::Test {
 protected:
@@ -103,6 +104,19 @@ protected:
     frames(2);
     engine::Input::queueKey(key, false);
     frames(3);
+  }
+
+  // The first start's sale announcement (a message box half a second after the menu shows),
+  // closed with the back key as a player would; false when it did not come within the seconds.
+  bool closeSaleAnnouncement(double seconds = 2) {
+    auto saleShown = [] {
+      return MessageBox::i() && MessageBox::i()->isOpen() && MessageBox::i()->title->text() == "Welcome sale!";
+    };
+    for (int i = 0; i < int(seconds * 60) && !saleShown(); ++i) frames(1);
+    if (!saleShown()) return false;
+    press(engine::KeyCode::Escape);
+    for (int i = 0; i < 60 && MessageBox::i()->isOpen(); ++i) frames(1);
+    return !MessageBox::i()->isOpen();
   }
 
   static bool active(const char* path) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/store/cash/CashCampaigns.h"
 #include "economy/store/cash/CashProduct.h"
 #include "economy/store/cash/CurrencyStoreProduct.h"
 #include "engine/core/GameObject.h"
@@ -74,11 +75,11 @@ void CashStorefront::afterRebuild() {
 }
 
 void CashStorefront::userPurchased(const std::string& productId) {
-  Behaviour* c = campaigns.get();
+  CashCampaigns* c = campaigns.get();
   if (!c || currencyProducts.empty()) return;
   for (const Ref<CurrencyStoreProduct>& ref : currencyProducts)
     if (CurrencyStoreProduct* tile = ref.get(); tile && tile->isProduct(productId)) {
-      c->gameObject()->sendMessage("userPurchased", productId);
+      c->userPurchased(tile);
       return;
     }
 }

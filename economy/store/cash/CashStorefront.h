@@ -8,6 +8,7 @@
 
 #include "economy/store/Storefront.h"
 
+class CashCampaigns;
 class CashProduct;
 class CurrencyStoreProduct;
 class PrefsBundle;
@@ -19,9 +20,8 @@ public:
   int packageSizeMultiplicator = 1;
   // Holds the tiles' visibility switches; optional.
   engine::Ref<PrefsBundle> settingsBundle;
-  // The sale campaigns, when the game has them; told of currency purchases ("userPurchased"
-  // message with the product id). May be empty.
-  engine::Ref<engine::Behaviour> campaigns;
+  // The sale campaigns, when the game has them; told of each package bought here. May be empty.
+  engine::Ref<CashCampaigns> campaigns;
   // Hide the tutorial pages when the store opens (the game has none yet).
   bool closeTutorialsOnOpen = false;
   // After the last build (runtime): the active currency tiles, and every cash tile.

@@ -82,6 +82,10 @@ void CurrencyStoreProduct::purchaseStarted() { handoutPackageAmountWhenPurchaseS
 bool CurrencyStoreProduct::completePurchase(const CompletedPurchase& product) {
   if (!hasCashPrice()) return false;
   CurrencyValue amount = handoutPackageAmountWhenPurchaseStarted ? *handoutPackageAmountWhenPurchaseStarted : handout();
+  // The copy belongs to the purchase started here: a later one not started from this tile
+  // (an offer elsewhere, a purchase finished later) gets the package as it is then, not the
+  // amount of a sale that may be over.
+  handoutPackageAmountWhenPurchaseStarted.reset();
   if (!amount._commodity()) {
     Log::error(cat("CurrencyStoreProduct: ", product.productId, " names no currency; nothing delivered"));
     return false;

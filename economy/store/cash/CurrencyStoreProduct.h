@@ -20,7 +20,8 @@ public:
   std::string percentageInfo;
   // The package multiplier in force (1 to 4).
   int multiplication = 1;
-  // The package with the multiplier (runtime), and a copy of it taken when a purchase starts.
+  // The package with the multiplier (runtime), and a copy of it taken when a purchase starts
+  // (used by that purchase's delivery).
   std::optional<CurrencyValue> handoutPackageAmount;
   std::optional<CurrencyValue> handoutPackageAmountWhenPurchaseStarted;
   engine::Ref<StaticCommodityValueDisplay> cashDisplay;

@@ -98,7 +98,8 @@ TEST_F(CashTest, PackagesShowTheirBonusInStepsOfFive) {
 }
 
 // The buy button starts the purchase at the service, and the amount handed out is the one shown
-// then, even when a campaign ends before the purchase completes. A tile priced 0 never matches.
+// then, even when a campaign ends before the purchase completes (for that purchase only). A
+// tile priced 0 never matches.
 TEST_F(CashTest, AStartedPurchaseDeliversTheAmountShownWhenItStarted) {
   CashStorefront* store = makeCashStore("coins", coinPack("small", 1, 100) + "," + coinPack("free", 0, 100));
   makeStorefronts({store});
@@ -109,9 +110,13 @@ TEST_F(CashTest, AStartedPurchaseDeliversTheAmountShownWhenItStarted) {
   store->deactivateCampaigns();
   EXPECT_TRUE(service.complete("small", "t1"));
   EXPECT_EQ(coins->amount, 300) << "the doubled package";
+  // The amount kept belongs to that purchase: one delivered without a start here (another
+  // screen's offer, a purchase finished later) hands out the package as it is now.
+  EXPECT_TRUE(service.complete("small", "t3"));
+  EXPECT_EQ(coins->amount, 400) << "the plain package";
   EXPECT_FALSE(pack(store, "free")->isProduct("free"));
   EXPECT_FALSE(service.complete("free", "t2"));
-  EXPECT_EQ(coins->amount, 300);
+  EXPECT_EQ(coins->amount, 400);
   // Without a purchase service the button only logs.
   Services::install(ServiceSet{});
   LogCapture log;

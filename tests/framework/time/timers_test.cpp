@@ -5,11 +5,14 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "contracts/Economy.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
@@ -462,6 +465,43 @@ TEST_F(TimerTest, BackgroundSchedulesCompletionContentsThroughTheDevice) {
   int cancels = device.cancels;
   engine_->setApplicationPaused(false);
   EXPECT_EQ(device.cancels, cancels + 1);
+}
+
+// Other owners join the batch through providers: called after the timers' contents, only when
+// notifications are accepted, and no more once removed (also by another provider meanwhile).
+TEST_F(TimerTest, ProvidersJoinTheBackgroundBatchWhileNotificationsAreAccepted) {
+  ServiceSet services;
+  services.notifications = &device;
+  Services::install(services);
+  for (bool accepted : {true, false}) {
+    SCOPED_TRACE(accepted ? "accepted" : "not accepted");
+    Prefs::deleteAll();
+    GameObject* o = GameObject::create("Delivery");
+    o->setActive(false);
+    auto* delivery = o->addComponent<NotificationDelivery>();
+    delivery->nativeAcceptanceOverrides = accepted;
+    o->setActive(true);
+    auto t = running(100);
+    t->completeNotification = std::make_shared<NotificationContent>("Energy", "Energy is full");
+    std::vector<std::string> calls;
+    int second = 0;
+    delivery->addExternalDeliveryProvider([&] {
+      calls.push_back("first after " + std::to_string(device.scheduled.size()));
+      delivery->removeExternalDeliveryProvider(second);
+    });
+    second = delivery->addExternalDeliveryProvider([&] { calls.push_back("second"); });
+    const int third = delivery->addExternalDeliveryProvider([&] { calls.push_back("third"); });
+    device.scheduled.clear();
+    engine_->setApplicationPaused(true);
+    engine_->setApplicationPaused(false);
+    delivery->removeExternalDeliveryProvider(third);
+    engine_->setApplicationPaused(true);
+    engine_->setApplicationPaused(false);
+    EXPECT_EQ(calls, accepted ? (std::vector<std::string>{"first after 1", "third", "first after 2"})
+                              : std::vector<std::string>{});
+    Object::destroyImmediate(o);
+    store->clearAll();
+  }
 }
 
 // A stored duration is whatever the file says: one beyond any clock stays the longest wait,

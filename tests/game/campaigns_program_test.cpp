@@ -1,0 +1,172 @@
+// The welcome sale in the running program: the first start announces it on the menu (once),
+// the store's coin packs hold twice the coins under its banner, a restart keeps it with the
+// same countdown, and a coin pack bought in the purchase test mode ends it: the packs are plain
+// again and the analytics in the data folder tell the story.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "economy/Commodity.h"
+#include "engine/core/Find.h"
+#include "engine/input/Input.h"
+#include "engine/input/KeyCode.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/data/PrefsBundle.h"
+#include "framework/data/PrefsId.h"
+#include "framework/time/Timers.h"
+#include "support/ProgramSession.h"
+#include "ui/MessageBox.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kMenu = "UI/SafeArea/MainMenu";
+const char* const kStore = "UI/SafeArea/StoreScreen";
+const char* const kMenuTag = "UI/SafeArea/MainMenu/StoreButton/CampaignBanner";
+const std::string kSection = "UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content/CashSection";
+const std::string kCash = kSection + "/Grid";
+const std::string kBanner = kSection + "/CampaignBanner";
+
+class CampaignSession : public ProgramSession {
+protected:
+  void start() {
+    Options options = sessionOptions();
+    options.frames = 100000;
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "purchase-test.json") << R"({"answer": "success"})";
+    startProgram(options);
+  }
+  static std::string text(const std::string& path) {
+    auto* t = component<Text>(path.c_str());
+    return t ? t->text() : std::string("(none)");
+  }
+  static bool boxShows(const char* title) {
+    return MessageBox::i() && MessageBox::i()->isOpen() && MessageBox::i()->title->text() == title;
+  }
+  std::string dataText(const char* name) const {
+    std::ifstream in(data / name);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  std::string analytics() const { return dataText("analytics.jsonl"); }
+  static size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+  static std::string stored(const char* key) {
+    auto* store = component<PrefsBundle>("Store");
+    return store ? PrefsId(store, key).getString("") : "(no store)";
+  }
+  static std::string timerId() {
+    auto* store = component<PrefsBundle>("Store");
+    if (!store) return "(no store)";
+    JSONNode link = PrefsId(store, "CashCampaignTimer").getOrCreateJSONObject().get("CashCampaignDuration_TimerID");
+    return link && link.isString() ? link.stringValue() : "(none)";
+  }
+  // The menu up, with its entrance done.
+  void toMenu() {
+    ASSERT_TRUE(untilActive(kMenu, 15));
+    frames(60);
+  }
+  void openStore() {
+    tap(std::string(kMenu) + "/StoreButton");
+    ASSERT_TRUE(untilActive(kStore, 1));
+    frames(30);  // the store's parts slide in first
+  }
+};
+
+TEST_F(CampaignSession, TheWelcomeSaleRunsFromTheFirstStartUntilACoinPackIsBought) {
+  start();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  for (int i = 0; i < 120 && !boxShows("Welcome sale!"); ++i) frames(1);
+  ASSERT_TRUE(boxShows("Welcome sale!")) << "announced on the menu";
+  EXPECT_EQ(count(analytics(), R"("name":"CashCampaignStarted","params":{"name":"Welcome sale"})"), 1u) << analytics();
+  EXPECT_EQ(stored("CashCampaignActive"), "welcome_sale");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen()) << "the back key closes it";
+  EXPECT_TRUE(active(kMenu));
+  EXPECT_TRUE(active(kMenuTag));
+  EXPECT_EQ(text(std::string(kMenuTag) + "/Label"), "Coins x2");
+
+  // To the background: the device is to remind of the sale's last hour and of the next sale.
+  Input::queueFocus(false);
+  frames(3);
+  const std::string scheduled = dataText("notifications.json");
+  EXPECT_NE(scheduled.find("One hour left: every coin pack still holds twice the coins."), std::string::npos) << scheduled;
+  EXPECT_NE(scheduled.find("The coin festival is on"), std::string::npos) << scheduled;
+  EXPECT_NE(scheduled.find("The coin festival ends in three hours."), std::string::npos) << scheduled;
+  Input::queueFocus(true);
+  frames(3);
+
+  openStore();
+  EXPECT_TRUE(active(kBanner.c_str()));
+  EXPECT_EQ(text(kBanner + "/Headline"), "Welcome sale");
+  const std::string left = text(kBanner + "/Time");
+  EXPECT_TRUE(left.starts_with("1:59:") && left.ends_with(" left")) << left;
+  EXPECT_EQ(text(kCash + "/coins_small/Amount/Amount"), "200");
+  EXPECT_EQ(text(kCash + "/coins_medium/Amount/Amount"), "1,100");
+  EXPECT_EQ(text(kCash + "/coins_small/Bonus/Label"), "+100%");
+  const std::string timer = timerId();
+  ASSERT_NE(timer, "(none)");
+
+  // The next launch: still on, with the same countdown, and not announced again.
+  press(KeyCode::Escape);
+  ASSERT_TRUE(untilActive(kMenu, 1));
+  frames(30);
+  restart();
+  toMenu();
+  frames(30);  // past the frame at which unclaimed timers leave the store
+  EXPECT_FALSE(MessageBox::i()->isOpen()) << "announced once";
+  EXPECT_EQ(stored("CashCampaignActive"), "welcome_sale");
+  EXPECT_EQ(timerId(), timer);
+  ASSERT_TRUE(Timers::i());
+  auto kept = Timers::i()->getWithId(timer, false);
+  ASSERT_TRUE(kept) << "claimed at start";
+  EXPECT_GT(kept->_secsLeft(), 7000);
+  EXPECT_TRUE(active(kMenuTag));
+
+  // A coin pack bought in it: twice the coins, and the sale is over.
+  openStore();
+  auto* list = component<RectTransform>("UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content");
+  ASSERT_TRUE(list);
+  list->setAnchoredPosition(Vector2(0, 800));
+  frames(5);
+  auto* coins = component<Commodity>("Commodities/Coins");
+  ASSERT_TRUE(coins);
+  const float before = coins->_amount();
+  tap(kCash + "/coins_small/Buy");
+  frames(10);
+  EXPECT_EQ(coins->_amount(), before + 200);
+  const std::string events = analytics();
+  EXPECT_EQ(count(events, R"("name":"Campaign IAP Purchase","params":{"name":"Welcome sale","multiplication":"2","id":"coins_small"})"), 1u)
+      << events;
+  EXPECT_EQ(count(events, R"("name":"CashCampaignEnded","params":{"name":"Welcome sale"})"), 1u) << events;
+  EXPECT_EQ(stored("CashCampaignActive"), "");
+  EXPECT_EQ(timerId(), "(none)");
+  EXPECT_FALSE(Timers::i()->getWithId(timer, false)) << "the countdown left the timer store";
+  EXPECT_FALSE(active(kBanner.c_str()));
+  EXPECT_EQ(text(kCash + "/coins_small/Amount/Amount"), "100");
+  EXPECT_FALSE(active((kCash + "/coins_small/Bonus").c_str()));
+  EXPECT_EQ(text(kCash + "/coins_medium/Bonus/Label"), "+10%");
+
+  while (MessageBox::i()->isOpen()) {
+    press(KeyCode::Escape);
+    frames(30);
+  }
+  press(KeyCode::Escape);
+  ASSERT_TRUE(untilActive(kMenu, 1));
+  EXPECT_FALSE(active(kMenuTag));
+  frames(30);
+  restart();
+  toMenu();
+  EXPECT_EQ(stored("CashCampaignActive"), "") << "a welcome sale comes once";
+  EXPECT_FALSE(MessageBox::i()->isOpen());
+}
+
+}  // namespace
