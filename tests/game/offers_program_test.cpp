@@ -80,6 +80,7 @@ protected:
 
 TEST_F(OffersSession, TheMenusCoinOfferDeliversItsPackOnce) {
   start();
+  ASSERT_TRUE(closeSaleAnnouncement());
   ASSERT_TRUE(active(kCoinOffer)) << "shown at the first visit of the menu";
   EXPECT_EQ(component<CurrencyStoreProductMultiOffer>(kCoinOffer)->productId, "coins_small");
   EXPECT_EQ(text(std::string(kCoinOffer) + "/Buy/Price/Amount"), "0,99 €");
@@ -87,15 +88,17 @@ TEST_F(OffersSession, TheMenusCoinOfferDeliversItsPackOnce) {
   EXPECT_FALSE(active(kPromo)) << "no promotion before the second run";
   ASSERT_EQ(coins(), 100);
 
+  // Bought through the store's tile, so the welcome sale's double pack is what comes.
   tap(std::string(kCoinOffer) + "/Buy");
   frames(30);
-  EXPECT_EQ(coins(), 200);
+  EXPECT_EQ(coins(), 300);
   EXPECT_FALSE(active(kCoinOffer)) << "hidden once bought";
   ASSERT_TRUE(MessageBox::i() && MessageBox::i()->isOpen());
-  EXPECT_EQ(MessageBox::i()->title->text(), "100 coins") << "the store's own confirmation";
+  EXPECT_EQ(MessageBox::i()->title->text(), "200 coins") << "the store's own confirmation";
   press(KeyCode::Escape);
   frames(60);
-  EXPECT_EQ(coins(), 200) << "once";
+  EXPECT_EQ(coins(), 300) << "once";
+  EXPECT_EQ(count(dataText("analytics.jsonl"), "Campaign IAP Purchase"), 1u);
   const std::string ledger = dataText("purchases.json");
   EXPECT_EQ(count(ledger, "\"coins_small\""), 1u) << ledger;
   EXPECT_TRUE(active((std::string(kMenu) + "/StoreButton").c_str()));
@@ -103,6 +106,7 @@ TEST_F(OffersSession, TheMenusCoinOfferDeliversItsPackOnce) {
 
 TEST_F(OffersSession, TheRemoveAdsDialogShowsFromTheThirdRunAndItsPurchaseIsKept) {
   start();
+  ASSERT_TRUE(closeSaleAnnouncement());
   for (int run = 1; run <= 2; ++run) {
     playRun();
     EXPECT_FALSE(active(kDialog)) << "not after run " << run;

@@ -61,6 +61,6 @@ bool CashItemProduct::completePurchase(const CompletedPurchase& product) {
   // Already held as many as the item allows: delivered before (a restore); nothing to add.
   if (!inv->couldBeAdded(item.get())) return true;
   bool added = cashier->handOut(item, inv, true) != nullptr;
-  if (auto* store = dynamic_cast<CashStorefront*>(Storefront::getCurrent())) store->userPurchased(product.productId);
+  tellStorePurchased(product.productId);
   return added;
 }

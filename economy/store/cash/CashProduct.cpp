@@ -1,5 +1,6 @@
 #include "economy/store/cash/CashProduct.h"
 
+#include "economy/store/cash/CashStorefront.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -63,4 +64,10 @@ void CashProduct::buy() {
     else if (result == PurchaseResult::Pending) Log::info(cat("CashProduct: ", id, " is pending"));
     else Log::info(cat("CashProduct: ", id, result == PurchaseResult::Cancelled ? " cancelled" : " failed"));
   });
+}
+
+void CashProduct::tellStorePurchased(const std::string& productId) {
+  auto* store = dynamic_cast<CashStorefront*>(Storefront::getCurrent());
+  if (!store) store = gameObject()->getComponentInParent<CashStorefront>();
+  if (store) store->userPurchased(productId);
 }

@@ -51,6 +51,9 @@ public:
   bool hasCashPrice() const { return cashPrice._amount() > 0; }
 
 protected:
+  // After a delivery: the cash store to tell of it, the open one, else the one holding the tile
+  // (a package bought from an offer outside the store still counts for the store's campaign).
+  void tellStorePurchased(const std::string& productId);
   // A purchase was just started from this tile.
   virtual void purchaseStarted() {}
   static engine::PurchaseService* service();

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONTransferrable.h"
 #include "framework/data/PrefsBundle.h"
@@ -41,13 +42,22 @@ void CashStorefront::onEnable() {
   if (Attribution::hasInstance()) Attribution::i()->markCoinStoreOpen();
 }
 
+bool CashStorefront::shownInStore(const Transform* t) const {
+  for (; t && t != transform(); t = t->parent())
+    if (!t->gameObject()->activeSelf()) return false;
+  return t != nullptr;
+}
+
 void CashStorefront::afterRebuild() {
   cashProducts.clear();
   currencyProducts.clear();
   for (CashProduct* tile : gameObject()->getComponentsInChildren<CashProduct>(true))
     if (!tile->gameObject()->isDestroyPending()) cashProducts.emplace_back(tile);
-  for (CurrencyStoreProduct* tile : gameObject()->getComponentsInChildren<CurrencyStoreProduct>(false))
-    if (!tile->gameObject()->isDestroyPending()) currencyProducts.emplace_back(tile);
+  // A tile counts when it is shown in the store, open or not: a campaign starting or an offer
+  // buying a package while the store is closed must reach its packages too.
+  for (CurrencyStoreProduct* tile : gameObject()->getComponentsInChildren<CurrencyStoreProduct>(true))
+    if (!tile->gameObject()->isDestroyPending() && shownInStore(tile->transform()))
+      currencyProducts.emplace_back(tile);
 
   if (!currencyProducts.empty()) {
     for (const Ref<CurrencyStoreProduct>& ref : currencyProducts)

@@ -40,6 +40,10 @@ public:
   // Package multiplier of a campaign, and back to 1; the post-build step follows at once.
   void activateCampaign(int packageMultiplier);
   void deactivateCampaigns();
+
+private:
+  // The tile and every object between it and the store are active (the store itself may be closed).
+  bool shownInStore(const engine::Transform* t) const;
 };
 
 // A cash store opened for one product at a time (an offer's "buy more" button).

@@ -98,6 +98,6 @@ bool CurrencyStoreProduct::completePurchase(const CompletedPurchase& product) {
     box.setValueDisplay(amount);
     box.open();
   }
-  if (auto* store = dynamic_cast<CashStorefront*>(Storefront::getCurrent())) store->userPurchased(product.productId);
+  tellStorePurchased(product.productId);
   return added;
 }
