@@ -108,7 +108,9 @@ TEST_F(CampaignSession, TheWelcomeSaleRunsFromTheFirstStartUntilACoinPackIsBough
   EXPECT_TRUE(active(kBanner.c_str()));
   EXPECT_EQ(text(kBanner + "/Headline"), "Welcome sale");
   const std::string left = text(kBanner + "/Time");
-  EXPECT_TRUE(left.starts_with("1:59:") && left.ends_with(" left")) << left;
+  // Hours, then minutes and seconds in two digits each ("1:59:07 left").
+  EXPECT_TRUE(left.starts_with("1:59:") && left.ends_with(" left") && left.size() == std::string("1:59:07 left").size())
+      << left;
   EXPECT_EQ(text(kCash + "/coins_small/Amount/Amount"), "200");
   EXPECT_EQ(text(kCash + "/coins_medium/Amount/Amount"), "1,100");
   EXPECT_EQ(text(kCash + "/coins_small/Bonus/Label"), "+100%");
