@@ -111,6 +111,8 @@ TEST_F(CampaignSession, TheWelcomeSaleRunsFromTheFirstStartUntilACoinPackIsBough
   // Hours, then minutes and seconds in two digits each ("1:59:07 left").
   EXPECT_TRUE(left.starts_with("1:59:") && left.ends_with(" left") && left.size() == std::string("1:59:07 left").size())
       << left;
+  EXPECT_EQ(Timers::i()->timeLeftFormatter.getStringFromSecs(3600 + 5 * 60 + 7, false), "1:05:07");
+  EXPECT_EQ(Timers::i()->timeLeftFormatter.getStringFromSecs(9 * 60 + 3, false), "9:03");
   EXPECT_EQ(text(kCash + "/coins_small/Amount/Amount"), "200");
   EXPECT_EQ(text(kCash + "/coins_medium/Amount/Amount"), "1,100");
   EXPECT_EQ(text(kCash + "/coins_small/Bonus/Label"), "+100%");
