@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "framework/data/PrefsBundle.h"
 #include "framework/data/PrefsId.h"
+#include "engine/render/Screen.h"
 #include "framework/time/Timers.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
@@ -118,6 +119,19 @@ TEST_F(CampaignSession, TheWelcomeSaleRunsFromTheFirstStartUntilACoinPackIsBough
   EXPECT_EQ(text(kCash + "/coins_small/Bonus/Label"), "+100%");
   const std::string timer = timerId();
   ASSERT_NE(timer, "(none)");
+
+  // At the bottom of the store: the reminder of the next sale, one message box, closed by the back key.
+  const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
+  for (int i = 0; i < 3; ++i) drag({w * 0.5f, h * 0.3f}, {w * 0.5f, h * 0.7f});
+  frames(60);
+  tap(kSection + "/SaleReminder/RemindMe");
+  frames(30);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  EXPECT_EQ(MessageBox::i()->title->text(), "The next sale");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen());
+  EXPECT_TRUE(active("UI/SafeArea/StoreScreen")) << "the back key closed only the message";
 
   // The next launch: still on, with the same countdown, and not announced again.
   press(KeyCode::Escape);

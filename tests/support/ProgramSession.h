@@ -98,6 +98,17 @@ protected:
     engine::Input::queuePointer(0, false, at);
     frames(3);
   }
+  // A finger pressed at one screen point, moved to another over a few frames and lifted.
+  void drag(engine::Vector2 from, engine::Vector2 to, int steps = 12) {
+    engine::Input::queuePointer(0, true, from);
+    frames(2);
+    for (int i = 1; i <= steps; ++i) {
+      engine::Input::queuePointer(0, true, from + (to - from) * (float(i) / float(steps)));
+      frames(1);
+    }
+    engine::Input::queuePointer(0, false, to);
+    frames(3);
+  }
   // A key pressed and let go, as a player would.
   void press(engine::KeyCode key) {
     engine::Input::queueKey(key, true);
