@@ -10,6 +10,7 @@
 #include "engine/platform/FileUtil.h"
 #include "engine/render/ImageFiles.h"
 #include "engine/render/ContentFile.h"
+#include "engine/scene/SceneBuilder.h"
 
 namespace engine {
 
@@ -53,6 +54,13 @@ std::unordered_map<std::string, std::weak_ptr<Texture>>& textureCache() {
   return cache;
 }
 
+// Loaded textures by the path asked for, in the content folder of the time (no extension
+// tried yet).
+std::unordered_map<std::string, std::weak_ptr<Texture>>& askedCache() {
+  static std::unordered_map<std::string, std::weak_ptr<Texture>> cache;
+  return cache;
+}
+
 // The full path of an image for a content path, trying the usual extensions.
 std::optional<std::string> findImage(std::string_view path, std::string& relative) {
   static const char* const suffixes[] = {"", ".png", ".jpg", ".jpeg"};
@@ -68,12 +76,22 @@ std::optional<std::string> findImage(std::string_view path, std::string& relativ
 }  // namespace
 
 std::shared_ptr<Texture> Texture::load(std::string_view path) {
+  // A scene names the same few images many times: one still in use is found by the path asked
+  // for, without looking for its file again.
+  auto& asked = askedCache();
+  const std::optional<std::string> askedFor = SceneBuilder::resolve(path);
+  if (!askedFor) return nullptr;
+  if (auto it = asked.find(*askedFor); it != asked.end())
+    if (auto t = it->second.lock()) return t;
   std::string relative;
   auto full = findImage(path, relative);
   if (!full) return nullptr;
   auto& cache = textureCache();
   if (auto it = cache.find(*full); it != cache.end())
-    if (auto t = it->second.lock()) return t;
+    if (auto t = it->second.lock()) {
+      asked[*askedFor] = t;
+      return t;
+    }
   auto bytes = FileUtil::readFile(*full);
   if (!bytes) return nullptr;
   int w = 0, h = 0;
@@ -97,6 +115,7 @@ std::shared_ptr<Texture> Texture::load(std::string_view path) {
   t->_sourcePath = std::string(path);
   t->name = std::filesystem::path(relative).stem().string();
   cache[*full] = t;
+  asked[*askedFor] = t;
   return t;
 }
 
