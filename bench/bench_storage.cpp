@@ -62,17 +62,22 @@ BENCHMARK(BM_Prefs10kSetsAndSave)->Unit(benchmark::kMillisecond);
 // What a frame that stores the progress pays on its own thread: five documents of 2 KB changed
 // and saved, the flush to the disk waited for (0) or left to the store's sync thread (1), which
 // is given time to finish between frames, as the game's saves lie hundreds of frames apart.
+// Every 8 saves go to a new file, as a session's few saves grow a fresh log.
 void BM_PrefsFrameSave(benchmark::State& state) {
   BenchFolder folder;
-  PrefsStore::setBackgroundSync(state.range(0) == 1);
-  PrefsStore store;
-  PrefsStore::setBackgroundSync(true);
-  if (folder.path.empty() || !store.open(folder.path + "/prefs.db")) {
-    state.SkipWithError("cannot open the store");
+  if (folder.path.empty()) {
+    state.SkipWithError("cannot make the folder");
     return;
   }
+  PrefsStore::setBackgroundSync(state.range(0) == 1);
+  PrefsStore store;
   int round = 0;
   for (auto _ : state) {
+    if (round % 8 == 0) {
+      state.PauseTiming();
+      if (!store.open(cat(folder.path, "/prefs-", round, ".db"))) state.SkipWithError("cannot open the store");
+      state.ResumeTiming();
+    }
     ++round;
     for (int i = 0; i < 5; ++i) store.setString(cat("doc", i), std::string(2048, char('a' + (round + i) % 26)));
     if (!store.save()) state.SkipWithError("save failed");
@@ -80,6 +85,8 @@ void BM_PrefsFrameSave(benchmark::State& state) {
     if (!store.flush()) state.SkipWithError("flush failed");
     state.ResumeTiming();
   }
+  store.close();
+  PrefsStore::setBackgroundSync(true);
 }
 BENCHMARK(BM_PrefsFrameSave)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
