@@ -140,7 +140,7 @@ public:
   }
   std::string summary() const {
     return cat("Tumblewisp: ", _store.syncedSaves(), " synced saves of the stored progress, at most ", _most,
-               " in one frame");
+               " in one frame, ", _store.backgroundFlushes(), " flushed to the disk off the frame");
   }
 
 private:

@@ -166,6 +166,12 @@ public:
     return int(_wanted - _synced);
   }
 
+  // Commits flushed to the disk so far.
+  int flushed() const {
+    std::lock_guard<std::mutex> g(_lock);
+    return int(_flushedOk);
+  }
+
 private:
   void work() {
     std::unique_lock<std::mutex> g(_lock);
@@ -185,8 +191,12 @@ private:
     // The log's name in its folder, once: the log stays until the store closes.
     if (problem.empty() && folderToo) problem = syncByName(_folder, O_DIRECTORY);
     g.lock();
-    if (problem.empty()) _folderSynced = _folderSynced || folderToo;
-    else _problems.push_back(std::move(problem));
+    if (problem.empty()) {
+      _folderSynced = _folderSynced || folderToo;
+      _flushedOk += target - _synced;
+    } else {
+      _problems.push_back(std::move(problem));
+    }
     _synced = target;
     _done.notify_all();
   }
@@ -199,6 +209,7 @@ private:
   std::thread _thread;
   uint64_t _wanted = 0;  // commits made
   uint64_t _synced = 0;  // of them flushed (or failed to)
+  uint64_t _flushedOk = 0;  // of them on the disk
   std::vector<std::string> _problems;
   bool _folderSynced = false;
   bool _stopping = false;
@@ -221,6 +232,7 @@ bool PrefsStore::collectSyncs(bool wait) {
   for (std::string& p : problems) saveFailed(cat("a saved change may not be on the disk: ", p));
   // The disk refused a flush: from now on each save waits for the disk and says how it went.
   _syncer->collect(true);
+  _flushedBefore += _syncer->flushed();
   _syncer.reset();
   int rc = SQLITE_OK;
   if (_db) exec(_db, "PRAGMA synchronous=FULL", rc);
@@ -230,6 +242,8 @@ bool PrefsStore::collectSyncs(bool wait) {
 bool PrefsStore::flush() { return collectSyncs(true); }
 
 int PrefsStore::unsyncedSaves() const { return _syncer ? _syncer->pending() : 0; }
+
+int PrefsStore::backgroundFlushes() const { return _flushedBefore + (_syncer ? _syncer->flushed() : 0); }
 
 void PrefsStore::startSyncing() {
   if (!backgroundSync || !_wal || !_db) return;
@@ -255,6 +269,7 @@ void PrefsStore::close() {
   _clearAll = false;
   _failedSaves = 0;
   _syncedSaves = 0;
+  _flushedBefore = 0;
   _lastSaveError.clear();
 }
 

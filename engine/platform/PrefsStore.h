@@ -74,6 +74,8 @@ public:
   bool flush();
   // Committed saves not known to be on the disk yet.
   int unsyncedSaves() const;
+  // Committed saves that the sync thread has flushed to the disk since open.
+  int backgroundFlushes() const;
 
 private:
   using Value = std::variant<int32_t, float, std::string>;
@@ -103,6 +105,7 @@ private:
   bool _saveWanted = false;
   std::string _lastSaveError;
   std::unique_ptr<Syncer> _syncer;  // set while saves are flushed in the background
+  int _flushedBefore = 0;           // by a sync thread stopped since open
 };
 
 }  // namespace engine

@@ -279,6 +279,7 @@ TEST_F(PrefsStoreTest, FlushAndSaveNowWaitForEveryEarlierSave) {
       EXPECT_TRUE(s.saveNow());
       EXPECT_EQ(s.unsyncedSaves(), 0);
       EXPECT_EQ(s.syncedSaves(), 7);
+      EXPECT_EQ(s.backgroundFlushes(), background ? 7 : 0);
       s.setInt("coins", 70);
       ASSERT_TRUE(s.save());
       EXPECT_EQ(s.failedSaves(), 0);
