@@ -1,4 +1,5 @@
-// Preference saves and atomic document writes against a plain write of the same bytes.
+// Preference saves (a frame's save against one that waits for the disk) and atomic document
+// writes against a plain write of the same bytes.
 // TW_BENCH_DIR picks the folder (default: the system temp folder); the numbers depend on its disk.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -57,6 +58,37 @@ void BM_Prefs10kSetsAndSave(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_Prefs10kSetsAndSave)->Unit(benchmark::kMillisecond);
+
+// What a frame that stores the progress pays on its own thread: five documents of 2 KB changed
+// and saved, the flush to the disk waited for (0) or left to the store's sync thread (1), which
+// is given time to finish between frames, as the game's saves lie hundreds of frames apart.
+// Every 8 saves go to a new file, as a session's few saves grow a fresh log.
+void BM_PrefsFrameSave(benchmark::State& state) {
+  BenchFolder folder;
+  if (folder.path.empty()) {
+    state.SkipWithError("cannot make the folder");
+    return;
+  }
+  PrefsStore::setBackgroundSync(state.range(0) == 1);
+  PrefsStore store;
+  int round = 0;
+  for (auto _ : state) {
+    if (round % 8 == 0) {
+      state.PauseTiming();
+      if (!store.open(cat(folder.path, "/prefs-", round, ".db"))) state.SkipWithError("cannot open the store");
+      state.ResumeTiming();
+    }
+    ++round;
+    for (int i = 0; i < 5; ++i) store.setString(cat("doc", i), std::string(2048, char('a' + (round + i) % 26)));
+    if (!store.save()) state.SkipWithError("save failed");
+    state.PauseTiming();
+    if (!store.flush()) state.SkipWithError("flush failed");
+    state.ResumeTiming();
+  }
+  store.close();
+  PrefsStore::setBackgroundSync(true);
+}
+BENCHMARK(BM_PrefsFrameSave)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_AtomicWrite100KB(benchmark::State& state) {
   BenchFolder folder;

@@ -140,7 +140,7 @@ public:
   }
   std::string summary() const {
     return cat("Tumblewisp: ", _store.syncedSaves(), " synced saves of the stored progress, at most ", _most,
-               " in one frame");
+               " in one frame, ", _store.backgroundFlushes(), " flushed to the disk off the frame");
   }
 
 private:
@@ -408,6 +408,8 @@ int Program::finish() {
   _engine->shutdown();
   WebRequests::shared().abortAll();
   Prefs::save();
+  // Every save of the session on the disk before the program says how it went.
+  if (_prefs) _prefs->flush();
   Log::info(_saveCount->summary());
   LocalCrashReports::uninstallSignalHandler();
   // A session whose progress was not all stored must not look like a good one.

@@ -1,5 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -101,6 +107,34 @@ std::optional<std::vector<uint8_t>> readFile(const std::string& path) {
   if (in.bad()) return std::nullopt;
   return bytes;
 }
+
+// Up to `most` first bytes of a file, and its size; none when it cannot be read.
+std::optional<std::vector<uint8_t>> readHead(const std::string& path, size_t most, uint64_t& fileSize) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st{};
+  std::vector<uint8_t> head;
+  bool ok = ::fstat(fd, &st) == 0;
+  if (ok) {
+    fileSize = uint64_t(st.st_size);
+    head.resize(size_t(std::min<uint64_t>(most, fileSize)));
+    size_t have = 0;
+    while (have < head.size()) {
+      ssize_t n = ::read(fd, head.data() + have, head.size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      have += size_t(n);
+    }
+    head.resize(have);
+  }
+  ::close(fd);
+  if (!ok) return std::nullopt;
+  return head;
+}
+
+// The header of a plain WAV file is in its first bytes unless other chunks come first.
+constexpr size_t kWavHead = 4096;
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<float> samples)
@@ -153,9 +187,13 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view path, std::string* e
       if (auto it = c.clips.find(*full); it != c.clips.end())
         if (auto clip = it->second.lock()) return clip;
     }
-    auto bytes = readFile(*full);
+    // A plain WAV file's header gives the clip's layout; the file itself is read and converted
+    // later, on the conversion thread or at first use.
     std::optional<PlainWav> plain;
-    if (bytes && backgroundDecoding && endsWith(rel, ".wav")) plain = plainWavLayout(*bytes);
+    if (backgroundDecoding && endsWith(rel, ".wav")) {
+      uint64_t fileSize = 0;
+      if (auto head = readHead(*full, kWavHead, fileSize)) plain = plainWavLayout(*head, fileSize);
+    }
     if (plain) {
       auto clip = std::make_shared<AudioClip>(std::filesystem::path(rel).stem().string(), plain->frequency,
                                               plain->channels, std::vector<float>());
@@ -163,8 +201,18 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view path, std::string* e
       clip->_samples = int64_t(plain->frames);
       clip->_ready = false;
       // The clip waits for this in its destructor, so the task may write into it.
-      clip->_convert = [target = clip.get(), bytes = std::move(*bytes), layout = *plain] {
-        target->_data = plainWavSamples(bytes, layout);
+      clip->_convert = [target = clip.get(), file = *full, rel, layout = *plain] {
+        auto bytes = readFile(file);
+        std::optional<PlainWav> now = bytes ? plainWavLayout(*bytes) : std::nullopt;
+        if (now && now->frequency == layout.frequency && now->channels == layout.channels &&
+            now->dataOffset == layout.dataOffset && now->frames == layout.frames) {
+          target->_data = plainWavSamples(*bytes, layout);
+          return;
+        }
+        // Changed or gone since its header was read: silent at the length already told.
+        Log::warning(cat("AudioClip: ", rel, ": ", bytes ? "changed since it was loaded" : "cannot be read",
+                         "; it plays silent"));
+        target->_data.assign(layout.frames * size_t(layout.channels), 0.0f);
       };
       // Ahead of use on the conversion thread; a clip wanted sooner converts on the spot.
       try {
@@ -178,6 +226,7 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view path, std::string* e
       c.clips[*full] = clip;
       return clip;
     }
+    auto bytes = readFile(*full);
     std::string why;
     std::optional<DecodedAudio> decoded;
     if (!bytes) why = "cannot be read";

@@ -83,10 +83,10 @@ uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | 
 uint16_t le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 }  // namespace
 
-std::optional<PlainWav> plainWavLayout(const std::vector<uint8_t>& bytes) {
-  const std::vector<uint8_t>& b = bytes;
+namespace {
+// The chunks of a file's first bytes up to its samples; the file holds `fileSize` bytes.
+std::optional<PlainWav> walkLayout(const std::vector<uint8_t>& b, uint64_t fileSize) {
   if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) != 0 || std::memcmp(&b[8], "WAVE", 4) != 0) return std::nullopt;
-  if (chunkBeyondFile(b)) return std::nullopt;
   PlainWav out;
   bool haveFormat = false;
   size_t blockAlign = 0;
@@ -96,6 +96,7 @@ std::optional<PlainWav> plainWavLayout(const std::vector<uint8_t>& bytes) {
     if (std::memcmp(&b[at], "fmt ", 4) == 0) {
       // Anything but 16-bit integer PCM (other widths, float, compressed, extensible) is left
       // to SDL, as is a second format chunk.
+      if (length > b.size() - at - 8) return std::nullopt;
       if (haveFormat || length < 16 || le16(body) != 1 || le16(body + 14) != 16) return std::nullopt;
       out.channels = le16(body + 2);
       out.frequency = int(le32(body + 4));
@@ -103,7 +104,7 @@ std::optional<PlainWav> plainWavLayout(const std::vector<uint8_t>& bytes) {
       if (out.channels < 1 || out.frequency < 1 || blockAlign != size_t(out.channels) * 2) return std::nullopt;
       haveFormat = true;
     } else if (std::memcmp(&b[at], "data", 4) == 0) {
-      if (!haveFormat) return std::nullopt;
+      if (!haveFormat || length > fileSize - at - 8) return std::nullopt;
       out.dataOffset = at + 8;
       out.frames = length / blockAlign;
       return out;
@@ -111,6 +112,17 @@ std::optional<PlainWav> plainWavLayout(const std::vector<uint8_t>& bytes) {
     at += 8 + length + (length & 1);
   }
   return std::nullopt;
+}
+}  // namespace
+
+std::optional<PlainWav> plainWavLayout(const std::vector<uint8_t>& bytes) {
+  if (chunkBeyondFile(bytes)) return std::nullopt;
+  return walkLayout(bytes, bytes.size());
+}
+
+std::optional<PlainWav> plainWavLayout(const std::vector<uint8_t>& head, uint64_t fileSize) {
+  if (fileSize < head.size()) return std::nullopt;
+  return walkLayout(head, fileSize);
 }
 
 std::vector<float> plainWavSamples(const std::vector<uint8_t>& bytes, const PlainWav& layout) {

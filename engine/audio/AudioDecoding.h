@@ -28,6 +28,9 @@ struct PlainWav {
   size_t frames = 0;      // whole frames in the data chunk
 };
 std::optional<PlainWav> plainWavLayout(const std::vector<uint8_t>& bytes);
+// The same from the first bytes of a file of `fileSize` bytes: the chunks before the samples
+// must lie in `head`, the samples within the file. None when the head does not reach them.
+std::optional<PlainWav> plainWavLayout(const std::vector<uint8_t>& head, uint64_t fileSize);
 // The float samples of such a file: the values decodeWav gives for it.
 std::vector<float> plainWavSamples(const std::vector<uint8_t>& bytes, const PlainWav& layout);
 

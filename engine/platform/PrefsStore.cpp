@@ -2,12 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -98,23 +105,171 @@ bool bindKey(sqlite3_stmt* stmt, const std::string& key) {
   return sqlite3_bind_text(stmt, 1, key.data(), int(key.size()), SQLITE_STATIC) == SQLITE_OK;
 }
 
+bool backgroundSync = true;
+
+// fsync of a file or folder by name; empty, or what went wrong.
+std::string syncByName(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+  if (fd < 0) return cat("cannot open ", path, " to flush it to the disk: ", std::strerror(errno));
+  const bool ok = ::fsync(fd) == 0;
+  const int err = errno;
+  ::close(fd);
+  return ok ? std::string() : cat("cannot flush ", path, " to the disk: ", std::strerror(err));
+}
+
 }  // namespace
+
+// Commits are made with synchronous=NORMAL: SQLite writes the log but leaves out its fsync,
+// which is most of a save's cost. This flushes the log after each commit, on a thread of its own.
+// It opens the log by name: SQLite keeps no lock on that file (its locks are on the database and
+// the -shm file), so closing the descriptor here drops none of them.
+class PrefsStore::Syncer {
+public:
+  Syncer(std::string log, std::string folder) : _log(std::move(log)), _folder(std::move(folder)) {}
+  ~Syncer() {
+    {
+      std::lock_guard<std::mutex> g(_lock);
+      _stopping = true;
+    }
+    _wake.notify_all();
+    if (_thread.joinable()) _thread.join();  // after the flushes asked for
+  }
+
+  // A commit was made: flush it soon.
+  void committed() {
+    std::unique_lock<std::mutex> g(_lock);
+    ++_wanted;
+    if (!_thread.joinable() && !_noThread) {
+      try {
+        _thread = std::thread([this] { work(); });
+      } catch (const std::system_error&) {
+        _noThread = true;
+      }
+    }
+    if (_noThread) {
+      syncOnce(g);  // no thread to be had: the commit waits for the disk itself
+      return;
+    }
+    _wake.notify_all();
+  }
+
+  // Waits until every commit so far is flushed (or only looks, without `wait`); the failures
+  // since the last call.
+  std::vector<std::string> collect(bool wait) {
+    std::unique_lock<std::mutex> g(_lock);
+    if (wait) _done.wait(g, [this] { return _synced == _wanted; });
+    return std::exchange(_problems, {});
+  }
+
+  int pending() const {
+    std::lock_guard<std::mutex> g(_lock);
+    return int(_wanted - _synced);
+  }
+
+  // Commits flushed to the disk so far.
+  int flushed() const {
+    std::lock_guard<std::mutex> g(_lock);
+    return int(_flushedOk);
+  }
+
+private:
+  void work() {
+    std::unique_lock<std::mutex> g(_lock);
+    for (;;) {
+      _wake.wait(g, [this] { return _stopping || _synced < _wanted; });
+      if (_synced == _wanted) return;  // stopping with nothing left
+      syncOnce(g);
+    }
+  }
+
+  // One fsync covers every commit written before it.
+  void syncOnce(std::unique_lock<std::mutex>& g) {
+    const uint64_t target = _wanted;
+    const bool folderToo = !_folderSynced;
+    g.unlock();
+    std::string problem = syncByName(_log, 0);
+    // The log's name in its folder, once: the log stays until the store closes.
+    if (problem.empty() && folderToo) problem = syncByName(_folder, O_DIRECTORY);
+    g.lock();
+    if (problem.empty()) {
+      _folderSynced = _folderSynced || folderToo;
+      _flushedOk += target - _synced;
+    } else {
+      _problems.push_back(std::move(problem));
+    }
+    _synced = target;
+    _done.notify_all();
+  }
+
+  const std::string _log;
+  const std::string _folder;
+  mutable std::mutex _lock;
+  std::condition_variable _wake;  // a commit to flush, or stop
+  std::condition_variable _done;  // a flush ended
+  std::thread _thread;
+  uint64_t _wanted = 0;  // commits made
+  uint64_t _synced = 0;  // of them flushed (or failed to)
+  uint64_t _flushedOk = 0;  // of them on the disk
+  std::vector<std::string> _problems;
+  bool _folderSynced = false;
+  bool _stopping = false;
+  bool _noThread = false;
+};
+
+void PrefsStore::setBackgroundSync(bool on) { backgroundSync = on; }
+
+PrefsStore::PrefsStore() = default;
 
 PrefsStore::~PrefsStore() {
   Prefs::forget(this);
   close();
 }
 
+bool PrefsStore::collectSyncs(bool wait) {
+  if (!_syncer) return true;
+  std::vector<std::string> problems = _syncer->collect(wait);
+  if (problems.empty()) return true;
+  for (std::string& p : problems) saveFailed(cat("a saved change may not be on the disk: ", p));
+  // The disk refused a flush: from now on each save waits for the disk and says how it went.
+  _syncer->collect(true);
+  _flushedBefore += _syncer->flushed();
+  _syncer.reset();
+  int rc = SQLITE_OK;
+  if (_db) exec(_db, "PRAGMA synchronous=FULL", rc);
+  return false;
+}
+
+bool PrefsStore::flush() { return collectSyncs(true); }
+
+int PrefsStore::unsyncedSaves() const { return _syncer ? _syncer->pending() : 0; }
+
+int PrefsStore::backgroundFlushes() const { return _flushedBefore + (_syncer ? _syncer->flushed() : 0); }
+
+void PrefsStore::startSyncing() {
+  if (!backgroundSync || !_wal || !_db) return;
+  int rc = SQLITE_OK;
+  if (!exec(_db, "PRAGMA synchronous=NORMAL", rc)) {
+    Log::warning(cat("PrefsStore: ", _path, ": saves wait for the disk (", describe(_db, rc), ")"));
+    return;
+  }
+  fs::path folder = fs::path(_path).parent_path();
+  _syncer = std::make_unique<Syncer>(_path + "-wal", folder.empty() ? std::string(".") : folder.string());
+}
+
 void PrefsStore::close() {
+  flush();
+  _syncer.reset();
   if (_db) sqlite3_close_v2(_db);
   _db = nullptr;
   _opened = false;
+  _wal = false;
   _path.clear();
   _values.clear();
   _dirty.clear();
   _clearAll = false;
   _failedSaves = 0;
   _syncedSaves = 0;
+  _flushedBefore = 0;
   _lastSaveError.clear();
 }
 
@@ -142,6 +297,7 @@ bool PrefsStore::open(const std::string& path) {
     damaged = true;
     problem = "the file is empty";
   } else if (usable()) {
+    startSyncing();
     return true;
   }
   if (_db) sqlite3_close_v2(_db);
@@ -168,7 +324,10 @@ bool PrefsStore::open(const std::string& path) {
   Log::error(cat("PrefsStore: damaged database ", path, " (", problem, "); moved to ", aside, ", starting empty"));
 
   damaged = false;
-  if (usable()) return true;
+  if (usable()) {
+    startSyncing();
+    return true;
+  }
   if (_db) sqlite3_close_v2(_db);
   _db = nullptr;
   _values.clear();
@@ -190,7 +349,8 @@ bool PrefsStore::openFile(bool& damaged, std::string& problem) {
   setProbing(true);
 
   // WAL with synchronous=FULL: every committed save is on disk when save() returns, and a
-  // crash rolls back to the last commit.
+  // crash rolls back to the last commit. Once the file proved usable, the flush may move to
+  // the sync thread (startSyncing).
   {
     Statement mode(_db, "PRAGMA journal_mode=WAL");
     rc = mode.prepareResult();
@@ -201,7 +361,8 @@ bool PrefsStore::openFile(bool& damaged, std::string& problem) {
       return false;
     }
     auto text = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
-    if (!text || std::string_view(text) != "wal")
+    _wal = text && std::string_view(text) == "wal";
+    if (!_wal)
       Log::warning(cat("PrefsStore: ", _path, " is not in WAL mode (", text ? text : "none", "); rollback journal used"));
   }
   if (!exec(_db, "PRAGMA synchronous=FULL", rc) || !exec(_db, createSql, rc)) {
@@ -349,7 +510,8 @@ bool PrefsStore::saveNow() {
   _holds = 0;
   const bool ok = save();
   _holds = holds;
-  return ok;
+  // On the disk, with every save before it.
+  return flush() && ok;
 }
 
 bool PrefsStore::save() {
@@ -358,6 +520,7 @@ bool PrefsStore::save() {
     return true;
   }
   if (!_opened) return true;
+  collectSyncs(false);  // a flush that failed meanwhile is told now
   if (!_db) {
     saveFailed(cat("cannot save ", _path, ": the file is not open"));
     return false;
@@ -425,6 +588,7 @@ bool PrefsStore::save() {
   _dirty.clear();
   _clearAll = false;
   ++_syncedSaves;
+  if (_syncer) _syncer->committed();
   return true;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Key-value preferences (int, float or text per key) kept in memory and made durable by save()
 // in an SQLite file: one transaction per save, so a crash leaves the previous or the new saved
-// state. Unsaved changes are not written by the destructor (phone semantics). Main thread only.
+// state. Unsaved changes are not written by the destructor (phone semantics). Main thread only
+// (the store's own sync thread touches only the file's bytes on the disk).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,7 +17,7 @@ namespace engine {
 
 class PrefsStore {
 public:
-  PrefsStore() = default;
+  PrefsStore();
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
@@ -52,8 +54,9 @@ public:
   void holdSaves();
   // Ends a hold; the last one saves when a save was asked for, false when that failed.
   bool releaseSaves();
-  // Saves now, held or not: for changes that must be on disk before anything is told of them
-  // (a purchase delivered while a scene starts).
+  // Saves now, held or not, and waits until it and every save before it are on the disk: for
+  // changes that must be on disk before anything is told of them (a purchase delivered while a
+  // scene starts).
   bool saveNow();
   // Saves that failed since open, and the reason of the last one (a full disk says so).
   int failedSaves() const { return _failedSaves; }
@@ -61,8 +64,22 @@ public:
   // Transactions committed to the file since open (a save with nothing changed makes none).
   int syncedSaves() const { return _syncedSaves; }
 
+  // Whether save() leaves the flush to the disk to the store's sync thread (on by default, for
+  // stores opened afterwards). Either way the commit is in the file when save() returns: whole
+  // after a kill of the program and seen by every reader. Off, save() also waits for the disk
+  // (a few milliseconds), as saveNow() always does.
+  static void setBackgroundSync(bool on);
+  // Waits until every committed save is on the disk; false when a flush failed since the last
+  // look (logged and counted among the failed saves). saveNow() and close() do it too.
+  bool flush();
+  // Committed saves not known to be on the disk yet.
+  int unsyncedSaves() const;
+  // Committed saves that the sync thread has flushed to the disk since open.
+  int backgroundFlushes() const;
+
 private:
   using Value = std::variant<int32_t, float, std::string>;
+  class Syncer;
 
   bool openFile(bool& damaged, std::string& problem);
   bool checkWritable(bool& damaged, std::string& problem);
@@ -70,10 +87,15 @@ private:
   bool load(bool& damaged, std::string& problem);
   void setProbing(bool on);
   void markDirty(std::string_view key);
+  void startSyncing();
+  // Takes in the sync thread's failures (waiting for its flushes first with `wait`); false
+  // when there were any.
+  bool collectSyncs(bool wait);
 
   std::string _path;
   sqlite3* _db = nullptr;
   bool _opened = false;  // open() was called: saves need the file
+  bool _wal = false;     // the file keeps a write-ahead log
   std::unordered_map<std::string, Value> _values;
   std::unordered_set<std::string> _dirty;  // keys set or deleted since the last save
   bool _clearAll = false;                  // deleteAll since the last save
@@ -82,6 +104,8 @@ private:
   int _holds = 0;
   bool _saveWanted = false;
   std::string _lastSaveError;
+  std::unique_ptr<Syncer> _syncer;  // set while saves are flushed in the background
+  int _flushedBefore = 0;           // by a sync thread stopped since open
 };
 
 }  // namespace engine

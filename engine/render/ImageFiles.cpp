@@ -52,6 +52,17 @@ bool statedSize(const std::vector<uint8_t>& b, bool png, uint32_t& width, uint32
 }
 }  // namespace
 
+bool ImageFiles::pngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  uint32_t w = 0, h = 0;
+  if (bytes.size() < 33 || std::memcmp(bytes.data(), signature, 8) != 0 || !statedSize(bytes, true, w, h)) return false;
+  if (w < 1 || h < 1 || w > uint32_t(maxSide) || h > uint32_t(maxSide) || uint64_t(w) * h > uint64_t(maxPixels))
+    return false;
+  width = int(w);
+  height = int(h);
+  return true;
+}
+
 bool ImageFiles::decode(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba,
                         std::string& error) {
   if (bytes.empty()) {

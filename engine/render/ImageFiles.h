@@ -13,6 +13,9 @@ public:
   // Largest image decode takes: more is no sprite, and would not fit in memory.
   static constexpr int maxSide = 16384;
   static constexpr int64_t maxPixels = int64_t(8192) * 8192;
+  // The size a PNG file's header states, read without decoding; false for anything else (other
+  // formats, a size decode refuses). The decoded image has that size or does not decode.
+  static bool pngSize(const std::vector<uint8_t>& bytes, int& width, int& height);
   // PNG or JPEG only; false with the reason in `error`.
   static bool decode(const std::vector<uint8_t>& bytes, int& width, int& height, std::vector<uint8_t>& rgba,
                      std::string& error);

@@ -10,6 +10,7 @@
 #include "engine/platform/FileUtil.h"
 #include "engine/render/ImageFiles.h"
 #include "engine/render/ContentFile.h"
+#include "engine/scene/SceneBuilder.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ void Texture::reshape(int width, int height) {
   _width = std::max(1, width);
   _height = std::max(1, height);
   _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);
+  _encoded.reset();
   ++_version;
 }
 
@@ -52,6 +54,13 @@ std::unordered_map<std::string, std::weak_ptr<Texture>>& textureCache() {
   return cache;
 }
 
+// Loaded textures by the path asked for, in the content folder of the time (no extension
+// tried yet).
+std::unordered_map<std::string, std::weak_ptr<Texture>>& askedCache() {
+  static std::unordered_map<std::string, std::weak_ptr<Texture>> cache;
+  return cache;
+}
+
 // The full path of an image for a content path, trying the usual extensions.
 std::optional<std::string> findImage(std::string_view path, std::string& relative) {
   static const char* const suffixes[] = {"", ".png", ".jpg", ".jpeg"};
@@ -67,39 +76,74 @@ std::optional<std::string> findImage(std::string_view path, std::string& relativ
 }  // namespace
 
 std::shared_ptr<Texture> Texture::load(std::string_view path) {
+  // A scene names the same few images many times: one still in use is found by the path asked
+  // for, without looking for its file again.
+  auto& asked = askedCache();
+  const std::optional<std::string> askedFor = SceneBuilder::resolve(path);
+  if (!askedFor) return nullptr;
+  if (auto it = asked.find(*askedFor); it != asked.end())
+    if (auto t = it->second.lock()) return t;
   std::string relative;
   auto full = findImage(path, relative);
   if (!full) return nullptr;
   auto& cache = textureCache();
   if (auto it = cache.find(*full); it != cache.end())
-    if (auto t = it->second.lock()) return t;
+    if (auto t = it->second.lock()) {
+      asked[*askedFor] = t;
+      return t;
+    }
   auto bytes = FileUtil::readFile(*full);
   if (!bytes) return nullptr;
   int w = 0, h = 0;
-  std::vector<uint8_t> rgba;
-  std::string error;
-  if (!ImageFiles::decode(*bytes, w, h, rgba, error)) {
-    Log::error(cat("Texture: cannot decode ", relative, ": ", error));
-    return nullptr;
+  std::shared_ptr<Texture> t;
+  if (ImageFiles::pngSize(*bytes, w, h)) {
+    t = std::make_shared<Texture>(1, 1);
+    t->_width = w;
+    t->_height = h;
+    t->_pixels.clear();
+    t->_encoded = std::make_shared<const std::vector<uint8_t>>(std::move(*bytes));
+  } else {
+    std::vector<uint8_t> rgba;
+    std::string error;
+    if (!ImageFiles::decode(*bytes, w, h, rgba, error)) {
+      Log::error(cat("Texture: cannot decode ", relative, ": ", error));
+      return nullptr;
+    }
+    t = fromPixels(w, h, std::move(rgba));
+    if (!t) return nullptr;
   }
-  auto t = fromPixels(w, h, std::move(rgba));
-  if (!t) return nullptr;
   t->_sourcePath = std::string(path);
   t->name = std::filesystem::path(relative).stem().string();
   cache[*full] = t;
+  asked[*askedFor] = t;
   return t;
+}
+
+void Texture::decodeFile() const {
+  std::shared_ptr<const std::vector<uint8_t>> bytes = std::move(_encoded);
+  _encoded.reset();
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgba;
+  std::string error;
+  if (ImageFiles::decode(*bytes, w, h, rgba, error) && w == _width && h == _height) {
+    _pixels = std::move(rgba);
+    return;
+  }
+  if (error.empty()) error = cat("it holds ", w, " x ", h, " pixels, its header states ", _width, " x ", _height);
+  Log::error(cat("Texture: cannot decode ", _sourcePath, ": ", error, "; it stays transparent"));
+  _pixels.assign(size_t(_width) * size_t(_height) * 4, 0);
 }
 
 Color32 Texture::getPixel(int x, int y) const {
   x = std::clamp(x, 0, _width - 1);
   y = std::clamp(y, 0, _height - 1);
-  const uint8_t* p = &_pixels[(size_t(_height - 1 - y) * _width + x) * 4];
+  const uint8_t* p = &pixels()[(size_t(_height - 1 - y) * _width + x) * 4];
   return {p[0], p[1], p[2], p[3]};
 }
 
 void Texture::setPixel(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
-  uint8_t* p = &_pixels[(size_t(_height - 1 - y) * _width + x) * 4];
+  uint8_t* p = &mutablePixels()[(size_t(_height - 1 - y) * _width + x) * 4];
   p[0] = c.r;
   p[1] = c.g;
   p[2] = c.b;
@@ -108,25 +152,26 @@ void Texture::setPixel(int x, int y, Color32 c) {
 }
 
 void Texture::fill(Color32 c) {
-  for (size_t i = 0; i < _pixels.size(); i += 4) {
-    _pixels[i] = c.r;
-    _pixels[i + 1] = c.g;
-    _pixels[i + 2] = c.b;
-    _pixels[i + 3] = c.a;
+  std::vector<uint8_t>& px = mutablePixels();
+  for (size_t i = 0; i < px.size(); i += 4) {
+    px[i] = c.r;
+    px[i + 1] = c.g;
+    px[i + 2] = c.b;
+    px[i + 3] = c.a;
   }
   ++_version;
 }
 
 std::vector<uint8_t> Texture::encodePNG() const {
   std::string error;
-  auto out = ImageFiles::encode(_width, _height, _pixels, ImageFiles::Format::PNG, 0, error);
+  auto out = ImageFiles::encode(_width, _height, pixels(), ImageFiles::Format::PNG, 0, error);
   if (out.empty()) Log::error(cat("Texture: cannot encode ", name.empty() ? "a texture" : name, " as PNG: ", error));
   return out;
 }
 
 std::vector<uint8_t> Texture::encodeJPEG(int quality) const {
   std::string error;
-  auto out = ImageFiles::encode(_width, _height, _pixels, ImageFiles::Format::JPEG, quality, error);
+  auto out = ImageFiles::encode(_width, _height, pixels(), ImageFiles::Format::JPEG, quality, error);
   if (out.empty()) Log::error(cat("Texture: cannot encode ", name.empty() ? "a texture" : name, " as JPEG: ", error));
   return out;
 }

@@ -28,15 +28,25 @@ public:
   // Decodes PNG or JPEG bytes; null with a log line when they are not an image.
   static std::shared_ptr<Texture> decode(const std::vector<uint8_t>& pngOrJpeg);
   // The image at a content path ("sprites/pet" finds sprites/pet.png, .jpg or .jpeg too);
-  // shared while in use. Null when missing or bad (the caller logs).
+  // shared while in use. Null when missing or bad (the caller logs). A PNG's size comes from
+  // its header and its pixels are decoded at their first use: a headless run draws few of
+  // them. One that then does not decode is logged and stays transparent, at the stated size.
   static std::shared_ptr<Texture> load(std::string_view path);
 
   int width() const { return _width; }
   int height() const { return _height; }
   // Rows top first, 4 bytes per pixel.
-  const std::vector<uint8_t>& pixels() const { return _pixels; }
+  const std::vector<uint8_t>& pixels() const {
+    if (_encoded) decodeFile();
+    return _pixels;
+  }
   // For writing in place; call markChanged() afterwards so that drawers upload it again.
-  std::vector<uint8_t>& mutablePixels() { return _pixels; }
+  std::vector<uint8_t>& mutablePixels() {
+    if (_encoded) decodeFile();
+    return _pixels;
+  }
+  // False while a loaded image waits for its first use to be decoded.
+  bool decoded() const { return !_encoded; }
   void markChanged() { ++_version; }
   // Grows with every change of the pixels.
   uint64_t version() const { return _version; }
@@ -62,13 +72,18 @@ public:
 protected:
   // New size, all pixels transparent.
   void reshape(int width, int height);
-  std::vector<uint8_t> _pixels;
+  // Filled from _encoded at first use when the image was loaded from a file.
+  mutable std::vector<uint8_t> _pixels;
 
 private:
+  void decodeFile() const;
+
   int _width;
   int _height;
   uint64_t _version = 1;
   std::string _sourcePath;
+  // The file's bytes until the pixels are decoded.
+  mutable std::shared_ptr<const std::vector<uint8_t>> _encoded;
 };
 
 // Scene files name a texture by its content path.

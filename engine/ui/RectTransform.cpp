@@ -3,7 +3,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
+#include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/UIBehaviour.h"
+#include "engine/ui/UICast.h"
 
 namespace engine {
 
@@ -155,8 +158,25 @@ void RectTransform::setInsetAndSizeFromParentEdge(Edge edge, float inset, float 
   changed(sizeChanged);
 }
 
+namespace {
+// Whether a layout group on the parent places the object: a pass then puts a move by hand right.
+bool placedByParent(GameObject* o) {
+  GameObject* parent = o ? o->parent() : nullptr;
+  if (!parent) return false;
+  for (auto& c : parent->components()) {
+    UIBehaviour* b = uiCast<UIBehaviour>(c.get());
+    if (b && b->isActiveAndEnabled() && !uiInterface<ILayoutSelfController>(b) && uiInterface<ILayoutController>(b))
+      return true;
+  }
+  return false;
+}
+}  // namespace
+
 void RectTransform::changed(bool sizeChanged) {
-  LayoutRebuilder::markDirty();
+  // A move alone changes no other rectangle (children follow their transform, and no layout
+  // reads positions), so it asks for no pass, unless the parent's group places the object: a
+  // flying icon would otherwise lay out the whole interface every frame of its flight.
+  if (sizeChanged || placedByParent(gameObject())) LayoutRebuilder::markDirty();
   apply(sizeChanged);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
@@ -26,6 +27,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/SceneBuilder.h"
 #include "economy/Commodities.h"
 #include "economy/Commodity.h"
@@ -121,6 +123,25 @@ TEST_F(ContentWorld, EverySceneAndTemplateBuilds) {
     }
   }
   EXPECT_GE(files, 10);
+}
+
+// Scenes take an image's size from its header and leave its pixels to the first use, so a
+// damaged image body would pass the builds above: every image decodes here, at its stated size.
+TEST_F(ContentWorld, EveryImageDecodesAtItsStatedSize) {
+  int images = 0;
+  for (auto& entry : fs::recursive_directory_iterator(contentRoot())) {
+    if (entry.path().extension() != ".png") continue;
+    const std::string rel = fs::relative(entry.path(), contentRoot()).generic_string();
+    SCOPED_TRACE(rel);
+    LogCapture log;
+    auto texture = Texture::load(rel);
+    ASSERT_TRUE(texture);
+    const int width = texture->width(), height = texture->height();
+    EXPECT_EQ(texture->pixels().size(), size_t(width) * size_t(height) * 4);
+    EXPECT_FALSE(log.contains(LogLevel::Error, "Texture: cannot decode"));
+    ++images;
+  }
+  EXPECT_GE(images, 10);
 }
 
 TEST_F(ContentWorld, TheMainSceneHoldsTheManagersItsPartsLookUpByName) {

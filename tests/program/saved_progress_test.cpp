@@ -128,6 +128,9 @@ TEST(SavedProgress, AFirstRunStartStoresEachFrameInOneSyncedSave) {
   ASSERT_EQ(std::sscanf(summary.substr(summary.find("Tumblewisp: ")).c_str(), "Tumblewisp: %d synced", &saves), 1);
   EXPECT_GE(saves, 2);  // the seeded documents, then the main scene's first stats
   EXPECT_LE(saves, 4) << summary;
+  // None of those frames waited for the disk, and the session's end waited for all of them.
+  EXPECT_NE(summary.find("in one frame, " + std::to_string(saves) + " flushed to the disk off the frame"), std::string::npos)
+      << summary;
   // And the seeded state is there.
   EXPECT_TRUE(readProgress(data).coins.has_value()) << ProgramRun::logOf(data);
 }

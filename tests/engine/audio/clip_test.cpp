@@ -119,6 +119,52 @@ TEST_F(AudioClipTest, PlainWavsConvertElsewhereToTheSameSamples) {
   }
 }
 
+// A plain file's load reads only its first bytes for the layout; the samples come from the whole
+// file later. Chunks before the samples that reach past those first bytes (an editor's notes) or
+// a data chunk longer than the file leave the file to the full read, with the same outcome.
+TEST_F(AudioClipTest, APlainWavsLayoutComesFromItsFirstBytes) {
+  std::vector<float> s = signal(22050, 2, 3000);
+  const std::vector<uint8_t> plain = audiotest::wavFile(22050, 2, 16, s);
+  ASSERT_EQ(std::memcmp(&plain[36], "data", 4), 0);
+  auto withChunkBefore = [&](size_t length) {
+    std::vector<uint8_t> b(plain.begin(), plain.begin() + 36);
+    const uint8_t header[8] = {'L', 'I', 'S', 'T', uint8_t(length), uint8_t(length >> 8), 0, 0};
+    b.insert(b.end(), header, header + 8);
+    b.insert(b.end(), length, uint8_t('n'));
+    b.insert(b.end(), plain.begin() + 36, plain.end());
+    const uint32_t riff = uint32_t(b.size() - 8);
+    for (int i = 0; i < 4; ++i) b[4 + size_t(i)] = uint8_t(riff >> (8 * i));
+    return b;
+  };
+  std::vector<uint8_t> longData = plain;
+  longData.resize(plain.size() - 100);  // the data chunk states 100 bytes more than there are
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"plain", plain, true},
+      {"notes in the first bytes", withChunkBefore(200), true},
+      {"notes past the first bytes", withChunkBefore(9000), true},
+      {"data longer than the file", longData, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = std::string("sfx/head_") + std::to_string(&c - cases);
+    writeContent(name + ".wav", c.bytes);
+    std::string error;
+    auto expected = decodeWav(c.bytes, error);
+    auto clip = AudioClip::load(name, &error);
+    ASSERT_EQ(clip != nullptr, c.loads) << error;
+    ASSERT_EQ(expected.has_value(), c.loads) << error;
+    if (!clip) continue;
+    EXPECT_EQ(clip->samples(), 3000);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_EQ(clip->data(), expected->samples);
+  }
+}
+
 TEST_F(AudioClipTest, DecodesOgg) {
   const int rate = 44100, frames = 22050;
   std::vector<float> s = signal(rate, 2, frames);

@@ -194,11 +194,14 @@ TEST_F(PrefsStoreTest, FacadeUsesTheInstalledStoreOrMemory) {
 }
 
 // A writer killed at a random moment leaves one whole saved round, never a mix, and never
-// loses a round whose save() had returned.
+// loses a round whose save() had returned: with the flush to the disk left to the sync thread
+// (most kills land before it ran) as with saves that wait for the disk.
 TEST_F(PrefsStoreTest, KilledWriterLeavesOneConsistentSavedState) {
   std::mt19937 random(12345);
-  for (int trial = 0; trial < 5; ++trial) {
-    SCOPED_TRACE(cat("trial ", trial));
+  for (int trial = 0; trial < 10; ++trial) {
+    const bool background = trial % 2 == 0;
+    SCOPED_TRACE(cat("trial ", trial, background ? ", flushed in the background" : ", waiting for the disk"));
+    PrefsStore::setBackgroundSync(background);
     std::string path = (_dir / cat("kill-", trial, ".db")).string();
     int pipeFds[2];
     ASSERT_EQ(::pipe(pipeFds), 0);
@@ -247,6 +250,71 @@ TEST_F(PrefsStoreTest, KilledWriterLeavesOneConsistentSavedState) {
     }
     EXPECT_EQ(s.getString("payload"), std::string(size_t(200 + round % 50), char('a' + round % 26)));
   }
+  PrefsStore::setBackgroundSync(true);
+}
+
+// Saves flushed in the background: flush() and saveNow() return once every save before them is
+// on the disk, and a saveNow() after queued saves keeps their order: its own change and theirs
+// are all in the file, the latest value of a key winning.
+TEST_F(PrefsStoreTest, FlushAndSaveNowWaitForEveryEarlierSave) {
+  for (bool background : {true, false}) {
+    SCOPED_TRACE(background ? "flushed in the background" : "waiting for the disk");
+    PrefsStore::setBackgroundSync(background);
+    const std::string path = (_dir / cat("flush-", background, ".db")).string();
+    {
+      PrefsStore s;
+      ASSERT_TRUE(s.open(path));
+      for (int32_t round = 1; round <= 3; ++round) {
+        s.setInt("coins", round * 10);
+        s.setString(cat("doc", round), cat("round ", round));
+        ASSERT_TRUE(s.save());
+      }
+      EXPECT_TRUE(s.flush());
+      EXPECT_EQ(s.unsyncedSaves(), 0);
+      for (int32_t round = 4; round <= 6; ++round) {
+        s.setInt("coins", round * 10);
+        ASSERT_TRUE(s.save());
+      }
+      s.setInt("purchase", 1);
+      EXPECT_TRUE(s.saveNow());
+      EXPECT_EQ(s.unsyncedSaves(), 0);
+      EXPECT_EQ(s.syncedSaves(), 7);
+      EXPECT_EQ(s.backgroundFlushes(), background ? 7 : 0);
+      s.setInt("coins", 70);
+      ASSERT_TRUE(s.save());
+      EXPECT_EQ(s.failedSaves(), 0);
+    }
+    PrefsStore reopened;
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(reopened.getInt("coins"), 70);
+    EXPECT_EQ(reopened.getInt("purchase"), 1);
+    EXPECT_EQ(reopened.getString("doc3"), "round 3");
+  }
+  PrefsStore::setBackgroundSync(true);
+}
+
+// A flush the disk refuses is a failed save: logged, counted for the program's exit code and
+// told by the next flush; the store's saves then wait for the disk themselves. The log file
+// taken away from under the store stands for a disk that refuses.
+TEST_F(PrefsStoreTest, ARefusedFlushIsAFailedSave) {
+  PrefsStore s;
+  ASSERT_TRUE(s.open(_path));
+  s.setInt("coins", 1);
+  ASSERT_TRUE(s.save());
+  ASSERT_TRUE(s.flush());
+  ASSERT_TRUE(fs::remove(_path + "-wal"));
+  LogCapture log;
+  s.setInt("coins", 2);
+  EXPECT_TRUE(s.save());  // in the file; the flush comes after
+  EXPECT_FALSE(s.flush());
+  EXPECT_EQ(s.failedSaves(), 1);
+  EXPECT_NE(s.lastSaveError().find("may not be on the disk"), std::string::npos) << s.lastSaveError();
+  EXPECT_TRUE(log.contains(LogLevel::Error, "PrefsStore: a saved change may not be on the disk"));
+  s.setInt("coins", 3);
+  EXPECT_TRUE(s.save());
+  EXPECT_EQ(s.unsyncedSaves(), 0) << "after a refused flush each save waits for the disk";
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(s.failedSaves(), 1);
 }
 
 TEST_F(PrefsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {

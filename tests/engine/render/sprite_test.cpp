@@ -1,6 +1,9 @@
 // Images, sprites and atlases from bytes and from the content folder.
+#include <functional>
+
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/ImageFiles.h"
 #include "engine/render/Material.h"
@@ -104,6 +107,64 @@ TEST_F(RenderImage, OnlyPngAndJpegOfAStorableSizeDecode) {
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(rgba.empty());
   }
+}
+
+// A loaded PNG knows its size from the header, so sprite rectangles and layout do not wait for
+// its pixels; whatever reads the pixels first decodes them, to the same image an eager decode
+// gives.
+TEST_F(RenderImage, ALoadedPngHasItsSizeBeforeItsPixelsAndDecodesAsEagerly) {
+  const std::vector<uint8_t> bytes = corners(5, 3)->encodePNG();
+  auto eager = Texture::decode(bytes);
+  ASSERT_TRUE(eager);
+  struct Case {
+    const char* name;
+    std::function<void(Texture&)> firstUse;
+  };
+  const Case cases[] = {
+      {"pixels", [](Texture& t) { (void)t.pixels(); }},
+      {"getPixel", [](Texture& t) { (void)t.getPixel(4, 2); }},
+      {"setPixel", [](Texture& t) { t.setPixel(1, 1, Color32(1, 2, 3, 4)); }},
+      {"encodePNG", [](Texture& t) { (void)t.encodePNG(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = cat("sprites/lazy_", c.name, ".png");
+    writeContent(path, bytes);
+    auto sprite = Sprite::load(path);
+    ASSERT_TRUE(sprite);
+    const Texture& t = *sprite->texture();
+    EXPECT_FALSE(t.decoded());
+    EXPECT_EQ(t.width(), 5);
+    EXPECT_EQ(t.height(), 3);
+    EXPECT_EQ(sprite->rect(), Rect(0, 0, 5, 3));
+    EXPECT_FALSE(t.decoded()) << "the sprite's rectangle needed no pixels";
+    c.firstUse(*sprite->texture());
+    EXPECT_TRUE(t.decoded());
+    std::vector<uint8_t> expected = eager->pixels();
+    if (std::string_view(c.name) == "setPixel") {
+      Texture copy = *eager;
+      copy.setPixel(1, 1, Color32(1, 2, 3, 4));
+      expected = copy.pixels();
+    }
+    EXPECT_EQ(t.pixels(), expected);
+  }
+}
+
+// A PNG with a good header and a damaged body loads at its stated size; its first use logs why it
+// does not decode and finds transparent pixels, so that nothing else changes with the frame that
+// first drew it.
+TEST_F(RenderImage, APngWhoseBodyDoesNotDecodeStaysTransparentAtItsStatedSize) {
+  std::vector<uint8_t> bytes = corners(6, 4)->encodePNG();
+  bytes.resize(45);  // the header chunk and a piece of the image data
+  writeContent("sprites/broken.png", bytes);
+  auto t = Texture::load("sprites/broken");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width(), 6);
+  EXPECT_EQ(t->height(), 4);
+  LogCapture log;
+  EXPECT_EQ(t->pixels(), std::vector<uint8_t>(6 * 4 * 4, 0));
+  EXPECT_EQ(t->getPixel(5, 3), Color32(0, 0, 0, 0));
+  EXPECT_TRUE(log.contains(LogLevel::Error, "Texture: cannot decode sprites/broken"));
 }
 
 TEST_F(RenderImage, LoadFindsTheExtensionAndSharesTheTexture) {

@@ -114,6 +114,25 @@ TEST_F(UILayoutPass, EachChangeLaysOutAndNoChangeNever) {
   }
 }
 
+// A move by hand changes no other rectangle and asks for no pass; hit tests see it at once. A
+// child that its parent's group places is put back by the pass its move asks for.
+TEST_F(UILayoutPass, AMoveAsksForAPassOnlyWhereAGroupPlacesTheObject) {
+  build();
+  RectTransform* loose = makeImage("Loose", canvas->gameObject(), {40, 20})->rectTransform();
+  frames(5);
+  int64_t passes = LayoutRebuilder::passCount();
+  loose->setAnchoredPosition({100, 0});
+  frames(2);
+  EXPECT_EQ(LayoutRebuilder::passCount(), passes) << "a loose rectangle moved";
+  EXPECT_EQ(names(EventSystem::raycastAll({370, 480})), (std::vector<std::string>{"Loose"}));
+  EXPECT_TRUE(EventSystem::raycastAll({270, 480}).empty());
+
+  a->setAnchoredPosition({30, -40});
+  frames(2);
+  EXPECT_GT(LayoutRebuilder::passCount(), passes) << "a child of the row moved";
+  EXPECT_FLOAT_EQ(left(a), -100);
+}
+
 TEST_F(UILayoutPass, HitTestAfterAChangeSeesTheNewRectanglesWithoutAFrame) {
   build();
   frames(1);
