@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_map>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -29,40 +28,84 @@ public:
 
   // Runs the calls that are due, in the order of their due time (then of scheduling).
   void run();
-  size_t size() const { return _calls.size(); }
+  // Calls waiting (those of owners that died go at the end of the next run).
+  size_t size() const { return _live; }
 
 private:
+  static constexpr uint32_t kNone = UINT32_MAX;
+  // A call lives in a slot of `_calls` from scheduling until it ends; ended slots are reused,
+  // so destroying an owner frees its calls at once and scheduling allocates nothing once
+  // the list has grown (small callbacks stay inside std::function).
   struct Call {
-    CallId id;
+    CallId id = 0;  // 0: a free slot
     Ref<Object> owner;
-    const Object* ownerKey;
+    const Object* ownerKey = nullptr;
     std::string name;
     std::function<void()> fn;
-    double due;
-    double period;
-    bool realTime;
-    bool cancelled = false;
+    double due = 0;
+    double period = -1;
+    bool realTime = false;
+    // The owner's calls form a list through their slots.
+    uint32_t prevOfOwner = kNone, nextOfOwner = kNone;
   };
-  // Due order: (due time, id), earliest on top.
-  using DueEntry = std::pair<double, CallId>;
+  // Due order: (due time, id), earliest on top; `slot` finds the call.
+  struct DueEntry {
+    double due;
+    CallId id;
+    uint32_t slot;
+  };
   struct Later {
-    bool operator()(const DueEntry& a, const DueEntry& b) const { return a > b; }
+    bool operator()(const DueEntry& a, const DueEntry& b) const {
+      return a.due != b.due ? a.due > b.due : a.id > b.id;
+    }
   };
   using DueHeap = std::vector<DueEntry>;
 
-  Call* find(CallId id);
-  const Call* find(CallId id) const;
-  void push(const Call& c);
-  // The earliest live call of the heap that is due by `now`, dropping stale entries on top.
-  Call* earliestDue(DueHeap& heap, double now);
-  void rebuildHeaps();
-  // Drops ids of calls that are gone from the owners' lists.
-  void pruneOwners(const std::vector<const Object*>& owners);
+  // Owner -> slot of its newest call, with open addressing: no allocation per owner.
+  class Owners {
+  public:
+    uint32_t* find(const Object* owner);
+    const uint32_t* find(const Object* owner) const;
+    // The owner's entry, added (as kNone) when missing.
+    uint32_t& at(const Object* owner);
+    void erase(const Object* owner);
+    // Removes the owner's entry and returns what it held (kNone if there was none).
+    uint32_t take(const Object* owner);
 
-  std::vector<Call> _calls;  // in id order
-  // One entry per live call (cancelled or finished ones may linger until popped).
+  private:
+    struct Entry {
+      const Object* owner = nullptr;
+      uint32_t first = kNone;
+    };
+    size_t home(const Object* owner) const;
+    size_t indexOf(const Object* owner) const;  // its entry, or the empty one ending its run
+    void grow();
+    std::vector<Entry> _entries;
+    size_t _used = 0;
+    int _shift = 64;
+  };
+
+  // Ids carry their slot in the low bits and grow with each call above them, so id order
+  // is scheduling order.
+  static constexpr int kSlotBits = 24;
+  static uint32_t slotOf(CallId id) { return uint32_t(id & ((CallId(1) << kSlotBits) - 1)); }
+
+  Call* find(CallId id);
+  void push(const Call& c, uint32_t slot);
+  // Slot of the earliest live call of the heap that is due by `now` (kNone if none), dropping
+  // stale entries on top.
+  uint32_t earliestDue(DueHeap& heap, double now);
+  void rebuildHeaps();
+  // Ends the call in `slot`: its callback and owner handle let go, and out of its owner's list
+  // unless the whole list goes (`unlink` false).
+  void release(uint32_t slot, bool unlink = true);
+
+  std::vector<Call> _calls;
+  std::vector<uint32_t> _freeSlots;
+  size_t _live = 0;
+  // One entry per live call (ended ones may linger until popped or rebuilt).
   DueHeap _gameDue, _realDue;
-  std::unordered_map<const Object*, std::vector<CallId>> _byOwner;
+  Owners _byOwner;
   CallId _next = 1;
 };
 

@@ -1,5 +1,7 @@
 #include "Fixture.h"
 
+#include <utility>
+
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routines.h"
@@ -258,4 +260,112 @@ TEST_F(EngineTest, DelayedCallsDueInOnePassRunInDueThenSchedulingOrder) {
   s.run();
   EXPECT_TRUE(ran.empty());
   EXPECT_EQ(s.size(), 0u);
+}
+
+// Calls of many owners, ended by owner, by name and by id in a mixed pattern: what each
+// owner still has, and what runs, follow the calls left and nothing else.
+TEST_F(EngineTest, DelayedCallsOfManyOwnersEndByOwnerNameAndId) {
+  Scheduler s;
+  const int owners = 300;  // enough for the owner lookup to grow a few times
+  std::vector<GameObject*> objects;
+  std::vector<std::vector<Scheduler::CallId>> ids(owners);
+  std::vector<int> ran(owners, 0);
+  for (int i = 0; i < owners; ++i) objects.push_back(GameObject::create("O" + std::to_string(i)));
+  for (int i = 0; i < owners; ++i)
+    for (const char* name : {"a", "b", "c"})
+      ids[size_t(i)].push_back(s.schedule(objects[size_t(i)], name, [&ran, i] { ++ran[size_t(i)]; }, 0.1));
+  // Left per owner, by i % 5: 0 none (all), 1 b and c (name), 2 a and c (id), 3 all three, 4 none (each by name).
+  const int leftOf[5] = {0, 2, 2, 3, 0};
+  std::vector<int> expected(owners);
+  for (int i = 0; i < owners; ++i) {
+    GameObject* o = objects[size_t(i)];
+    switch (i % 5) {
+      case 0: s.cancelAll(o); break;
+      case 1: s.cancelNamed(o, "a"); break;
+      case 2: s.cancel(ids[size_t(i)][1]); break;
+      case 3: break;
+      case 4:
+        for (const char* name : {"c", "a", "b"}) s.cancelNamed(o, name);
+        break;
+    }
+    expected[size_t(i)] = leftOf[i % 5];
+  }
+  s.cancel(ids[2][1]);  // twice: no effect
+  s.cancel(0);
+  size_t left = 0;
+  for (int i = 0; i < owners; ++i) {
+    SCOPED_TRACE(i);
+    GameObject* o = objects[size_t(i)];
+    left += size_t(expected[size_t(i)]);
+    EXPECT_EQ(s.has(o), expected[size_t(i)] > 0);
+    EXPECT_EQ(s.hasNamed(o, "a"), i % 5 == 2 || i % 5 == 3);
+    EXPECT_EQ(s.hasNamed(o, "b"), i % 5 == 1 || i % 5 == 3);
+  }
+  EXPECT_EQ(s.size(), left);
+  frames(10);
+  s.run();
+  EXPECT_EQ(ran, expected);
+  EXPECT_EQ(s.size(), 0u);
+  for (GameObject* o : objects) EXPECT_FALSE(s.has(o));
+}
+
+// A slot freed by an ended call serves the next one; the old id and the old due time no
+// longer reach it, and calls scheduled or cancelled from inside a due call take effect on
+// the frame they say.
+TEST_F(EngineTest, DelayedCallsReuseEndedSlotsWithoutOldIdsOrDueTimes) {
+  Scheduler s;
+  GameObject* a = GameObject::create("A");
+  Lines ran;
+  Scheduler::CallId old = s.schedule(a, "old", [&] { ran.emplace_back("old"); }, 0.49);
+  s.schedule(a, "mid", [&] { ran.emplace_back("mid"); }, 0.49);
+  s.cancel(old);
+  Scheduler::CallId late = s.schedule(a, "late", [&] { ran.emplace_back("late"); }, 0.49);  // old's slot
+  s.cancel(old);
+  EXPECT_TRUE(s.hasNamed(a, "late"));
+  Scheduler::CallId victim = 0;
+  int repeats = 0;
+  s.schedule(a, "first", [&] {
+    ran.emplace_back("first");
+    s.cancel(victim);  // due in this same pass: never runs
+    s.schedule(a, "next", [&] { ran.emplace_back("next"); }, 0.04);  // on a later frame
+  }, 0.09);
+  victim = s.schedule(a, "victim", [&] { ran.emplace_back("victim"); }, 0.09);
+  s.schedule(a, "rep", [&] {
+    ran.emplace_back("rep");
+    if (++repeats == 2) s.cancelNamed(a, "rep");  // ends itself while it runs
+  }, 0.09, 0.09);
+  std::vector<std::pair<int, Lines>> frameRuns;
+  for (int f = 1; f <= 40; ++f) {
+    frames(1);
+    ran.clear();
+    s.run();
+    if (!ran.empty()) frameRuns.emplace_back(f, ran);
+  }
+  // Frames of 1/60 s: 0.09 s falls due on frame 6, 0.1 + 0.04 s on 9, 0.18 s on 11, 0.49 s on 30.
+  EXPECT_EQ(frameRuns, (std::vector<std::pair<int, Lines>>{
+                           {6, {"first", "rep"}}, {9, {"next"}}, {11, {"rep"}}, {30, {"mid", "late"}}}));
+  EXPECT_EQ(s.size(), 0u);
+  EXPECT_NE(late, old);
+}
+
+// The calls of a destroyed object let go of it: those of a behaviour within the frame of its
+// destruction, those of an owner that died without cancelling them (a delayed destruction
+// overtaken by an immediate one) by the next pass.
+TEST_F(EngineTest, CallsOfDestroyedOwnersLetGoOfThem) {
+  Recorder* r = make("R");
+  r->invoke("ping", 100.0f);
+  r->invokeRepeating("pingWith", 50.0f, 1.0f);
+  GameObject* g = GameObject::create("G");
+  Object::destroy(g, 100.0f);
+  Ref<Object> invoker(r), object(g);
+  ASSERT_EQ(engine_->scheduler().size(), 3u);
+  Object::destroy(r->gameObject());
+  Object::destroy(g);
+  frames(1);
+  EXPECT_FALSE(invoker);
+  EXPECT_EQ(invoker.lifeBlock().use_count(), 1);  // this handle is the last one
+  frames(1);
+  EXPECT_FALSE(object);
+  EXPECT_EQ(object.lifeBlock().use_count(), 1);
+  EXPECT_EQ(engine_->scheduler().size(), 0u);
 }
