@@ -49,6 +49,9 @@ const RenderFrame* levelFrame() {
       options.replay = TW_SOURCE_DIR "/tests/replays/level_1.replay";
       options.frames = kFrame + 1;
       options.dataDir = data;
+      // Headless frames build no draw lists unless they are drawn: the screenshot asks for it.
+      options.screenshot = (fs::path(data) / "frame.png").string();
+      options.screenshotFrame = kFrame;
       Program program(options, [](const std::string&) {});
       if (program.start()) {
         while (Time::frameCount() < kFrame && !program.engine().quitRequested()) program.step();
@@ -89,6 +92,10 @@ void BM_LevelFrame(benchmark::State& state) {
   const RenderFrame* frame = levelFrame();
   if (!frame) {
     state.SkipWithError("level_1 did not reach frame 300");
+    return;
+  }
+  if (frame->triangleCount() == 0) {
+    state.SkipWithError("frame 300 holds nothing to draw");
     return;
   }
   Way way = Way(state.range(0));

@@ -38,13 +38,8 @@ protected:
   void start() {
     Options options = sessionOptions();
     options.frames = 100000;
-    std::filesystem::create_directories(data);
-    std::ofstream(data / "purchase-test.json") << R"({"answer": "success"})";
+    answerPurchasesWith(R"({"answer": "success"})");
     startProgram(options);
-  }
-  static std::string text(const std::string& path) {
-    auto* t = component<Text>(path.c_str());
-    return t ? t->text() : std::string("(none)");
   }
   static bool boxShows(const char* title) {
     return MessageBox::i() && MessageBox::i()->isOpen() && MessageBox::i()->title->text() == title;

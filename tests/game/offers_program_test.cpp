@@ -35,8 +35,7 @@ protected:
   void start() {
     Options options = sessionOptions();
     options.frames = 100000;
-    std::filesystem::create_directories(data);
-    std::ofstream(data / "purchase-test.json") << R"({"answer": "success"})";
+    answerPurchasesWith(R"({"answer": "success"})");
     startProgram(options);
     ASSERT_TRUE(untilActive(kMenu, 15));
     frames(60);
@@ -71,10 +70,6 @@ protected:
   static bool adsRemoved() {
     auto* store = component<PrefsBundle>("Store");
     return store && PrefsId(store, "RemoveAds").getBool(false);
-  }
-  static std::string text(const std::string& path) {
-    auto* t = component<Text>(path.c_str());
-    return t ? t->text() : std::string("(none)");
   }
 };
 

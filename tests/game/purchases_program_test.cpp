@@ -34,10 +34,7 @@ protected:
     Options options = sessionOptions();
     options.replay = script("@screen 540x960\n" + input);
     options.frames = 100000;
-    if (testFile) {
-      std::filesystem::create_directories(data);
-      std::ofstream(data / "purchase-test.json") << testFile;
-    }
+    if (testFile) answerPurchasesWith(testFile);
     startProgram(options);
     until(4.0);
     ASSERT_NE(Services::purchases(), nullptr);

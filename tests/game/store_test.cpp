@@ -38,10 +38,7 @@ protected:
   void start(const char* purchaseTest = nullptr) {
     Options options = sessionOptions();
     options.frames = 100000;
-    if (purchaseTest) {
-      std::filesystem::create_directories(data);
-      std::ofstream(data / "purchase-test.json") << purchaseTest;
-    }
+    if (purchaseTest) answerPurchasesWith(purchaseTest);
     startProgram(options);
   }
   // The menu after the splash and its entrance, the first start's sale announcement closed
@@ -61,10 +58,6 @@ protected:
     ASSERT_TRUE(e);
     e->amount = amount;
     e->amountChanged();
-  }
-  static std::string text(const std::string& path) {
-    auto* t = component<Text>(path.c_str());
-    return t ? t->text() : std::string("(none)");
   }
   static size_t tiles(const std::string& grid) {
     GameObject* g = findObject(grid);

@@ -14,6 +14,7 @@
 
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Text.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
@@ -138,6 +139,16 @@ protected:
   static T* component(const char* path) {
     engine::GameObject* g = engine::findObject(path);
     return g ? g->getComponent<T>() : nullptr;
+  }
+  // The text the object shows, "(none)" without one.
+  static std::string text(const std::string& path) {
+    auto* t = component<engine::Text>(path.c_str());
+    return t ? t->text() : std::string("(none)");
+  }
+  // Purchases answered by the purchase test file in the data folder instead of the sheet.
+  void answerPurchasesWith(const std::string& testFile) {
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "purchase-test.json") << testFile;
   }
 
   std::filesystem::path data;
