@@ -13,6 +13,7 @@
 #include "engine/core/Find.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/data/PrefsBundle.h"
@@ -81,6 +82,11 @@ TEST_F(CampaignSession, TheWelcomeSaleRunsFromTheFirstStartUntilACoinPackIsBough
   ASSERT_TRUE(untilActive(kMenu, 15));
   for (int i = 0; i < 120 && !boxShows("Welcome sale!"); ++i) frames(1);
   ASSERT_TRUE(boxShows("Welcome sale!")) << "announced on the menu";
+  // With its coin beside the title.
+  ASSERT_TRUE(active("UI/SafeArea/MessageBox/ImageArea"));
+  auto* coin = component<Image>("UI/SafeArea/MessageBox/ImageArea/Images/Image");
+  ASSERT_TRUE(coin && coin->sprite);
+  EXPECT_NE(coin->sprite->name.find("ui_icon_coin"), std::string::npos) << coin->sprite->name;
   EXPECT_EQ(count(analytics(), R"("name":"CashCampaignStarted","params":{"name":"Welcome sale"})"), 1u) << analytics();
   EXPECT_EQ(stored("CashCampaignActive"), "welcome_sale");
   press(KeyCode::Escape);
