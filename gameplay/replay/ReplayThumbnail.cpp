@@ -30,8 +30,8 @@ void ReplayThumbnail::setThumbnail(std::shared_ptr<engine::Texture> thumbnail) {
   if (!thumbnail || !i) return;
   i->setEnabled(true);
   i->texture = thumbnail;
-  if (engine::AspectRatioFitter* f = aspectRatioFitter.get(); f && thumbnail->height() > 0)
-    f->setAspectRatio(float(thumbnail->width()) / float(thumbnail->height()));
+  if (engine::AspectKeeper* f = aspectRatioFitter.get(); f && thumbnail->height() > 0)
+    f->setRatio(float(thumbnail->width()) / float(thumbnail->height()));
 }
 
 void ReplayThumbnail::shareThumbnail() {

@@ -28,7 +28,6 @@ using namespace engine;
 namespace {
 
 const char* const kMenu = "UI/SafeArea/MainMenu";
-const char* const kStore = "UI/SafeArea/StoreScreen";
 const char* const kMenuTag = "UI/SafeArea/MainMenu/StoreButton/CampaignBanner";
 const std::string kSection = "UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content/CashSection";
 const std::string kCash = kSection + "/Grid";
@@ -70,11 +69,6 @@ protected:
     ASSERT_TRUE(untilActive(kMenu, 15));
     frames(60);
   }
-  void openStore() {
-    tap(std::string(kMenu) + "/StoreButton");
-    ASSERT_TRUE(untilActive(kStore, 1));
-    frames(30);  // the store's parts slide in first
-  }
 };
 
 TEST_F(CampaignSession, TheWelcomeSaleRunsFromTheFirstStartUntilACoinPackIsBought) {
@@ -106,7 +100,7 @@ TEST_F(CampaignSession, TheWelcomeSaleRunsFromTheFirstStartUntilACoinPackIsBough
   Input::queueFocus(true);
   frames(3);
 
-  openStore();
+  openStoreFromMenu();
   EXPECT_TRUE(active(kBanner.c_str()));
   EXPECT_EQ(text(kBanner + "/Headline"), "Welcome sale");
   const std::string left = text(kBanner + "/Time");
@@ -151,11 +145,8 @@ TEST_F(CampaignSession, TheWelcomeSaleRunsFromTheFirstStartUntilACoinPackIsBough
   EXPECT_TRUE(active(kMenuTag));
 
   // A coin pack bought in it: twice the coins, and the sale is over.
-  openStore();
-  auto* list = component<RectTransform>("UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content");
-  ASSERT_TRUE(list);
-  list->setAnchoredPosition(Vector2(0, 800));
-  frames(5);
+  openStoreFromMenu();
+  scrollStoreToCashSection();
   auto* coins = component<Commodity>("Commodities/Coins");
   ASSERT_TRUE(coins);
   const float before = coins->_amount();

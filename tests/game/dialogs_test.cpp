@@ -20,6 +20,7 @@
 #include "gameplay/levels/LevelManager.h"
 #include "physics/character/CharacterManager.h"
 #include "progression/claim/ClaimValueDialog.h"
+#include "gameplay/replay/ReplayThumbnail.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialogs.h"
 #include "support/ProgramSession.h"
@@ -165,6 +166,10 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   ASSERT_TRUE(claim->gameObject()->activeSelf());
   EXPECT_TRUE(active("UI/SafeArea/ClaimDialog/Replay"));
   EXPECT_FALSE(active("UI/SafeArea/ClaimDialog/Replay/Watch")) << "no recording to watch on this platform";
+  // The watch control's thumbnail is wired to its image and ratio, and shows with a recording.
+  auto* thumb = component<ReplayThumbnail>("UI/SafeArea/ClaimDialog/Replay/Watch/ThumbnailFrame/Thumbnail");
+  ASSERT_TRUE(thumb && thumb->image && thumb->aspectRatioFitter);
+  EXPECT_EQ(thumb->aspectRatioFitter->rule, engine::AspectKeeper::RatioRule::InsideParent);
   claim->claim();
   // A fresh player's first run ends with the one-time energy notice as well, last in turn.
   ASSERT_TRUE(box->isOpen());

@@ -180,15 +180,9 @@ TEST_F(StoreSession, RealMoneyPurchasesAreDeliveredAndKept) {
   Services::install(services);
   ASSERT_TRUE(toMenu());
   ASSERT_TRUE(purchases.handler) << "the store's delivery handler is on the service";
-  tap(std::string(kMenu) + "/StoreButton");
-  ASSERT_TRUE(untilActive(kStore, 1));
-  frames(30);  // the store's parts slide in first
+  openStoreFromMenu();
   EXPECT_EQ(text(kCash + "/coins_small/Buy/Price/Amount"), "0,99 €") << "the service's own price text";
-  // The list scrolled down to the cash section, as a finger would.
-  auto* list = component<RectTransform>("UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content");
-  ASSERT_TRUE(list);
-  list->setAnchoredPosition(Vector2(0, 800));
-  frames(5);
+  scrollStoreToCashSection();
 
   // Bought in the welcome sale: twice the coins, and the sale ends with it.
   tap(kCash + "/coins_small/Buy");
@@ -221,8 +215,7 @@ TEST_F(StoreSession, RealMoneyPurchasesAreDeliveredAndKept) {
   wallet->amount = 10;
   wallet->amountChanged();
   setEnergy(1);
-  list->setAnchoredPosition(Vector2(0, 0));
-  frames(5);
+  scrollStoreToTop();
   tap(kGoods + "/StoreCommodity_0/Buy");
   frames(30);
   ASSERT_TRUE(MessageBox::i()->isOpen());
@@ -254,14 +247,9 @@ TEST_F(StoreSession, ACoinPackFromTheShippedBackendAndARefillAreKeptAfterARestar
   ASSERT_TRUE(toMenu());
   ASSERT_TRUE(Services::purchases());
   const float before = coins();
-  tap(std::string(kMenu) + "/StoreButton");
-  ASSERT_TRUE(untilActive(kStore, 1));
-  frames(30);  // the store's parts slide in first
+  openStoreFromMenu();
   EXPECT_EQ(text(kCash + "/coins_small/Buy/Price/Amount"), "0,99 €") << "the product list's price text";
-  auto* list = component<RectTransform>("UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content");
-  ASSERT_TRUE(list);
-  list->setAnchoredPosition(Vector2(0, 800));
-  frames(5);
+  scrollStoreToCashSection();
   tap(kCash + "/coins_small/Buy");
   frames(10);
   EXPECT_EQ(coins(), before + 200) << "twice the coins in the welcome sale";
@@ -273,8 +261,7 @@ TEST_F(StoreSession, ACoinPackFromTheShippedBackendAndARefillAreKeptAfterARestar
     frames(30);
   }
   setEnergy(1);
-  list->setAnchoredPosition(Vector2(0, 0));
-  frames(5);
+  scrollStoreToTop();
   tap(kGoods + "/StoreCommodity_0/Buy");
   frames(10);
   ASSERT_EQ(energy()->amount, energy()->_maxAmount());

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "program/ImageDiff.h"
 #include "program/ProgramRun.h"
@@ -59,35 +61,37 @@ TEST(LevelList, LevelTwoOpensWhenLevelOneIsPassedAndStartsFromTheList) {
   EXPECT_NE(reports[1].find("\"level\":\"level_1\",\"result\":\"cancelled\""), std::string::npos) << reports[1];
 }
 
-TEST(LevelList, LooksLikeTheReference) {
-  std::string data = ProgramRun::freshFolder("level-list-shot");
-  std::string shot = data + "/list.png";
+// The level list's scripted session drawn at a frame, against the list at rest (frame 320).
+std::optional<ImageDifference> differenceFromTheListAtRest(const std::string& folder, int frame, std::string& shot) {
+  std::string data = ProgramRun::freshFolder(folder);
+  shot = data + "/frame.png";
   ProgramRun run = ProgramRun::run({"--headless", "--input", ProgramRun::sourcePath("tests/program/level_list_locked.input"),
-                                    "--frames", "321", "--data-dir", data, "--screenshot", shot + "@320"});
-  ASSERT_EQ(run.exitCode, 0) << ProgramRun::logOf(data);
+                                    "--frames", std::to_string(frame + 1), "--data-dir", data, "--screenshot",
+                                    shot + "@" + std::to_string(frame)});
+  EXPECT_EQ(run.exitCode, 0) << ProgramRun::logOf(data);
   std::string error;
   auto reference = RgbaImage::load(ProgramRun::sourcePath("tests/program/level_list_frame320.png"), error);
-  ASSERT_TRUE(reference) << error;
+  EXPECT_TRUE(reference) << error;
   auto actual = RgbaImage::load(shot, error);
-  ASSERT_TRUE(actual) << error;
-  ImageDifference d = compareImages(*reference, *actual, ImageTolerance().pixelNoise);
-  EXPECT_TRUE(d.within(ImageTolerance())) << d.describe() << "; the frame is in " << shot;
+  EXPECT_TRUE(actual) << error;
+  if (run.exitCode != 0 || !reference || !actual) return std::nullopt;
+  return compareImages(*reference, *actual, ImageTolerance().pixelNoise);
+}
+
+TEST(LevelList, LooksLikeTheReference) {
+  std::string shot;
+  auto d = differenceFromTheListAtRest("level-list-shot", 320, shot);
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(d->within(ImageTolerance())) << d->describe() << "; the frame is in " << shot;
 }
 
 // The list opens with the Levels button's release (frame 246); a few frames later its parts
 // are still sliding in, so the frame is not yet the one at rest.
 TEST(LevelList, EntersWithItsPartsSlidingIn) {
-  std::string data = ProgramRun::freshFolder("level-list-entry");
-  std::string shot = data + "/entry.png";
-  ProgramRun run = ProgramRun::run({"--headless", "--input", ProgramRun::sourcePath("tests/program/level_list_locked.input"),
-                                    "--frames", "253", "--data-dir", data, "--screenshot", shot + "@252"});
-  ASSERT_EQ(run.exitCode, 0) << ProgramRun::logOf(data);
-  std::string error;
-  auto reference = RgbaImage::load(ProgramRun::sourcePath("tests/program/level_list_frame320.png"), error);
-  ASSERT_TRUE(reference) << error;
-  auto actual = RgbaImage::load(shot, error);
-  ASSERT_TRUE(actual) << error;
-  EXPECT_FALSE(compareImages(*reference, *actual, ImageTolerance().pixelNoise).within(ImageTolerance()));
+  std::string shot;
+  auto d = differenceFromTheListAtRest("level-list-entry", 252, shot);
+  ASSERT_TRUE(d);
+  EXPECT_FALSE(d->within(ImageTolerance())) << "the frame is in " << shot;
 }
 
 }  // namespace

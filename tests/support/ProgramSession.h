@@ -19,6 +19,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/Options.h"
 #include "game/Program.h"
 #include "game/Wiring.h"
@@ -129,6 +130,23 @@ protected:
     press(engine::KeyCode::Escape);
     for (int i = 0; i < 60 && MessageBox::i()->isOpen(); ++i) frames(1);
     return !MessageBox::i()->isOpen();
+  }
+
+  // The menu's bag button opens the store; its parts slide in first.
+  void openStoreFromMenu() {
+    tap("UI/SafeArea/MainMenu/StoreButton");
+    ASSERT_TRUE(untilActive("UI/SafeArea/StoreScreen", 1));
+    frames(30);
+  }
+  // The store's list scrolled down to the cash section, or back to the top, as a finger would
+  // leave it.
+  void scrollStoreToCashSection() { scrollStoreList(800); }
+  void scrollStoreToTop() { scrollStoreList(0); }
+  void scrollStoreList(float offset) {
+    auto* list = component<engine::RectTransform>("UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content");
+    ASSERT_TRUE(list);
+    list->setAnchoredPosition(engine::Vector2(0, offset));
+    frames(5);
   }
 
   static bool active(const char* path) {

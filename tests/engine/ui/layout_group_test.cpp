@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "UIFixture.h"
-#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/AspectKeeper.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -155,8 +155,8 @@ TEST_F(UILayoutGroup, ContentSizeFitterTakesTheGroupsPreferredSize) {
 }
 
 // Each mode keeps the ratio: one side from the other, or inside / over a 400x200 parent.
-TEST_F(UILayoutGroup, AspectRatioFitterKeepsItsRatio) {
-  using Mode = AspectRatioFitter::RatioRule;
+TEST_F(UILayoutGroup, AspectKeeperKeepsItsRatio) {
+  using Mode = AspectKeeper::RatioRule;
   struct Case {
     Mode mode;
     float ratio;
@@ -174,14 +174,14 @@ TEST_F(UILayoutGroup, AspectRatioFitterKeepsItsRatio) {
   RectTransform* parent = makeGroup({400, 200}, {});
   for (const Case& c : cases) {
     RectTransform* r = makeRect("Fitted", parent->gameObject(), {300, 100});
-    auto* fit = r->gameObject()->addComponent<AspectRatioFitter>();
+    auto* fit = r->gameObject()->addComponent<AspectKeeper>();
     fit->rule = c.mode;
-    fit->setAspectRatio(c.ratio);
+    fit->setRatio(c.ratio);
     frames(1);
     EXPECT_FLOAT_EQ(r->rect().width, c.size.x) << int(c.mode) << " " << c.ratio;
     EXPECT_FLOAT_EQ(r->rect().height, c.size.y) << int(c.mode) << " " << c.ratio;
-    fit->setAspectRatio(0);
-    EXPECT_FLOAT_EQ(fit->aspectRatio, c.ratio) << "a ratio without height is ignored";
+    fit->setRatio(0);
+    EXPECT_FLOAT_EQ(fit->ratio, c.ratio) << "a ratio without height is ignored";
     Object::destroyImmediate(r->gameObject());
   }
 }

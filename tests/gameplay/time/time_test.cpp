@@ -265,16 +265,16 @@ TEST_F(RunTest, ReplayThumbnailShowsOnlyAnArrivedImage) {
   g->setActive(false);
   g->addComponent<RectTransform>();
   auto* image = g->addComponent<RawImage>();
-  auto* fitter = g->addComponent<AspectRatioFitter>();
+  auto* fitter = g->addComponent<AspectKeeper>();
   auto* thumb = g->addComponent<ReplayThumbnail>();
   thumb->image = Ref<RawImage>(image);
-  thumb->aspectRatioFitter = Ref<AspectRatioFitter>(fitter);
+  thumb->aspectRatioFitter = Ref<AspectKeeper>(fitter);
   g->setActive(true);
   EXPECT_FALSE(image->enabled());
   thumb->shareThumbnail();
   thumb->setThumbnail(Texture::fromPixels(2, 1, std::vector<uint8_t>(8, 255)));
   EXPECT_TRUE(image->enabled());
-  EXPECT_FLOAT_EQ(fitter->aspectRatio, 2.0f);
+  EXPECT_FLOAT_EQ(fitter->ratio, 2.0f);
   thumb->updateThumbnail();
   EXPECT_FALSE(image->enabled()) << "the recorder answers with no image";
 }

@@ -6,16 +6,16 @@
 
 namespace engine {
 
-class AspectRatioFitter : public UIBehaviour, public ILayoutSelfController {
-  TW_CLASS(AspectRatioFitter, UIBehaviour)
+class AspectKeeper : public UIBehaviour, public ILayoutSelfController {
+  TW_CLASS(AspectKeeper, UIBehaviour)
 public:
   enum class RatioRule { None, HeightFromWidth, WidthFromHeight, InsideParent, CoverParent };
 
   RatioRule rule = RatioRule::None;  // which side follows, or how the parent is filled
-  float aspectRatio = 1;  // width / height
+  float ratio = 1;  // width / height
 
   // Sets the ratio and fits at once (a ratio of 0 or less is ignored: it has no height).
-  void setAspectRatio(float ratio);
+  void setRatio(float r);
   void setLayoutHorizontal() override { fit(); }
   void setLayoutVertical() override { fit(); }
   void onEnable() override;

@@ -1,4 +1,4 @@
-#include "engine/ui/AspectRatioFitter.h"
+#include "engine/ui/AspectKeeper.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,36 +9,36 @@
 
 namespace engine {
 
-TW_REGISTER(AspectRatioFitter) {
-  r.field("rule", &AspectRatioFitter::rule);
-  r.field("aspectRatio", &AspectRatioFitter::aspectRatio);
+TW_REGISTER(AspectKeeper) {
+  r.field("rule", &AspectKeeper::rule);
+  r.field("ratio", &AspectKeeper::ratio);
 }
 
-void AspectRatioFitter::setAspectRatio(float ratio) {
-  if (!(ratio > 0)) {
-    Log::warning(cat("AspectRatioFitter: ", gameObject()->name(), ": a ratio of ", ratio, " is ignored"));
+void AspectKeeper::setRatio(float r) {
+  if (!(r > 0)) {
+    Log::warning(cat("AspectKeeper: ", gameObject()->name(), ": a ratio of ", r, " is ignored"));
     return;
   }
-  aspectRatio = ratio;
+  ratio = r;
   fit();
   LayoutRebuilder::markDirty();
 }
 
-void AspectRatioFitter::onEnable() {
+void AspectKeeper::onEnable() {
   UIBehaviour::onEnable();
   fit();
 }
 
-void AspectRatioFitter::fit() {
+void AspectKeeper::fit() {
   RectTransform* rt = rectTransform();
-  if (!rt || rule == RatioRule::None || !(aspectRatio > 0)) return;
+  if (!rt || rule == RatioRule::None || !(ratio > 0)) return;
   Rect own = rt->rect();
   switch (rule) {
     case RatioRule::HeightFromWidth:
-      rt->setSizeWithCurrentAnchors(RectTransform::Axis::Vertical, own.width / aspectRatio);
+      rt->setSizeWithCurrentAnchors(RectTransform::Axis::Vertical, own.width / ratio);
       return;
     case RatioRule::WidthFromHeight:
-      rt->setSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, own.height * aspectRatio);
+      rt->setSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, own.height * ratio);
       return;
     case RatioRule::InsideParent:
     case RatioRule::CoverParent: {
@@ -47,11 +47,11 @@ void AspectRatioFitter::fit() {
       Rect p = parent->rect();
       if (!(p.width > 0) || !(p.height > 0)) return;
       // Stretched over the parent and centred; the size delta takes back (or adds) the excess.
-      float width = p.width, height = p.width / aspectRatio;
+      float width = p.width, height = p.width / ratio;
       bool fitsInside = height <= p.height;
       if (fitsInside != (rule == RatioRule::InsideParent)) {
         height = p.height;
-        width = p.height * aspectRatio;
+        width = p.height * ratio;
       }
       rt->setAnchorMin({0, 0});
       rt->setAnchorMax({1, 1});
