@@ -2,8 +2,9 @@
 // start() (modules, boot scene), then frames until the main scene has loaded and the run start
 // has stored its documents. Reports the frame that loads the main scene, the synced saves of
 // the stored progress over those frames, and the load frame the previous way in the same run
-// (rounds alternate): every clip decoded within its load, and the scene file read when loaded
-// rather than during the splash.
+// (rounds alternate): every clip decoded within its load, and the scene file read and its
+// objects built when loaded rather than during the splash. The longest other frame shows what
+// the splash's frames took on.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,6 +56,7 @@ struct StartFigures {
   double startMs = 0;      // Program::start: modules and the boot scene
   double loadFrameMs = 0;  // the frame in which the main scene loaded
   double otherFramesMs = 0;  // the other frames up to kFramesAfterLoad after it
+  double longestOtherMs = 0;  // the longest of them (the splash's frames build the scene ahead)
   int saves = 0;           // synced saves over all of it
   int maxSavesInAFrame = 0;
 };
@@ -87,7 +89,7 @@ bool startOnce(bool previous, StartFigures& f, std::string& error) {
   for (int frame = 0; frame < 600 && afterLoad < kFramesAfterLoad; ++frame) {
     const int saves = store.syncedSaves();
     const bool wasLoaded = mainLoaded;
-    if (previous) SceneBuilder::clearCache();  // drops what the splash preloaded
+    if (previous) SceneManager::discardPreloaded();  // drops what the splash read and built
     SteadyClock::time_point begin = SteadyClock::now();
     program.step();
     double ms = msBetween(begin, SteadyClock::now());
@@ -97,6 +99,7 @@ bool startOnce(bool previous, StartFigures& f, std::string& error) {
       afterLoad = 0;
     } else {
       f.otherFramesMs += ms;
+      f.longestOtherMs = std::max(f.longestOtherMs, ms);
       if (afterLoad >= 0) ++afterLoad;
     }
   }
@@ -118,7 +121,7 @@ double median(std::vector<double> v) {
 
 void BM_MainSceneLoad(benchmark::State& state) {
   Log::setStderr(false);
-  std::vector<double> load, previousLoad, start;
+  std::vector<double> load, previousLoad, start, longestOther;
   StartFigures f;
   for (auto _ : state) {
     std::string error;
@@ -130,6 +133,7 @@ void BM_MainSceneLoad(benchmark::State& state) {
     previousLoad.push_back(old.loadFrameMs);
     load.push_back(f.loadFrameMs);
     start.push_back(f.startMs);
+    longestOther.push_back(f.longestOtherMs);
     state.SetIterationTime(f.loadFrameMs / 1000.0);
   }
   Log::setStderr(true);
@@ -139,6 +143,7 @@ void BM_MainSceneLoad(benchmark::State& state) {
   state.counters["previous_load_frame_ms"] = median(previousLoad);
   state.counters["load/previous"] = median(load) / median(previousLoad);
   state.counters["start_ms"] = median(start);
+  state.counters["longest_other_frame_ms"] = median(longestOther);
   state.counters["saves"] = f.saves;
   state.counters["max_saves_per_frame"] = f.maxSavesInAFrame;
 }

@@ -1,6 +1,7 @@
 #include "engine/core/SceneManager.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -18,6 +19,11 @@ struct PendingLoad {
   std::optional<BuiltObjects> built;
   int stage = 0;
 };
+// A scene read and built ahead of its load (the one a splash leads to).
+struct PreloadedScene {
+  std::string name;
+  std::optional<IncrementalBuild> build;  // once its file has been read
+};
 struct PendingUnload {
   std::shared_ptr<AsyncOperation> op;
   int handle;
@@ -29,6 +35,7 @@ struct SceneState {
   int activeHandle = 0;
   std::vector<PendingLoad> loads;
   std::vector<PendingUnload> unloads;
+  std::vector<PreloadedScene> preloaded;
   Event<Scene*> loadedEvent;
   Event<Scene*> unloadingEvent;
   Event<const SceneLoadOperation&> loadFailedEvent;
@@ -59,6 +66,42 @@ Scene* addLoaded(std::string name, BuiltObjects built, LoadSceneMode mode) {
   return scene;
 }
 
+// Objects a preloaded scene builds each frame: a small share of a frame, so that a splash
+// animation keeps its pace.
+constexpr int kPreloadObjectsPerFrame = 24;
+
+// Its objects built, from what preloadScene has built of it so far or from its file.
+std::optional<BuiltObjects> buildScene(std::string_view name, std::string& error) {
+  auto& p = state().preloaded;
+  auto it = std::find_if(p.begin(), p.end(), [name](const PreloadedScene& s) { return s.name == name; });
+  if (it != p.end()) {
+    std::optional<IncrementalBuild> build = std::move(it->build);
+    p.erase(it);
+    if (build) return build->finish(error);
+  }
+  return SceneBuilder::buildFile(fileOf(name), error);
+}
+
+void advancePreloads() {
+  auto& p = state().preloaded;
+  for (auto it = p.begin(); it != p.end();) {
+    if (!it->build) {
+      // Starts in the frame after the preload, waiting for the file if it is still being read,
+      // so that what each frame builds never depends on the machine's speed.
+      std::string file = fileOf(it->name);
+      std::string error;
+      auto doc = SceneBuilder::readJSON(file, error);
+      if (!doc) {
+        it = p.erase(it);  // its load reads it again and names the fault
+        continue;
+      }
+      it->build.emplace(*doc, file);
+    }
+    it->build->advanceAhead(kPreloadObjectsPerFrame);
+    ++it;
+  }
+}
+
 std::optional<std::string> nameOfIndex(int index) {
   auto& b = state().buildScenes;
   if (index < 0 || size_t(index) >= b.size()) {
@@ -78,7 +121,17 @@ int SceneManager::buildIndexOf(std::string_view name) {
   return it == b.end() ? -1 : int(it - b.begin());
 }
 
-void SceneManager::preloadScene(std::string_view name) { SceneBuilder::preload(fileOf(name)); }
+void SceneManager::preloadScene(std::string_view name) {
+  auto& p = state().preloaded;
+  if (std::any_of(p.begin(), p.end(), [name](const PreloadedScene& s) { return s.name == name; })) return;
+  SceneBuilder::preload(fileOf(name));
+  p.push_back(PreloadedScene{std::string(name), std::nullopt});
+}
+
+void SceneManager::discardPreloaded() {
+  state().preloaded.clear();
+  SceneBuilder::clearCache();
+}
 
 bool SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
   // The loaded objects wake at once, which takes an engine.
@@ -87,7 +140,7 @@ bool SceneManager::loadScene(std::string_view name, LoadSceneMode mode) {
     return false;
   }
   std::string error;
-  auto built = SceneBuilder::buildFile(fileOf(name), error);
+  auto built = buildScene(name, error);
   if (!built) {
     Log::error(cat("SceneManager: cannot load scene ", name, ":\n", error));
     SceneLoadOperation failure;
@@ -205,7 +258,7 @@ void SceneManager::processPending() {
   for (auto& p : loads) {
     if (p.stage == 0) {
       std::string error;
-      p.built = SceneBuilder::buildFile(fileOf(p.op->sceneName), error);
+      p.built = buildScene(p.op->sceneName, error);
       if (!p.built) {
         Log::error(cat("SceneManager: cannot load scene ", p.op->sceneName, ":\n", error));
         p.op->failed = true;
@@ -223,6 +276,7 @@ void SceneManager::processPending() {
     }
   }
   for (auto& k : keep) s.loads.push_back(std::move(k));
+  advancePreloads();
 
   std::vector<PendingUnload> unloads = std::move(s.unloads);
   s.unloads.clear();
@@ -235,6 +289,7 @@ void SceneManager::processPending() {
 void SceneManager::discardPending() {
   state().loads.clear();
   state().unloads.clear();
+  state().preloaded.clear();
 }
 
 void SceneManager::unloadAll() {

@@ -38,9 +38,13 @@ public:
   // the scene file is missing or bad, or no engine exists; nothing of it is then loaded.
   static bool loadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
   static bool loadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
-  // Reads and parses the scene's file on another thread meanwhile, for a load of it to come
-  // (one that follows a splash); loading it works the same with or without this.
+  // Gets a load to come (the one after a splash) ready: reads and parses the scene's file on
+  // another thread, then builds a few of its objects each frame, not yet awake and in no
+  // scene. Its load then only finishes the build and wakes them; the result is the same
+  // with or without this.
   static void preloadScene(std::string_view name);
+  // Drops what preloadScene has read and built.
+  static void discardPreloaded();
   // Loads over the next frames: the file is read in the next frame, the objects come alive in
   // the one after. Progress goes from 0 to 1.
   static std::shared_ptr<SceneLoadOperation> loadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Single);
@@ -70,11 +74,11 @@ public:
   // the scene's name, mode and the error; the scenes loaded before stay as they were.
   static Event<const SceneLoadOperation&>& sceneLoadFailed();
 
-  // Frame loop use: advances the pending asynchronous loads and unloads.
+  // Frame loop use: advances the pending asynchronous loads and unloads, and the preloads.
   static void processPending();
   // Unloads everything (shutdown and tests).
   static void unloadAll();
-  // Drops loads and unloads not yet done (shutdown).
+  // Drops loads, unloads and preloads not yet done (shutdown).
   static void discardPending();
 };
 

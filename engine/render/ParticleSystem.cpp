@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/BuiltAhead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -55,7 +56,9 @@ const std::shared_ptr<Texture>& defaultParticleTexture() {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : _random(Random::global().nextUInt64()) {}
+ParticleSystem::ParticleSystem() : _random(0) {
+  BuiltAhead::whenLoaded([this] { _random.seed(Random::global().nextUInt64()); });
+}
 
 int ParticleSystem::particleLimit() const {
   return std::max(0, std::min(maxParticles, QualitySettings::current().particleLimit));

@@ -133,8 +133,7 @@ void setFields(FileContext& ctx, Component* c, const JSONNode& j, const std::str
   }
 }
 
-std::unique_ptr<GameObject> buildObject(FileContext& ctx, const JSONNode& j, const std::string& parentPath);
-
+// The object itself: its settings and components. Its "children" are the caller's to build.
 void buildInto(FileContext& ctx, GameObject* o, const JSONNode& j, const std::string& path) {
   if (JSONNode v = j.get("active")) {
     if (!v.isBool()) ctx.error(path, "\"active\" must be a boolean");
@@ -200,27 +199,16 @@ void buildInto(FileContext& ctx, GameObject* o, const JSONNode& j, const std::st
       }
     }
   }
-  if (JSONNode kids = j.get("children")) {
-    if (!kids.isArray()) {
-      ctx.error(path, "\"children\" must be an array");
-    } else {
-      for (size_t i = 0; i < kids.size(); ++i) {
-        auto child = buildObject(ctx, kids.at(i), path);
-        if (!child) continue;
-        o->adoptChild(std::move(child));
-      }
-    }
-  }
 }
 
-std::unique_ptr<GameObject> buildObject(FileContext& ctx, const JSONNode& j, const std::string& parentPath) {
+std::unique_ptr<GameObject> buildObject(FileContext& ctx, const JSONNode& j, const std::string& parentPath, std::string& path) {
   if (!j.isObject()) {
     ctx.error(parentPath.empty() ? "/" : parentPath, "an object entry must be a JSON object");
     return nullptr;
   }
   JSONNode nameNode = j.get("name");
   std::string name = nameNode.isString() ? nameNode.stringValue() : std::string();
-  std::string path = parentPath + "/" + name;
+  path = parentPath + "/" + name;
   if (!nameNode.isString() || name.empty()) ctx.error(path, "an object needs a \"name\" text");
   for (auto& [key, v] : j.members()) {
     bool known = false;
@@ -370,32 +358,99 @@ std::optional<BuiltObjects> SceneBuilder::buildFile(std::string_view rel, std::s
 }
 
 std::optional<BuiltObjects> SceneBuilder::build(const JSONNode& document, std::string_view fileName, std::string& error) {
-  FileContext ctx{std::string(fileName)};
+  IncrementalBuild b(document, fileName);
+  return b.finish(error);
+}
+
+// The objects still to build, depth first: each level is a list of entries and the object that
+// adopts them (none at the top). Objects come out in file order, parents before children.
+struct IncrementalBuild::Work {
+  struct Level {
+    JSONNode entries;
+    size_t next = 0;
+    GameObject* parent = nullptr;
+    std::string path;
+  };
+  explicit Work(std::string file) : ctx(std::move(file)) {}
+  FileContext ctx;
   BuiltObjects out;
-  out.settings = JSONNode::object();
+  std::vector<Level> levels;
+  BuiltAhead::Effects kept;  // of the objects built ahead
+  bool documentBad = false;
+  std::string documentError;
+};
+
+IncrementalBuild::IncrementalBuild(const JSONNode& document, std::string_view fileName)
+    : _work(std::make_unique<Work>(std::string(fileName))) {
+  Work& w = *_work;
+  w.out.settings = JSONNode::object();
   if (!document.isObject()) {
-    error = cat(fileName, ": the file must hold a JSON object");
-    return std::nullopt;
+    w.documentBad = true;
+    w.documentError = cat(fileName, ": the file must hold a JSON object");
+    return;
   }
   for (auto& [key, v] : document.members())
-    if (key != "objects" && key != "settings") ctx.error("/", cat("unknown key \"", key, "\""));
+    if (key != "objects" && key != "settings") w.ctx.error("/", cat("unknown key \"", key, "\""));
   if (JSONNode settings = document.get("settings")) {
-    if (!settings.isObject()) ctx.error("/", "\"settings\" must be an object");
-    else out.settings = settings.deepCopy();
+    if (!settings.isObject()) w.ctx.error("/", "\"settings\" must be an object");
+    else w.out.settings = settings.deepCopy();
   }
   JSONNode objects = document.get("objects");
-  if (!objects.isArray()) {
-    ctx.error("/", "needs an \"objects\" array");
-  } else {
-    for (size_t i = 0; i < objects.size(); ++i)
-      if (auto o = buildObject(ctx, objects.at(i), "")) out.roots.push_back(std::move(o));
+  if (!objects.isArray()) w.ctx.error("/", "needs an \"objects\" array");
+  else w.levels.push_back({objects, 0, nullptr, ""});
+}
+
+IncrementalBuild::~IncrementalBuild() = default;
+IncrementalBuild::IncrementalBuild(IncrementalBuild&&) noexcept = default;
+IncrementalBuild& IncrementalBuild::operator=(IncrementalBuild&&) noexcept = default;
+
+bool IncrementalBuild::done() const { return _work->levels.empty(); }
+
+bool IncrementalBuild::advance(int objects) {
+  Work& w = *_work;
+  // Finished levels go at once, so that done() is true as soon as the last object is built.
+  auto dropFinished = [&w] {
+    while (!w.levels.empty() && w.levels.back().next >= w.levels.back().entries.size()) w.levels.pop_back();
+  };
+  for (dropFinished(); objects > 0 && !w.levels.empty(); dropFinished()) {
+    Work::Level& top = w.levels.back();
+    JSONNode j = top.entries.at(top.next++);
+    GameObject* parent = top.parent;
+    std::string path;
+    auto o = buildObject(w.ctx, j, top.path, path);
+    --objects;
+    if (!o) continue;
+    GameObject* built = o.get();
+    if (parent) parent->adoptChild(std::move(o));
+    else w.out.roots.push_back(std::move(o));
+    if (JSONNode kids = j.get("children")) {
+      if (!kids.isArray()) w.ctx.error(path, "\"children\" must be an array");
+      else w.levels.push_back({kids, 0, built, std::move(path)});  // `top` is stale from here
+    }
   }
-  if (!ctx.failed()) ctx.resolve(out.roots);
-  if (ctx.failed()) {
-    error = ctx.errors();
+  return w.levels.empty();
+}
+
+bool IncrementalBuild::advanceAhead(int objects) {
+  BuiltAhead::Scope keep(_work->kept);
+  return advance(objects);
+}
+
+std::optional<BuiltObjects> IncrementalBuild::finish(std::string& error) {
+  Work& w = *_work;
+  BuiltAhead::run(w.kept);  // before the objects still to build, which come after them
+  if (w.documentBad) {
+    error = w.documentError;
+    return std::nullopt;
+  }
+  while (!advance(1 << 30)) {
+  }
+  if (!w.ctx.failed()) w.ctx.resolve(w.out.roots);
+  if (w.ctx.failed()) {
+    error = w.ctx.errors();
     return std::nullopt;  // the partly built objects never woke; they simply go
   }
-  return out;
+  return std::move(w.out);
 }
 
 void SceneBuilder::attach(Scene* scene, BuiltObjects built) {

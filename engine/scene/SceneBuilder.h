@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/BuiltAhead.h"
 #include "engine/json/JSON.h"
 
 namespace engine {
@@ -32,6 +33,31 @@ class Scene;
 struct BuiltObjects {
   std::vector<std::unique_ptr<GameObject>> roots;  // built, not yet in a scene, not awake
   JSONNode settings;
+};
+
+// A file's objects built a few at a time, over several frames (the scene to come after a
+// splash), in the same order and with the same result as one whole build. References resolve,
+// and errors come out, at finish.
+class IncrementalBuild {
+public:
+  IncrementalBuild(const JSONNode& document, std::string_view fileName);
+  ~IncrementalBuild();
+  IncrementalBuild(IncrementalBuild&&) noexcept;
+  IncrementalBuild& operator=(IncrementalBuild&&) noexcept;
+
+  // Builds up to `objects` more objects (a template's whole tree counts as one); true once
+  // every object of the file is built.
+  bool advance(int objects);
+  // The same for objects built ahead of their scene's load: what their construction does to
+  // shared state waits for finish (see BuiltAhead).
+  bool advanceAhead(int objects);
+  bool done() const;
+  // Builds what is left and resolves the references; the errors, one per line, when any.
+  std::optional<BuiltObjects> finish(std::string& error);
+
+private:
+  struct Work;
+  std::unique_ptr<Work> _work;
 };
 
 class SceneBuilder {

@@ -10,7 +10,8 @@
 // SingletonGameManagerBase), the level details (LevelDetailsBase, SingletonLevelDetailsBase)
 // and the menus (SingletonMenuInterfaceBase). The rule they share:
 //  - the form's constructor registers the object in the slot of its T; the last constructed
-//    object wins, and the older one is left alone (see the warning below);
+//    object wins, and the older one is left alone (see the warning below). An object built
+//    ahead of its scene's load (a preloaded scene) registers at that load, in the same order;
 //  - the object must be a T; one that is not (a class naming the wrong T) is refused with an
 //    error line the first time the slot is read, and the previous registration stays;
 //  - the slot keeps a checked handle, so i() never hands out a destroyed object: it answers
@@ -50,6 +51,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/BuiltAhead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Text.h"
@@ -244,7 +246,10 @@ public:
   static T* mInstance() { return SingletonTools::getInstance<T>(SingletonSlot<T>::get().instance()); }
 
 protected:
-  static void registerSingleton(engine::Object* self) { SingletonSlot<T>::get().registerObject(self); }
+  // An object built ahead of its scene's load takes the slot at that load.
+  static void registerSingleton(engine::Object* self) {
+    engine::BuiltAhead::whenLoaded([self] { SingletonSlot<T>::get().registerObject(self); });
+  }
   static void clearSingleton(const engine::Object* self) { SingletonSlot<T>::get().clearIf(self); }
 };
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "economy/tiles/InventoryItemListing.h"
+#include "engine/core/BuiltAhead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
@@ -17,6 +18,10 @@
 #include "ui/parallax/PlacementReference.h"
 
 using namespace engine;
+
+LevelSelectionView::LevelSelectionView() {
+  engine::BuiltAhead::whenLoaded([this] { _random.seed(engine::Random::global().nextUInt64()); });
+}
 
 TW_REGISTER(LevelSelectionView) {
   r.field("itemGrid", &LevelSelectionView::itemGrid);

@@ -3,6 +3,7 @@
 #include "engine/core/Find.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Instantiate.h"
 
@@ -149,6 +150,115 @@ TEST_F(EngineTest, APreloadedSceneLoadsAsItWouldWithout) {
   std::ofstream(content / "scenes/late.json") << R"({"objects": [{"name": "Late"}]})";
   EXPECT_TRUE(SceneManager::loadScene("late", LoadSceneMode::Additive));
   EXPECT_NE(findObject("/Late"), nullptr);
+}
+
+namespace {
+// What a build made, in order: each object's path with its recorder's title and target.
+void outline(const GameObject* o, const std::string& parent, Lines& out, std::vector<uint64_t>& ids) {
+  std::string line = parent + "/" + o->name();
+  ids.push_back(o->instanceId());
+  if (auto* r = o->getComponent<Recorder>())
+    line += " " + r->title + (r->target ? " -> " + r->target->name() : std::string());
+  out.push_back(line);
+  for (size_t i = 0; i < o->childCount(); ++i) outline(o->child(i), parent + "/" + o->name(), out, ids);
+}
+
+const char* nestedScene = R"({"objects": [
+  {"name": "A", "children": [
+    {"name": "B", "children": [{"name": "C", "components": [{"type": "Recorder", "title": "c", "target": "Z"}]}]}]},
+  {"name": "T", "template": "templates/pair", "override": {"Recorder": {"title": "t"}},
+   "children": [{"name": "Extra"}]},
+  {"name": "Z", "components": [{"type": "Recorder", "title": "z", "target": "T/Right"}]}
+]})";
+}  // namespace
+
+// Built a few objects at a time, a file makes the same objects, in the same order (their ids
+// follow the file), as when built at once; a template's tree counts as one object; the
+// references resolve and the errors come out at the end.
+TEST_F(EngineTest, ABuildAFewObjectsAtATimeMakesWhatAWholeBuildMakes) {
+  writeContent("templates/pair.json", R"({"objects": [{"name": "Pair", "components": [{"type": "Recorder"}],
+    "children": [{"name": "Left"}, {"name": "Right"}]}]})");
+  std::string error;
+  auto doc = JSONNode::parse(nestedScene);
+  ASSERT_TRUE(doc);
+  auto whole = SceneBuilder::build(*doc, "nested.json", error);
+  ASSERT_TRUE(whole) << error;
+  Lines expected;
+  std::vector<uint64_t> wholeIds;
+  for (auto& r : whole->roots) outline(r.get(), "", expected, wholeIds);
+  EXPECT_TRUE(std::is_sorted(wholeIds.begin(), wholeIds.end()));
+  EXPECT_EQ(expected, (Lines{"/A", "/A/B", "/A/B/C c -> Z", "/T t", "/T/Left", "/T/Right", "/T/Extra",
+                             "/Z z -> Right"}));
+  for (int step : {1, 2, 5, 1000}) {
+    SCOPED_TRACE(step);
+    IncrementalBuild b(*doc, "nested.json");
+    int advances = 1;
+    while (!b.advance(step)) ++advances;
+    EXPECT_TRUE(b.done());
+    if (step == 1) EXPECT_EQ(advances, 6);  // A, B, C, T (with its template's tree), Extra, Z
+    auto built = b.finish(error);
+    ASSERT_TRUE(built) << error;
+    Lines got;
+    std::vector<uint64_t> ids;
+    for (auto& r : built->roots) outline(r.get(), "", got, ids);
+    EXPECT_EQ(got, expected);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << "objects made out of file order";
+  }
+  // Finishing early builds the rest; a fault in a late object fails the whole file.
+  auto bad = JSONNode::parse(R"({"objects": [{"name": "A"}, {"name": "B", "children": [{"name": "C", "colour": 1}]}]})");
+  IncrementalBuild b(*bad, "bad.json");
+  EXPECT_FALSE(b.advance(1));
+  EXPECT_FALSE(b.finish(error));
+  EXPECT_NE(error.find("bad.json: /B/C: unknown key \"colour\""), std::string::npos) << error;
+}
+
+// Preloaded, a scene's objects are built over the frames that follow, in no scene and not
+// awake, a few each frame; its load wakes them as a load without a preload would.
+TEST_F(EngineTest, APreloadedSceneIsBuiltOverTheNextFramesAndWokenAtItsLoad) {
+  std::string objects;
+  for (int i = 0; i < 60; ++i)
+    objects += cat(i ? "," : "", R"({"name": "R)", i, R"(", "components": [{"type": "Recorder"}], "children": [{"name": "K"}]})");
+  writeContent("scenes/big.json", cat(R"({"objects": [)", objects, R"(, {"name": "Last", "components":
+    [{"type": "Recorder", "target": "R0/K"}]}]})"));
+  SceneManager::preloadScene("big");
+  frames(1);
+  const size_t before = SceneManager::sceneCount();
+  EXPECT_EQ(findObject("/R0"), nullptr);  // built, but in no scene
+  frames(9);
+  EXPECT_TRUE(journal().empty());         // and nothing woke
+  EXPECT_EQ(SceneManager::sceneCount(), before);
+  ASSERT_TRUE(SceneManager::loadScene("big", LoadSceneMode::Additive));
+  Scene* big = SceneManager::getSceneByName("big");
+  ASSERT_NE(big, nullptr);
+  ASSERT_EQ(big->rootObjects().size(), 61u);
+  EXPECT_EQ(big->find("Last")->getComponent<Recorder>()->target.get(), big->find("R0/K"));
+  ASSERT_EQ(journal().size(), 122u);  // awake and onEnable of each, in file order
+  EXPECT_EQ(journal().front(), "R0:awake");
+  EXPECT_EQ(journal()[118], "R59:awake");
+  EXPECT_EQ(journal()[120], "Last:awake");
+
+  // Dropped preloads leave nothing behind, and the load reads the file again.
+  SceneManager::unloadScene(big);
+  journal().clear();
+  SceneManager::preloadScene("big");
+  frames(2);
+  SceneManager::discardPreloaded();
+  writeContent("scenes/big.json", R"({"objects": [{"name": "Changed"}]})");
+  ASSERT_TRUE(SceneManager::loadScene("big", LoadSceneMode::Additive));
+  EXPECT_NE(findObject("/Changed"), nullptr);
+  EXPECT_EQ(findObject("/R0"), nullptr);
+
+  // A preload of a broken file fails its load as a load without one would.
+  writeContent("scenes/bad.json", R"({"objects": [{"name": "A",)");
+  LogCapture log;
+  SceneManager::preloadScene("bad");
+  frames(2);
+  EXPECT_FALSE(SceneManager::loadScene("bad", LoadSceneMode::Additive));
+  EXPECT_TRUE(log.contains(LogLevel::Error, "scenes/bad.json: malformed JSON"));
+  // A scene preloaded and never loaded goes with the engine (the fixture's teardown).
+  writeContent("scenes/level.json", levelScene);
+  SceneManager::preloadScene("level");
+  frames(1);
 }
 
 TEST_F(EngineTest, ContentPathsStayInsideTheContentFolder) {

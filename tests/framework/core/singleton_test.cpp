@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkFixture.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Registry.h"
 #include "framework/core/AppConfig.h"
@@ -91,6 +93,32 @@ TEST_F(SingletonTest, LastConstructedWinsAndOnlyItsDestructionClears) {
   EXPECT_FALSE(SingletonTestManager::hasInstance()) << "the plain form empties its slot although Second still exists";
   EXPECT_EQ(SingletonTestManager::i(), nullptr);
   EXPECT_EQ(log.count(LogLevel::Warning), 0) << "a cleared slot is an ordinary absence";
+}
+
+// A manager in a scene built ahead of its load (a preload over a splash's frames) is asleep and
+// in no scene until that load, so it does not answer for its class before it: the one already
+// loaded keeps its slot, and the newer one takes it at the load, as a load made at once gives.
+// A preload dropped unloaded leaves the slot as it was.
+TEST_F(SingletonTest, AManagerBuiltAheadTakesItsSlotAtItsSceneLoad) {
+  auto* current = make<SingletonTestManager>("Current");
+  writeContent("scenes/next.json", R"({"objects": [{"name": "Managers", "components": [
+    {"type": "SingletonTestManager"}, {"type": "SingletonTestOther"}]}]})");
+  SceneManager::preloadScene("next");
+  frames(3);
+  EXPECT_EQ(SingletonTestManager::i(), current);
+  EXPECT_FALSE(SingletonTestOther::hasInstance());
+  ASSERT_TRUE(SceneManager::loadScene("next", LoadSceneMode::Additive));
+  GameObject* managers = SceneManager::getSceneByName("next")->find("Managers");
+  ASSERT_NE(managers, nullptr);
+  EXPECT_EQ(SingletonTestManager::i(), managers->getComponent<SingletonTestManager>());
+  EXPECT_EQ(SingletonTestOther::i(), managers->getComponent<SingletonTestOther>());
+
+  SceneManager::unloadScene(SceneManager::getSceneByName("next"));
+  auto* again = make<SingletonTestOther>("Again");
+  SceneManager::preloadScene("next");
+  frames(2);
+  SceneManager::discardPreloaded();
+  EXPECT_EQ(SingletonTestOther::i(), again);
 }
 
 TEST_F(SingletonTest, ObjectDestroyedBeforeItsSlotWasReadStillReplacedTheOlderOne) {

@@ -1,0 +1,27 @@
+#include "engine/core/BuiltAhead.h"
+
+namespace engine {
+
+namespace {
+BuiltAhead::Effects* keeping = nullptr;
+}  // namespace
+
+void BuiltAhead::whenLoaded(std::function<void()> effect) {
+  if (keeping) keeping->push_back(std::move(effect));
+  else effect();
+}
+
+BuiltAhead::Scope::Scope(Effects& kept) : _previous(keeping) { keeping = &kept; }
+BuiltAhead::Scope::~Scope() { keeping = _previous; }
+
+void BuiltAhead::run(Effects& kept) {
+  Effects now = std::move(kept);
+  kept.clear();
+  // A template built during the run is made at once, so nothing is kept meanwhile.
+  Effects* previous = keeping;
+  keeping = nullptr;
+  for (auto& effect : now) effect();
+  keeping = previous;
+}
+
+}  // namespace engine
