@@ -77,6 +77,51 @@ void Scheduler::Owners::grow() {
     if (e.owner) _entries[indexOf(e.owner)] = e;
 }
 
+// --- Due queue
+
+void Scheduler::DueQueue::push(const DueEntry& e) {
+  if (_head == _inOrder.size()) {
+    _inOrder.clear();
+    _head = 0;
+  }
+  if (_inOrder.empty() || !Later{}(_inOrder.back(), e)) {
+    _inOrder.push_back(e);
+    return;
+  }
+  _heap.push_back(e);
+  std::push_heap(_heap.begin(), _heap.end(), Later{});
+}
+
+bool Scheduler::DueQueue::heapFirst() const {
+  if (_heap.empty()) return false;
+  return _head == _inOrder.size() || Later{}(_inOrder[_head], _heap.front());
+}
+
+const Scheduler::DueEntry* Scheduler::DueQueue::front() const {
+  if (heapFirst()) return &_heap.front();
+  return _head < _inOrder.size() ? &_inOrder[_head] : nullptr;
+}
+
+void Scheduler::DueQueue::pop() {
+  if (heapFirst()) {
+    std::pop_heap(_heap.begin(), _heap.end(), Later{});
+    _heap.pop_back();
+    return;
+  }
+  if (_head == _inOrder.size()) return;
+  // Taken entries are dropped once they are half the list, so the list stays linear in size.
+  if (++_head * 2 > _inOrder.size() && _head > 64) {
+    _inOrder.erase(_inOrder.begin(), _inOrder.begin() + std::ptrdiff_t(_head));
+    _head = 0;
+  }
+}
+
+void Scheduler::DueQueue::clear() {
+  _inOrder.clear();
+  _head = 0;
+  _heap.clear();
+}
+
 // --- Scheduler
 
 Scheduler::Call* Scheduler::find(CallId id) {
@@ -84,11 +129,7 @@ Scheduler::Call* Scheduler::find(CallId id) {
   return id && slot < _calls.size() && _calls[slot].id == id ? &_calls[slot] : nullptr;
 }
 
-void Scheduler::push(const Call& c, uint32_t slot) {
-  DueHeap& heap = c.realTime ? _realDue : _gameDue;
-  heap.push_back(DueEntry{c.due, c.id, slot});
-  std::push_heap(heap.begin(), heap.end(), Later{});
-}
+void Scheduler::push(const Call& c, uint32_t slot) { (c.realTime ? _realDue : _gameDue).push(DueEntry{c.due, c.id, slot}); }
 
 Scheduler::CallId Scheduler::schedule(Object* owner, std::string name, std::function<void()> fn, double delay,
                                       double period, bool realTime) {
@@ -181,21 +222,19 @@ bool Scheduler::hasNamed(const Object* owner, std::string_view name) const {
   return false;
 }
 
-uint32_t Scheduler::earliestDue(DueHeap& heap, double now) {
-  while (!heap.empty()) {
-    const DueEntry top = heap.front();
-    const Call& c = _calls[top.slot];
-    if (c.id != top.id || c.due != top.due) {
-      std::pop_heap(heap.begin(), heap.end(), Later{});
-      heap.pop_back();
+uint32_t Scheduler::earliestDue(DueQueue& queue, double now) {
+  while (const DueEntry* top = queue.front()) {
+    const Call& c = _calls[top->slot];
+    if (c.id != top->id || c.due != top->due) {
+      queue.pop();
       continue;
     }
-    return top.due > now ? kNone : top.slot;
+    return top->due > now ? kNone : top->slot;
   }
   return kNone;
 }
 
-void Scheduler::rebuildHeaps() {
+void Scheduler::rebuildQueues() {
   _gameDue.clear();
   _realDue.clear();
   for (uint32_t slot = 0; slot < _calls.size(); ++slot)
@@ -210,11 +249,9 @@ void Scheduler::run() {
     uint32_t game = earliestDue(_gameDue, gameNow);
     uint32_t real = earliestDue(_realDue, realNow);
     if (game == kNone && real == kNone) break;
-    bool takeReal = real != kNone && (game == kNone || Later{}(_gameDue.front(), _realDue.front()));
-    DueHeap& heap = takeReal ? _realDue : _gameDue;
+    bool takeReal = real != kNone && (game == kNone || Later{}(*_gameDue.front(), *_realDue.front()));
     uint32_t slot = takeReal ? real : game;
-    std::pop_heap(heap.begin(), heap.end(), Later{});
-    heap.pop_back();
+    (takeReal ? _realDue : _gameDue).pop();
     Call& c = _calls[slot];
     if (!c.owner) {
       release(slot);
@@ -234,7 +271,7 @@ void Scheduler::run() {
   // Calls of owners that died without cancelling them end here.
   for (uint32_t slot = 0; slot < _calls.size(); ++slot)
     if (_calls[slot].id && !_calls[slot].owner) release(slot);
-  if (_gameDue.size() + _realDue.size() > 2 * _live + 64) rebuildHeaps();
+  if (_gameDue.size() + _realDue.size() > 2 * _live + 64) rebuildQueues();
 }
 
 }  // namespace engine

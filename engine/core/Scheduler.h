@@ -59,7 +59,24 @@ private:
       return a.due != b.due ? a.due > b.due : a.id > b.id;
     }
   };
-  using DueHeap = std::vector<DueEntry>;
+  // Earliest first. Entries that come in due order (the usual case: calls scheduled with one
+  // delay) queue at the back of a list; the others go into a heap. The earlier of the two
+  // heads is next, so a frame in which many calls fall due takes each off in constant time.
+  class DueQueue {
+  public:
+    void push(const DueEntry& e);
+    // The earliest entry, or null.
+    const DueEntry* front() const;
+    void pop();
+    size_t size() const { return _inOrder.size() - _head + _heap.size(); }
+    void clear();
+
+  private:
+    bool heapFirst() const;
+    std::vector<DueEntry> _inOrder;  // from _head on, in due order
+    size_t _head = 0;
+    std::vector<DueEntry> _heap;
+  };
 
   // Owner -> slot of its newest call, with open addressing: no allocation per owner.
   class Owners {
@@ -92,10 +109,10 @@ private:
 
   Call* find(CallId id);
   void push(const Call& c, uint32_t slot);
-  // Slot of the earliest live call of the heap that is due by `now` (kNone if none), dropping
-  // stale entries on top.
-  uint32_t earliestDue(DueHeap& heap, double now);
-  void rebuildHeaps();
+  // Slot of the earliest live call of the queue that is due by `now` (kNone if none), dropping
+  // stale entries ahead of it.
+  uint32_t earliestDue(DueQueue& queue, double now);
+  void rebuildQueues();
   // Ends the call in `slot`: its callback and owner handle let go, and out of its owner's list
   // unless the whole list goes (`unlink` false).
   void release(uint32_t slot, bool unlink = true);
@@ -104,7 +121,7 @@ private:
   std::vector<uint32_t> _freeSlots;
   size_t _live = 0;
   // One entry per live call (ended ones may linger until popped or rebuilt).
-  DueHeap _gameDue, _realDue;
+  DueQueue _gameDue, _realDue;
   Owners _byOwner;
   CallId _next = 1;
 };

@@ -4,6 +4,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routines.h"
 #include "engine/core/Scheduler.h"
 
@@ -259,6 +260,49 @@ TEST_F(EngineTest, DelayedCallsDueInOnePassRunInDueThenSchedulingOrder) {
   frames(30);
   s.run();
   EXPECT_TRUE(ran.empty());
+  EXPECT_EQ(s.size(), 0u);
+}
+
+// Calls scheduled in and out of due order, in runs and scattered, with ties, some cancelled
+// and some repeating: each pass runs exactly the due ones, by due time and then scheduling.
+TEST_F(EngineTest, DelayedCallsScheduledInAnyOrderRunSortedByDueThenScheduling) {
+  Scheduler s;
+  GameObject* owner = GameObject::create("Owner");
+  struct Scheduled {
+    double due;
+    int order;
+    Scheduler::CallId id;
+  };
+  std::vector<Scheduled> all;
+  std::vector<int> ran;
+  Random random(7);
+  for (int i = 0; i < 400; ++i) {
+    // Runs of one delay (the usual case), then scattered delays, with ties among them.
+    double delay = i < 100 ? 0.25 : i < 150 ? 0.05 * (i - 100) : 0.01 * random.range(0, 60);
+    Scheduler::CallId id = s.schedule(owner, "c", [&ran, i] { ran.push_back(i); }, delay);
+    all.push_back({delay, i, id});
+  }
+  for (int i = 3; i < 400; i += 7) s.cancel(all[size_t(i)].id);
+  std::vector<std::vector<int>> expected(4);
+  for (const Scheduled& c : all) {
+    if (c.order >= 3 && (c.order - 3) % 7 == 0) continue;
+    // Frames of 1/60 s, a pass after 10, 20, 35 and 200 frames: no delay falls on a pass's time.
+    int pass = c.due < 10 / 60.0 ? 0 : c.due < 20 / 60.0 ? 1 : c.due < 35 / 60.0 ? 2 : 3;
+    expected[size_t(pass)].push_back(c.order);
+  }
+  for (auto& e : expected)
+    std::stable_sort(e.begin(), e.end(), [&all](int a, int b) { return all[size_t(a)].due < all[size_t(b)].due; });
+  const int passFrames[] = {10, 20, 35, 200};
+  int frame = 0;
+  for (int pass = 0; pass < 4; ++pass) {
+    SCOPED_TRACE(pass);
+    const int until = passFrames[size_t(pass)];
+    frames(until - frame);
+    frame = until;
+    ran.clear();
+    s.run();
+    EXPECT_EQ(ran, expected[size_t(pass)]);
+  }
   EXPECT_EQ(s.size(), 0u);
 }
 
