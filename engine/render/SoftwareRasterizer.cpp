@@ -255,6 +255,14 @@ void flatSpan(uint8_t* d, int n, const int c[4], const Sampler* tex, Fixed u, Fi
       i += run;
       continue;
     }
+    if (fetch == Fetch::Nearest && dv == 0) {
+      // One texel row: its address stays in a register (the framebuffer's byte stores could
+      // otherwise alias the sampler and reload it a pixel).
+      const uint8_t* texels = s.at(0, int(v >> kFraction));
+      for (int k = 0; k < run; ++k, d += 4, u += du) putTexel<M, Tinted>(d, load(texels + size_t(u >> kFraction) * 4), c);
+      i += run;
+      continue;
+    }
     auto draw = [&]<Fetch F>() {
       for (int k = 0; k < run; ++k, d += 4, u += du, v += dv) putTexel<M, Tinted>(d, sampleInside<F>(s, u, v), c);
     };
