@@ -17,11 +17,7 @@ BuiltAhead::Scope::~Scope() { keeping = _previous; }
 void BuiltAhead::run(Effects& kept) {
   Effects now = std::move(kept);
   kept.clear();
-  // A template built during the run is made at once, so nothing is kept meanwhile.
-  Effects* previous = keeping;
-  keeping = nullptr;
   for (auto& effect : now) effect();
-  keeping = previous;
 }
 
 }  // namespace engine

@@ -70,11 +70,15 @@ Scene* addLoaded(std::string name, BuiltObjects built, LoadSceneMode mode) {
 // animation keeps its pace.
 constexpr int kPreloadObjectsPerFrame = 24;
 
+std::vector<PreloadedScene>::iterator preloadOf(std::string_view name) {
+  auto& p = state().preloaded;
+  return std::find_if(p.begin(), p.end(), [name](const PreloadedScene& s) { return s.name == name; });
+}
+
 // Its objects built, from what preloadScene has built of it so far or from its file.
 std::optional<BuiltObjects> buildScene(std::string_view name, std::string& error) {
   auto& p = state().preloaded;
-  auto it = std::find_if(p.begin(), p.end(), [name](const PreloadedScene& s) { return s.name == name; });
-  if (it != p.end()) {
+  if (auto it = preloadOf(name); it != p.end()) {
     std::optional<IncrementalBuild> build = std::move(it->build);
     p.erase(it);
     if (build) return build->finish(error);
@@ -123,7 +127,7 @@ int SceneManager::buildIndexOf(std::string_view name) {
 
 void SceneManager::preloadScene(std::string_view name) {
   auto& p = state().preloaded;
-  if (std::any_of(p.begin(), p.end(), [name](const PreloadedScene& s) { return s.name == name; })) return;
+  if (preloadOf(name) != p.end()) return;
   SceneBuilder::preload(fileOf(name));
   p.push_back(PreloadedScene{std::string(name), std::nullopt});
 }

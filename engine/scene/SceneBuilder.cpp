@@ -404,11 +404,9 @@ IncrementalBuild::~IncrementalBuild() = default;
 IncrementalBuild::IncrementalBuild(IncrementalBuild&&) noexcept = default;
 IncrementalBuild& IncrementalBuild::operator=(IncrementalBuild&&) noexcept = default;
 
-bool IncrementalBuild::done() const { return _work->levels.empty(); }
-
 bool IncrementalBuild::advance(int objects) {
   Work& w = *_work;
-  // Finished levels go at once, so that done() is true as soon as the last object is built.
+  // Finished levels go at once, so that the call building the last object says it is done.
   auto dropFinished = [&w] {
     while (!w.levels.empty() && w.levels.back().next >= w.levels.back().entries.size()) w.levels.pop_back();
   };

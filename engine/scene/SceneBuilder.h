@@ -51,7 +51,6 @@ public:
   // The same for objects built ahead of their scene's load: what their construction does to
   // shared state waits for finish (see BuiltAhead).
   bool advanceAhead(int objects);
-  bool done() const;
   // Builds what is left and resolves the references; the errors, one per line, when any.
   std::optional<BuiltObjects> finish(std::string& error);
 

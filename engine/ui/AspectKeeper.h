@@ -1,6 +1,6 @@
 #pragma once
 // Keeps its own rectangle at a width-to-height ratio: one side follows the other, or the
-// rectangle fits inside (or covers) its parent's. An image of a known size shown undistorted.
+// rectangle fits inside (or covers) its parent's, so a picture keeps its proportions.
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/UIBehaviour.h"
 

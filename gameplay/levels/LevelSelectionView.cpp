@@ -20,7 +20,7 @@
 using namespace engine;
 
 LevelSelectionView::LevelSelectionView() {
-  engine::BuiltAhead::whenLoaded([this] { _random.seed(engine::Random::global().nextUInt64()); });
+  BuiltAhead::whenLoaded([this] { _random.seed(Random::global().nextUInt64()); });
 }
 
 TW_REGISTER(LevelSelectionView) {

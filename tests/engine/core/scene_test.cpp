@@ -194,8 +194,9 @@ TEST_F(EngineTest, ABuildAFewObjectsAtATimeMakesWhatAWholeBuildMakes) {
     IncrementalBuild b(*doc, "nested.json");
     int advances = 1;
     while (!b.advance(step)) ++advances;
-    EXPECT_TRUE(b.done());
-    if (step == 1) EXPECT_EQ(advances, 6);  // A, B, C, T (with its template's tree), Extra, Z
+    if (step == 1) {
+      EXPECT_EQ(advances, 6);  // A, B, C, T (with its template's tree), Extra, Z
+    }
     auto built = b.finish(error);
     ASSERT_TRUE(built) << error;
     Lines got;
