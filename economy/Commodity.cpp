@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "contracts/CommodityStatistics.h"
 #include "contracts/Installed.h"
-#include "contracts/Interface.h"
-#include "contracts/Services.h"
+#include "contracts/Sounds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
@@ -162,9 +162,9 @@ bool Commodity::commodityDec(float a, bool triggerDialogs, Action callAfterPurch
 
 void Commodity::changed(const std::string& soundFx, float a, bool generated) {
   if (!soundFx.empty())
-    if (contracts::Interface* ui = contracts::get<contracts::Interface>()) ui->playSound(soundFx);
+    if (contracts::Sounds* sounds = contracts::get<contracts::Sounds>()) sounds->playSound(soundFx);
   if (includeInCommodityAnalytics)
-    if (contracts::Services* services = contracts::get<contracts::Services>()) services->commodityChanged(*this, a, generated);
+    if (auto* statistics = contracts::get<contracts::CommodityStatistics>()) statistics->commodityChanged(*this, a, generated);
 }
 
 void Commodity::runRetries() {

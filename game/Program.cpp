@@ -226,7 +226,7 @@ bool Program::refuse(int exitCode) {
 bool Program::start() {
   _exitCode = 0;
   // The subsystems' contracts first: scenes and modules may call them from their first frame.
-  game::wire();
+  _wiring.hold();
   if (!setUpSession() || !setUpModules()) return false;
   Log::info(cat("Tumblewisp: starting", _options.headless ? " headless" : "",
                 _session.seed ? cat(", seed ", *_session.seed) : std::string()));

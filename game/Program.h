@@ -13,6 +13,7 @@
 
 #include "game/Options.h"
 #include "game/ReplaySettings.h"
+#include "game/Wiring.h"
 
 namespace engine {
 class AudioModule;
@@ -83,6 +84,8 @@ private:
   int64_t _frames = -1;
   int _exitCode = 0;
   std::string _replayDataDir;  // the fresh data folder of a replay, removed at the end
+  // The contracts, wired first in start() and so unwired after every member below is gone.
+  game::WiringHold _wiring;
   // Made in start(), in frame order; destroyed in reverse.
   std::unique_ptr<engine::DataFolderLock> _dataLock;  // held until everything is saved
   std::unique_ptr<engine::PrefsStore> _prefs;

@@ -1,43 +1,68 @@
 #include "game/Wiring.h"
 
-#include "contracts/Economy.h"
-#include "contracts/Gameplay.h"
+#include "audio/SoundsContract.h"
 #include "contracts/Installed.h"
-#include "contracts/Interface.h"
-#include "contracts/Progression.h"
-#include "contracts/Services.h"
 #include "economy/EconomyContract.h"
-#include "gameplay/GameplayContract.h"
+#include "gameplay/GameplayContracts.h"
 #include "progression/ProgressionContract.h"
-#include "services/ServicesContract.h"
-#include "ui/InterfaceContract.h"
+#include "services/ServicesContracts.h"
+#include "ui/BannersContract.h"
 
 namespace game {
 
 namespace {
 // The implementations hold no state of their own: they answer from the managers of the scene.
-ServicesContract services;
-InterfaceContract interface;
+NetworkContract network;
+DeviceNotificationsContract deviceNotifications;
+CommodityStatisticsContract commodityStatistics;
+SoundsContract sounds;
+BannersContract banners;
 EconomyContract economy;
 ProgressionContract progression;
-GameplayContract gameplay;
+RunContract run;
+LevelsContract levels;
+PlayStatisticsContract playStatistics;
+DebugActionsContract debugActions;
+
+template <class Contract>
+void install(Contract& implementation) {
+  contracts::Installed<Contract>::install(&implementation);
+}
+
+template <class Contract>
+void uninstall(Contract& implementation) {
+  contracts::Installed<Contract>::uninstall(&implementation);
+}
 }  // namespace
 
 void wire() {
   // Bottom to top, as the folders stand.
-  contracts::Installed<contracts::Services>::install(&services);        // services/
-  contracts::Installed<contracts::Interface>::install(&interface);      // ui/ and audio/
-  contracts::Installed<contracts::Economy>::install(&economy);          // economy/
-  contracts::Installed<contracts::Progression>::install(&progression);  // progression/
-  contracts::Installed<contracts::Gameplay>::install(&gameplay);        // gameplay/
+  install<contracts::Network>(network);                          // services/
+  install<contracts::DeviceNotifications>(deviceNotifications);  // services/
+  install<contracts::CommodityStatistics>(commodityStatistics);  // services/
+  install<contracts::Sounds>(sounds);                            // audio/
+  install<contracts::Banners>(banners);                          // ui/
+  install<contracts::Economy>(economy);                          // economy/
+  install<contracts::Progression>(progression);                  // progression/
+  install<contracts::Run>(run);                                  // gameplay/
+  install<contracts::Levels>(levels);                            // gameplay/
+  install<contracts::PlayStatistics>(playStatistics);            // gameplay/
+  install<contracts::DebugActions>(debugActions);                // gameplay/
 }
 
 void unwire() {
-  contracts::Installed<contracts::Gameplay>::uninstall(&gameplay);
-  contracts::Installed<contracts::Progression>::uninstall(&progression);
-  contracts::Installed<contracts::Economy>::uninstall(&economy);
-  contracts::Installed<contracts::Interface>::uninstall(&interface);
-  contracts::Installed<contracts::Services>::uninstall(&services);
+  // Top to bottom: the reverse of wire().
+  uninstall<contracts::DebugActions>(debugActions);
+  uninstall<contracts::PlayStatistics>(playStatistics);
+  uninstall<contracts::Levels>(levels);
+  uninstall<contracts::Run>(run);
+  uninstall<contracts::Progression>(progression);
+  uninstall<contracts::Economy>(economy);
+  uninstall<contracts::Banners>(banners);
+  uninstall<contracts::Sounds>(sounds);
+  uninstall<contracts::CommodityStatistics>(commodityStatistics);
+  uninstall<contracts::DeviceNotifications>(deviceNotifications);
+  uninstall<contracts::Network>(network);
 }
 
 }  // namespace game

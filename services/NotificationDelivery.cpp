@@ -8,8 +8,8 @@
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
 #include "engine/services/LocalNotificationService.h"
+#include "contracts/Banners.h"
 #include "contracts/Installed.h"
-#include "contracts/Interface.h"
 #include "engine/services/Services.h"
 #include "framework/time/Timers.h"
 #include "services/Analytics.h"
@@ -155,7 +155,7 @@ void NotificationDelivery::userToggleNotificationSetting(bool on) {
 }
 
 void NotificationDelivery::activateInGameNow(std::shared_ptr<NotificationContent> content) {
-  contracts::Interface* ui = contracts::get<contracts::Interface>();
+  contracts::Banners* ui = contracts::get<contracts::Banners>();
   if (!ui || !ui->showBanner(std::move(content))) Log::warning("NotificationDelivery: no InGameNotificator to show a banner");
 }
 

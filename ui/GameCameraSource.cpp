@@ -1,6 +1,6 @@
 #include "ui/GameCameraSource.h"
 
-#include "contracts/Gameplay.h"
+#include "contracts/Levels.h"
 #include "contracts/Installed.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -8,13 +8,13 @@
 using namespace engine;
 
 Camera* GameCameraSource::gameCamera() {
-  if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>())
-    if (Camera* c = gameplay->levelCamera()) return c;
+  if (contracts::Levels* level = contracts::get<contracts::Levels>())
+    if (Camera* c = level->levelCamera()) return c;
   return Camera::main();
 }
 
 std::optional<Vector3> GameCameraSource::goalLinePosition() {
-  if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>())
-    if (Transform* goal = gameplay->goalLine()) return goal->position();
+  if (contracts::Levels* level = contracts::get<contracts::Levels>())
+    if (Transform* goal = level->goalLine()) return goal->position();
   return std::nullopt;
 }

@@ -1,8 +1,9 @@
 #include "ui/SettingsManager.h"
 
+#include "contracts/DebugActions.h"
 #include "contracts/Economy.h"
-#include "contracts/Gameplay.h"
 #include "contracts/Installed.h"
+#include "contracts/Run.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -44,6 +45,14 @@ TW_REGISTER(SettingsManager) {
 }
 
 namespace {
+
+// The debug gifts: an amount of the run's soft or hard currency, with its marks.
+void grantPrimaryCurrency(bool hard, float amount) {
+  contracts::Run* run = contracts::get<contracts::Run>();
+  contracts::Economy* economy = contracts::get<contracts::Economy>();
+  Commodity* currency = run ? run->primaryCurrency(hard) : nullptr;
+  if (currency && economy) economy->grant(*currency, amount);
+}
 constexpr const char* highDetailKey = "SETTING_HIGHDETAIL";
 constexpr const char* recordKey = "SETTING_RECORD";
 constexpr const char* recordOnceKey = "AutoToggleRecordingOnceOffWithAndroid";
@@ -176,19 +185,15 @@ bool SettingsManager::debugAllowed(const char* action) {
 
 void SettingsManager::debugAddCoins() {
   if (!debugAllowed("debugAddCoins")) return;
-  contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>();
-  contracts::Economy* economy = contracts::get<contracts::Economy>();
-  if (gameplay && economy) economy->grant(gameplay->primaryCurrency(false), 100);
+  grantPrimaryCurrency(false, 100);
 }
 
 void SettingsManager::debugAddHardCurrency() {
   if (!debugAllowed("debugAddHardCurrency")) return;
-  contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>();
-  contracts::Economy* economy = contracts::get<contracts::Economy>();
-  if (gameplay && economy) economy->grant(gameplay->primaryCurrency(true), 1);
+  grantPrimaryCurrency(true, 1);
 }
 
 void SettingsManager::debugAddStars() {
   if (!debugAllowed("debugAddStars")) return;
-  if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>()) gameplay->addStarToFirstUnfinishedLevel();
+  if (auto* levels = contracts::get<contracts::DebugActions>()) levels->addStarToFirstUnfinishedLevel();
 }

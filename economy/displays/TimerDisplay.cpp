@@ -1,7 +1,7 @@
 #include "economy/displays/TimerDisplay.h"
 
 #include "contracts/Installed.h"
-#include "contracts/Interface.h"
+#include "contracts/Sounds.h"
 #include "economy/Commodity.h"
 #include "economy/CommodityValue.h"
 #include "engine/reflect/Registry.h"
@@ -105,7 +105,7 @@ void TimerDisplay::skipButtonPressed() {
     sound = store ? store->timerSkipSoundFx : std::string();
     event = "TimerSkip";
   }
-  if (contracts::Interface* ui = contracts::get<contracts::Interface>()) ui->playSound(sound);
+  if (contracts::Sounds* sounds = contracts::get<contracts::Sounds>()) sounds->playSound(sound);
   std::string price = t->_skipPrice() ? t->_skipPrice()->getAmountString(true) : std::string();
   if (Analytics::hasInstance()) Analytics::i()->customEvent(event, "price", price);
 }

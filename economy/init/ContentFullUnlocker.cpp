@@ -1,6 +1,6 @@
 #include "economy/init/ContentFullUnlocker.h"
 
-#include "contracts/Gameplay.h"
+#include "contracts/DebugActions.h"
 #include "contracts/Installed.h"
 #include "economy/inventory/Inventory.h"
 #include "economy/items/ItemModificationCatalog.h"
@@ -36,6 +36,6 @@ bool ContentFullUnlocker::unlockAll() {
       if (auto modifier = catalog->getItemModifierAt(static_cast<int>(i)); modifier && modifier->canBeApplied())
         modifier->applyToTargetItem();
   }
-  if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>()) gameplay->passAllLevels(true);
+  if (contracts::DebugActions* levels = contracts::get<contracts::DebugActions>()) levels->passAllLevels(true);
   return true;
 }

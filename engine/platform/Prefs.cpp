@@ -21,6 +21,8 @@ void Prefs::forget(PrefsStore* store) {
 
 PrefsStore& Prefs::store() { return installed ? *installed : memoryStore(); }
 
+PrefsStore* Prefs::installedStore() { return installed; }
+
 void Prefs::setInt(std::string_view key, int32_t value) { store().setInt(key, value); }
 void Prefs::setFloat(std::string_view key, float value) { store().setFloat(key, value); }
 void Prefs::setString(std::string_view key, std::string_view value) { store().setString(key, value); }

@@ -15,6 +15,8 @@ public:
   static void install(PrefsStore* store);
   // The store calls go to now.
   static PrefsStore& store();
+  // The installed store; null while the memory-only one serves.
+  static PrefsStore* installedStore();
 
   static void setInt(std::string_view key, int32_t value);
   static void setFloat(std::string_view key, float value);

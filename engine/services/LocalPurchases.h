@@ -67,6 +67,7 @@ public:
   const PurchaseProduct* product(std::string_view id) const override;
   void purchase(std::string_view productId, ResultCallback done) override;
   void setDeliveryHandler(DeliveryHandler handler) override;
+  bool hasDeliveryHandler() const { return bool(_handler); }
   void restorePurchases() override;
   bool owns(std::string_view productId) const override;
 
@@ -81,6 +82,7 @@ public:
   // Runs inside the save batch of a delivery, after the handler: puts the game's changed stored
   // values into the preferences, so the goods and the delivered mark are saved together.
   void setGoodsWriter(std::function<void()> writer) { _goodsWriter = std::move(writer); }
+  bool hasGoodsWriter() const { return bool(_goodsWriter); }
 
   const std::vector<Transaction>& ledger() const { return _ledger; }
   bool testMode() const { return _test.has_value(); }

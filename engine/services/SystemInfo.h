@@ -38,6 +38,7 @@ public:
 
   // The renderer installs the reader; an empty function removes it.
   void setScreenReader(ScreenReader reader) { _screenReader = std::move(reader); }
+  bool hasScreenReader() const { return bool(_screenReader); }
   // The screen as the reader gives it; null without a reader.
   std::shared_ptr<ScreenPixels> readScreen() const { return _screenReader ? _screenReader() : nullptr; }
 

@@ -2,7 +2,7 @@
 // The gameplay-component singleton form: registers at construction, clears the slot when the
 // registered object is destroyed (the rule of framework/core/Singleton.h). A class names
 // GameplayComponent as its base in TW_CLASS.
-#include "contracts/Gameplay.h"
+#include "contracts/RunBehaviours.h"
 #include "framework/core/Singleton.h"
 
 template <class T>

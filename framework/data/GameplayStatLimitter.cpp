@@ -6,17 +6,9 @@
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
 #include "framework/data/GameplayStatLimitPrefs.h"
-#include "contracts/Gameplay.h"
-#include "contracts/Installed.h"
+#include "contracts/PlayStatistics.h"
 
 using namespace engine;
-
-namespace {
-contracts::PlayStatistics* playStatistics() {
-  contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>();
-  return gameplay ? gameplay->playStatistics() : nullptr;
-}
-}  // namespace
 
 TW_REGISTER(GameplayStatLimitter) {
   r.field("limitId", &GameplayStatLimitter::limitId);
@@ -54,7 +46,7 @@ bool GameplayStatLimitter::isLimited(bool autoMarkUsed) {
   if (onlyOnce && used) return true;
 
   if (multipleLimitsWithSameName) {
-    if (contracts::PlayStatistics* stats = playStatistics()) stats->loadLimit(*this);
+    if (contracts::PlayStatistics* stats = contracts::recordedPlayStatistics()) stats->loadLimit(*this);
   }
   if (capReached()) return true;
 
@@ -72,14 +64,14 @@ void GameplayStatLimitter::markUsed() {
 
 void GameplayStatLimitter::loadIfNotLoaded() {
   if (loaded && !multipleLimitsWithSameName) return;
-  contracts::PlayStatistics* stats = playStatistics();
+  contracts::PlayStatistics* stats = contracts::recordedPlayStatistics();
   if (!stats) return;
   stats->loadLimit(*this);
   loaded = true;
 }
 
 float GameplayStatLimitter::getCompareValue() {
-  contracts::PlayStatistics* stats = playStatistics();
+  contracts::PlayStatistics* stats = contracts::recordedPlayStatistics();
   if (!stats) return 0;
   switch (limitType) {
     case LimitType::NO_LIMIT: return 0;
@@ -115,7 +107,7 @@ float GameplayStatLimitter::getLastTime() {
 }
 
 void GameplayStatLimitter::save() {
-  contracts::PlayStatistics* stats = playStatistics();
+  contracts::PlayStatistics* stats = contracts::recordedPlayStatistics();
   if (!stats) {
     Log::warning(cat("GameplayStatLimitter: no GameplayStats to store the limit ", limitId));
     return;

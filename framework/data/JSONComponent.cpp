@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "contracts/Installed.h"
-#include "contracts/Services.h"
+#include "contracts/Network.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
@@ -214,7 +214,7 @@ void JSONComponent::loadFromExternalStorage(bool forceOverwrite) {
                                    forceOverwrite);
       break;
     case ExternalStorageType::WEB: {
-      if (auto* services = contracts::get<contracts::Services>()) services->openNetworkConnection(blockingExternalLoad);
+      if (auto* network = contracts::get<contracts::Network>()) network->openNetworkConnection(blockingExternalLoad);
       // The routine ends with this component; a web result never forces.
       Ref<JSONComponent> self(this);
       startCoroutine(JSONIO::readFromWebRoutine(
@@ -233,7 +233,7 @@ void JSONComponent::loadFromExternalStorage(bool forceOverwrite) {
 
 void JSONComponent::loadFromExternalStorageReady(std::optional<JSONNode> result, bool forceOverwrite) {
   if (externalStorageType == ExternalStorageType::WEB)
-    if (auto* services = contracts::get<contracts::Services>()) services->closeNetworkConnection(blockingExternalLoad);
+    if (auto* network = contracts::get<contracts::Network>()) network->closeNetworkConnection(blockingExternalLoad);
   if (!result) {
     loadedFromExternalStorageCallback.invoke(this, ExternalStorageActionResult::NOT_AVAILABLE);
     if (verbose) Log::info(cat("JSONComponent: External storage content empty: ", name()));

@@ -28,7 +28,8 @@ bool Value::hasSameTarget(const CommonValue& other) const { return getTargetObje
 
 std::string Value::getAmountString(bool includeUnit) const {
   contracts::Economy* economy = contracts::get<contracts::Economy>();
-  return economy ? economy->amountString(target.get(), amount, includeUnit) : std::string();
+  StaticCommodity* commodity = economy ? economy->staticCommodity(target.get()) : nullptr;
+  return commodity ? economy->amountString(*commodity, amount, includeUnit) : std::string();
 }
 
 bool Value::add(const CommonValue& other) {

@@ -60,7 +60,7 @@ float Timer::_fractionPassed() const { return 1.0f - _fractionLeft(); }
 
 bool Timer::_canBeSkipped() const {
   contracts::Economy* economy = contracts::get<contracts::Economy>();
-  return skipPrice && economy && economy->isCommodity(skipPrice->target.get());
+  return skipPrice && economy && economy->commodity(skipPrice->target.get());
 }
 
 bool Timer::skip() {
@@ -72,8 +72,9 @@ bool Timer::skip() {
     if (!Timers::hasInstance()) return;
     if (auto t = Timers::i()->getWithId(timerId, false)) t->retrySkip();
   };
-  if (!contracts::get<contracts::Economy>()->pay(skipPrice->target.get(), skipPrice->amount, placement, std::move(retry)))
-    return false;
+  contracts::Economy* economy = contracts::get<contracts::Economy>();
+  Commodity* commodity = economy->commodity(skipPrice->target.get());
+  if (!economy->pay(*commodity, skipPrice->amount, placement, std::move(retry))) return false;
   raise(Result::SKIPPED, 1);
   ended = true;
   return true;

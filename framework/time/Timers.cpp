@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "contracts/Banners.h"
+#include "contracts/DeviceNotifications.h"
 #include "contracts/Installed.h"
-#include "contracts/Interface.h"
-#include "contracts/Services.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
@@ -107,10 +107,10 @@ std::shared_ptr<Timer> Timers::updateTimer(const Timer* timer) {
 void Timers::clearAll() { items.clear(); }
 
 void Timers::installAllExternalNotifications() {
-  contracts::Services* services = contracts::get<contracts::Services>();
-  if (!services) return;
+  contracts::DeviceNotifications* notifications = contracts::get<contracts::DeviceNotifications>();
+  if (!notifications) return;
   for (auto& t : items)
-    if (t->_hasCompleteNotification() && !services->scheduleNotification(*t->completeNotification, t->_secsLeft())) return;
+    if (t->_hasCompleteNotification() && !notifications->scheduleNotification(*t->completeNotification, t->_secsLeft())) return;
 }
 
 void Timers::readFromLocalStorage() {
@@ -168,8 +168,8 @@ void Timers::update() {
     if (t->ended) {
       remove(t.get());
       if (t->_hasCompleteNotification()) {
-        contracts::Interface* ui = contracts::get<contracts::Interface>();
-        if (!ui || !ui->showBanner(t->completeNotification))
+        contracts::Banners* banners = contracts::get<contracts::Banners>();
+        if (!banners || !banners->showBanner(t->completeNotification))
           Log::warning(cat("Timers: no InGameNotificator to show the end of timer ", t->id));
       }
       i = at;

@@ -16,7 +16,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "contracts/Gameplay.h"
+#include "contracts/RunBehaviours.h"
 
 class FlipCounter2D;
 

@@ -4,7 +4,7 @@
 // display shown. Without an active level nothing happens.
 #include <string>
 
-#include "contracts/Gameplay.h"
+#include "contracts/RunBehaviours.h"
 
 class LevelInfoToHudGameplayComponent : public GameplayComponent {
   TW_CLASS(LevelInfoToHudGameplayComponent, GameplayComponent)

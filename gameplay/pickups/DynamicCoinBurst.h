@@ -2,7 +2,7 @@
 // Throws coins out of a defeated enemy or an opened chest into the runner's coin set.
 #include <string>
 
-#include "contracts/Gameplay.h"
+#include "contracts/RunBehaviours.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"

@@ -12,13 +12,12 @@
 
 #include "engine/reflect/Class.h"
 #include "framework/data/JSONParamizer.h"
-#include "contracts/Gameplay.h"
 #include "framework/data/SingletonJSONComponent.h"
 #include "framework/time/DateTime.h"
 
 class GameplayStatLimitter;
 
-class GameplayStats : public SingletonJSONComponent<GameplayStats>, public contracts::PlayStatistics {
+class GameplayStats : public SingletonJSONComponent<GameplayStats> {
   TW_CLASS(GameplayStats, JSONComponent)
 public:
   enum class PersistencyType : int32_t { Persistent = 0, Daily = 1, Session = 2 };
@@ -93,15 +92,15 @@ public:
 
   void updateTotalUse();
 
-  float _totalUseTime() override;
-  float _totalGameplayTime() const override { return totalGameplayTime; }
-  int32_t _totalGameplays() const override { return totalGameplays; }
-  int32_t _totalSessions() const override { return totalSessions; }
+  float _totalUseTime();
+  float _totalGameplayTime() const { return totalGameplayTime; }
+  int32_t _totalGameplays() const { return totalGameplays; }
+  int32_t _totalSessions() const { return totalSessions; }
   int32_t _sessionGameplays() const { return sessionGameplays; }
   DateTime _firstRunDate() const { return firstRunDate; }
   double _sessionTime() const;
   double _sessionRealtime() const;
-  double _realtimeSinceFirstRun() const override;
+  double _realtimeSinceFirstRun() const;
 
   float GetCustomStat(std::string_view key) const;
   bool HasCustomStat(std::string_view key) const;
@@ -114,8 +113,8 @@ public:
 
   JSONParamizer* getAdditonalInfoParamizer();
 
-  void loadLimit(GameplayStatLimitter& limit) override;
-  void saveLimit(const GameplayStatLimitter& limit) override;
+  void loadLimit(GameplayStatLimitter& limit);
+  void saveLimit(const GameplayStatLimitter& limit);
 
   // Whole days from 1970-01-01 UTC to today's UTC date.
   static int32_t daysSinceEpochToday();

@@ -1,41 +1,42 @@
 #include "physics/character/CharacterRunLinks.h"
 
-#include "contracts/Gameplay.h"
 #include "contracts/Installed.h"
+#include "contracts/Levels.h"
+#include "contracts/Run.h"
 #include "engine/render/Camera.h"
 #include "ui/MessageBox.h"
 
 using namespace engine;
 
 namespace {
-contracts::Gameplay* gameplay() { return contracts::get<contracts::Gameplay>(); }
+contracts::Run* run() { return contracts::get<contracts::Run>(); }
 }  // namespace
 
 bool CharacterRunLinks::inGame() {
-  contracts::Gameplay* g = gameplay();
-  return g && g->inGame();
+  contracts::Run* r = run();
+  return r && r->inGame();
 }
 
 void CharacterRunLinks::requestAutoContinue() {
-  if (contracts::Gameplay* g = gameplay()) g->requestAutoContinue();
+  if (contracts::Run* r = run()) r->requestAutoContinue();
 }
 
 void CharacterRunLinks::slowDown(float timeSpeed, float seconds) {
-  if (contracts::Gameplay* g = gameplay()) g->slowDown(timeSpeed, seconds);
+  if (contracts::Run* r = run()) r->slowDown(timeSpeed, seconds);
 }
 
 void CharacterRunLinks::shieldOnNextGameplayStart() {
-  if (contracts::Gameplay* g = gameplay()) g->shieldOnNextGameplayStart();
+  if (contracts::Run* r = run()) r->shieldOnNextGameplayStart();
 }
 
 void CharacterRunLinks::showHudDisplay(std::string_view name) {
-  if (contracts::Gameplay* g = gameplay()) g->showHudDisplay(name);
+  if (contracts::Run* r = run()) r->showHudDisplay(name);
 }
 
 bool CharacterRunLinks::messageBoxOpen() { return MessageBox::hasInstance() && MessageBox::i()->isOpen(); }
 
 Camera* CharacterRunLinks::gameCamera() {
-  if (contracts::Gameplay* g = gameplay())
-    if (Camera* c = g->levelCamera()) return c;
+  if (contracts::Levels* level = contracts::get<contracts::Levels>())
+    if (Camera* c = level->levelCamera()) return c;
   return Camera::main();
 }

@@ -4,7 +4,7 @@
 // its small ragdoll falls apart; every run start brings it back.
 #include <string>
 
-#include "contracts/Gameplay.h"
+#include "contracts/RunBehaviours.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody2D.h"

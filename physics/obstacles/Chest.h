@@ -1,7 +1,7 @@
 #pragma once
 // A breakable platform that throws coins when its last frame shows (one hit before it breaks).
 #include "engine/core/Ref.h"
-#include "contracts/Gameplay.h"
+#include "contracts/RunBehaviours.h"
 #include "physics/obstacles/PlatformBreakable.h"
 
 class Chest : public PlatformBreakable {

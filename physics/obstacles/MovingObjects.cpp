@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "audio/SoundFXManager.h"
-#include "contracts/Gameplay.h"
 #include "contracts/Installed.h"
+#include "contracts/Run.h"
 #include "economy/Currency.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -145,8 +145,8 @@ void MovingObstacle::touch() {
     paid = addRewardImmediately;
   }
   if (!paid)
-    if (contracts::Gameplay* g = contracts::get<contracts::Gameplay>())
-      if (auto* coins = dynamic_cast<Currency*>(g->primaryCurrency(false))) coins->add(float(touchRewardCoins), false, false);
+    if (contracts::Run* run = contracts::get<contracts::Run>())
+      if (Commodity* coins = run->primaryCurrency(false)) coins->add(float(touchRewardCoins), false, false);
   if (!touchSoundFx.empty() && SoundFXManager::hasInstance()) SoundFXManager::i()->play(touchSoundFx);
   if (Transform* h = hitObject.get()) {
     if (Transform* n = nonHitObject.get()) n->gameObject()->setActive(false);

@@ -8,8 +8,8 @@
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONComponent.h"
 #include "framework/data/PrefsBundle.h"
-#include "contracts/Gameplay.h"
 #include "contracts/Installed.h"
+#include "contracts/Run.h"
 #include "services/Analytics.h"
 #include "ui/ModalDialogs.h"
 #include "ui/marks/MarkAnimator.h"
@@ -58,7 +58,7 @@ bool ClaimValueDialog::applies(float amount) const {
   if (doubleClaimMaxLimit > 0 && amount > doubleClaimMaxLimit) return false;
   if (amount == 0) return false;
   if (onlyIfGameplayWasSuccess)
-    if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>(); gameplay && gameplay->runFailed()) return false;
+    if (contracts::Run* run = contracts::get<contracts::Run>(); run && run->runFailed()) return false;
   return true;
 }
 

@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
-#include "contracts/Gameplay.h"
 #include "contracts/Installed.h"
+#include "contracts/Levels.h"
 
 using namespace engine;
 
@@ -29,8 +29,8 @@ void XP::start() {
 
 void XP::levelStarsChanged() {
   if (!syncXPToLevelStars) return;
-  contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>();
-  std::optional<int> stars = gameplay ? gameplay->totalStars() : std::nullopt;
+  contracts::Levels* level = contracts::get<contracts::Levels>();
+  std::optional<int> stars = level ? level->totalStars() : std::nullopt;
   if (!stars) {
     Log::warning("XP: no LevelManager to count the level stars");
     return;

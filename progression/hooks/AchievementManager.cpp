@@ -5,8 +5,7 @@
 #include "engine/core/Text.h"
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
-#include "contracts/Gameplay.h"
-#include "contracts/Installed.h"
+#include "contracts/PlayStatistics.h"
 
 using Achievement = AchievementManager::Achievement;
 TW_REGISTER_AS(Achievement, "AchievementManager.Achievement") {
@@ -50,8 +49,7 @@ bool AchievementManager::Achievement::checkCompletion() const {
   using T = AchivementType;
   bool done = complete;
   if (!done) {
-    contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>();
-    contracts::PlayStatistics* stats = gameplay ? gameplay->playStatistics() : nullptr;
+    contracts::PlayStatistics* stats = contracts::recordedPlayStatistics();
     switch (achivementType) {
       case T::ITEM: done = itemInventory.get() && itemInventory.get()->hasItemWithId(itemId); break;
       case T::GAMEPLAY_AMOUNT: done = stats && stats->_totalGameplays() >= gameplayAmount; break;

@@ -11,12 +11,18 @@
 
 #include "audio/SoundFX.h"
 #include "audio/SoundFXManager.h"
+#include "contracts/Banners.h"
+#include "contracts/CommodityStatistics.h"
+#include "contracts/DebugActions.h"
+#include "contracts/DeviceNotifications.h"
 #include "contracts/Economy.h"
-#include "contracts/Gameplay.h"
 #include "contracts/Installed.h"
-#include "contracts/Interface.h"
+#include "contracts/Levels.h"
+#include "contracts/Network.h"
+#include "contracts/PlayStatistics.h"
 #include "contracts/Progression.h"
-#include "contracts/Services.h"
+#include "contracts/Run.h"
+#include "contracts/Sounds.h"
 #include "economy/Commodity.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
@@ -51,14 +57,19 @@ protected:
 };
 
 TEST_F(WiredProgram, EveryContractHasItsImplementation) {
-  EXPECT_NE(contracts::get<contracts::Services>(), nullptr);
-  EXPECT_NE(contracts::get<contracts::Interface>(), nullptr);
+  EXPECT_NE(contracts::get<contracts::Network>(), nullptr);
+  EXPECT_NE(contracts::get<contracts::DeviceNotifications>(), nullptr);
+  EXPECT_NE(contracts::get<contracts::CommodityStatistics>(), nullptr);
+  EXPECT_NE(contracts::get<contracts::Sounds>(), nullptr);
+  EXPECT_NE(contracts::get<contracts::Banners>(), nullptr);
   EXPECT_NE(contracts::get<contracts::Economy>(), nullptr);
   EXPECT_NE(contracts::get<contracts::Progression>(), nullptr);
-  ASSERT_NE(contracts::get<contracts::Gameplay>(), nullptr);
-  // The layers below the gameplay see the game's run and statistics through it.
-  EXPECT_NE(contracts::get<contracts::Gameplay>()->playStatistics(), nullptr);
-  EXPECT_EQ(contracts::get<contracts::Gameplay>()->totalStars(), 0) << "a fresh player has no stars";
+  EXPECT_NE(contracts::get<contracts::Run>(), nullptr);
+  EXPECT_NE(contracts::get<contracts::DebugActions>(), nullptr);
+  ASSERT_NE(contracts::get<contracts::Levels>(), nullptr);
+  // The layers below the gameplay see the game's levels and statistics through them.
+  EXPECT_NE(contracts::recordedPlayStatistics(), nullptr);
+  EXPECT_EQ(contracts::get<contracts::Levels>()->totalStars(), 0) << "a fresh player has no stars";
 }
 
 // The message box checks typed text with the scene's word filter; the game has no word list,

@@ -3,6 +3,7 @@
 #include "audio/MusicManager.h"
 #include "engine/reflect/Registry.h"
 #include "contracts/Installed.h"
+#include "contracts/Levels.h"
 #include "framework/data/JSONParamizerStatic.h"
 
 TW_REGISTER(MusicGameplayComponent) {
@@ -14,8 +15,8 @@ void MusicGameplayComponent::gameplayStarted() {
   std::optional<std::string> id;
   if (!fixedMusic.empty()) {
     id = fixedMusic;
-  } else if (contracts::Gameplay* gameplay = contracts::get<contracts::Gameplay>()) {
-    if (const JSONParamizerStatic* data = gameplay->activeLevelData(); data && data->hasKey(musicDataKey))
+  } else if (contracts::Levels* level = contracts::get<contracts::Levels>()) {
+    if (const JSONParamizerStatic* data = level->activeLevelData(); data && data->hasKey(musicDataKey))
       id = data->getString(musicDataKey, "");
   }
   lastPlayedMusicKey = id;

@@ -1,7 +1,8 @@
 #include "economy/store/cash/CashCampaigns.h"
 
-#include "contracts/Gameplay.h"
 #include "contracts/Installed.h"
+#include "contracts/PlayStatistics.h"
+#include "contracts/Run.h"
 #include "economy/store/cash/CashCampaignBanner.h"
 #include "economy/store/cash/CashStorefront.h"
 #include "economy/store/cash/CurrencyStoreProduct.h"
@@ -55,11 +56,8 @@ TW_REGISTER(CashCampaigns) {
 
 namespace {
 
-contracts::Gameplay* gameplay() { return contracts::get<contracts::Gameplay>(); }
-
 double realtimeSinceFirstRun() {
-  contracts::Gameplay* g = gameplay();
-  contracts::PlayStatistics* stats = g ? g->playStatistics() : nullptr;
+  contracts::PlayStatistics* stats = contracts::recordedPlayStatistics();
   return stats ? stats->_realtimeSinceFirstRun() : 0.0;
 }
 
@@ -154,8 +152,8 @@ void CashCampaigns::update() {
     return;
   }
   GameObject* screen = startMessageScreen.get();
-  contracts::Gameplay* g = gameplay();
-  if ((screen && !screen->activeInHierarchy()) || (g && g->inGame())) {
+  contracts::Run* run = contracts::get<contracts::Run>();
+  if ((screen && !screen->activeInHierarchy()) || (run && run->inGame())) {
     _screenUpSince = -1;
     return;
   }

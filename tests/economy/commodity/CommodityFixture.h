@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "contracts/Interface.h"
-#include "contracts/Services.h"
+#include "contracts/CommodityStatistics.h"
+#include "contracts/Sounds.h"
 #include "economy/Commodity.h"
 #include "economy/Currency.h"
 #include "engine/core/Engine.h"
@@ -30,16 +30,16 @@ protected:
     engine_ = std::make_unique<engine::Engine>();
     engine::SceneManager::createScene("CommodityTest");
     Commodity::openMessageHook = [this](Commodity&, CommodityMessage m) { messages.push_back(m); };
-    interface_ = std::make_unique<ScopedContract<contracts::Interface>>(&recorder_);
-    services_ = std::make_unique<ScopedContract<contracts::Services>>(&recorder_);
+    sounds_ = std::make_unique<ScopedContract<contracts::Sounds>>(&recorder_);
+    statistics_ = std::make_unique<ScopedContract<contracts::CommodityStatistics>>(&recorder_);
     Currency::flyMarksHook = [this](Currency&, float a, int marks, CurrencyCounter* c) {
       flights.push_back({a, marks, c != nullptr});
     };
   }
   void TearDown() override {
     Commodity::openMessageHook = nullptr;
-    services_.reset();
-    interface_.reset();
+    statistics_.reset();
+    sounds_.reset();
     Currency::flyMarksHook = nullptr;
     engine_.reset();
     engine::Prefs::deleteAll();
@@ -85,22 +85,16 @@ protected:
   std::vector<std::string> sounds;
   std::vector<std::pair<float, bool>> counted;  // analytics: amount, generated
 
-  // Stands for the interface and the services: records the sounds and the statistics.
-  struct Recorder : contracts::Interface, contracts::Services {
+  // Stands for the sounds and the commodity statistics: records what they are told.
+  struct Recorder : contracts::Sounds, contracts::CommodityStatistics {
     explicit Recorder(CommodityTest* t) : test(t) {}
     CommodityTest* test;
-    bool showBanner(std::shared_ptr<NotificationContent>) override { return false; }
     void playSound(const std::string& id) override { test->sounds.push_back(id); }
-    void openNetworkConnection(bool) override {}
-    void closeNetworkConnection(bool) override {}
-    bool scheduleNotification(const NotificationContent&, float) override { return false; }
-    void commodityChanged(const engine::Behaviour&, float a, bool generated) override {
-      test->counted.emplace_back(a, generated);
-    }
+    void commodityChanged(const Commodity&, float a, bool generated) override { test->counted.emplace_back(a, generated); }
   };
   Recorder recorder_{this};
-  std::unique_ptr<ScopedContract<contracts::Interface>> interface_;
-  std::unique_ptr<ScopedContract<contracts::Services>> services_;
+  std::unique_ptr<ScopedContract<contracts::Sounds>> sounds_;
+  std::unique_ptr<ScopedContract<contracts::CommodityStatistics>> statistics_;
   struct Flight {
     float amount;
     int marks;

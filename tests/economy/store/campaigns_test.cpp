@@ -33,7 +33,8 @@
 #include "framework/time/Timers.h"
 #include "services/Analytics.h"
 #include "services/NotificationDelivery.h"
-#include "support/LevelStandIn.h"
+#include "contracts/PlayStatistics.h"
+#include "contracts/Run.h"
 #include "support/ScopedContract.h"
 
 using namespace engine;
@@ -50,17 +51,27 @@ struct Stats : contracts::PlayStatistics {
   int32_t _totalGameplays() const override { return 0; }
   int32_t _totalSessions() const override { return 0; }
   double _realtimeSinceFirstRun() const override { return sinceFirstRun; }
-  void loadLimit(GameplayStatLimitter& l) override {
+  bool recorded() const override { return true; }
+  bool loadLimit(GameplayStatLimitter& l) override {
     if (auto it = limits.find(l.limitId); it != limits.end()) std::tie(l.lastTime, l.repeatedTimes) = it->second;
+    return true;
   }
-  void saveLimit(const GameplayStatLimitter& l) override { limits[l.limitId] = {l.lastTime, l.repeatedTimes}; }
+  bool saveLimit(const GameplayStatLimitter& l) override {
+    limits[l.limitId] = {l.lastTime, l.repeatedTimes};
+    return true;
+  }
 };
 
-struct StatsStandIn : LevelStandIn {
-  Stats* stats = nullptr;
+// A run that is going on or not, as the test says.
+struct RunStandIn : contracts::Run {
   bool running = false;
   bool inGame() const override { return running; }
-  contracts::PlayStatistics* playStatistics() override { return stats; }
+  const JSONParamizer* gameplayResults() const override { return nullptr; }
+  bool runFailed() const override { return false; }
+  void requestAutoContinue() override {}
+  void shieldOnNextGameplayStart() override {}
+  void showHudDisplay(std::string_view) override {}
+  Commodity* primaryCurrency(bool) const override { return nullptr; }
 };
 
 struct Events : AnalyticsService {
@@ -105,7 +116,6 @@ class CampaignsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Prefs::deleteAll();
-    standIn.stats = &stats;
     Services::install(ServiceSet{.analytics = &events, .notifications = &device});
     launch();
   }
@@ -172,8 +182,9 @@ protected:
 
   VirtualClock clock{1.0 / 60.0, std::chrono::system_clock::time_point(std::chrono::seconds(1773179400))};
   Stats stats;
-  StatsStandIn standIn;
-  ScopedContract<contracts::Gameplay> gameplay{&standIn};
+  ScopedContract<contracts::PlayStatistics> statistics{&stats};
+  RunStandIn run;
+  ScopedContract<contracts::Run> runContract{&run};
   Events events;
   Device device;
   std::unique_ptr<Engine> engine_;
@@ -436,12 +447,12 @@ TEST_F(CampaignsTest, TheStartMessageWaitsForItsScreenOutsideARun) {
     ASSERT_EQ(active(), "a");
     pass(2);
     EXPECT_EQ(times(log), 0) << "the screen is not up";
-    standIn.running = true;
+    run.running = true;
     menu->setActive(true);
     pass(2);
     EXPECT_EQ(times(log), 0) << "a run goes on";
     if (endsFirst) pass(101);
-    standIn.running = false;
+    run.running = false;
     frames(3);
     EXPECT_EQ(times(log), 0) << "the screen settles first";
     pass(1.1);

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <map>
 
-#include "contracts/Gameplay.h"
+#include "contracts/PlayStatistics.h"
 #include "economy/StaticCommodity.h"
 #include "economy/store/StoreFixture.h"
 #include "economy/store/Storefronts.h"
@@ -25,7 +25,6 @@
 #include "framework/data/JSONParamizer.h"
 #include "framework/data/PrefsBundle.h"
 #include "services/InterstitialAds.h"
-#include "support/LevelStandIn.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialogs.h"
 
@@ -44,15 +43,15 @@ struct Stats : contracts::PlayStatistics {
   int32_t _totalGameplays() const override { return runs; }
   int32_t _totalSessions() const override { return 0; }
   double _realtimeSinceFirstRun() const override { return 0; }
-  void loadLimit(GameplayStatLimitter& l) override {
+  bool recorded() const override { return true; }
+  bool loadLimit(GameplayStatLimitter& l) override {
     if (auto it = limits.find(l.limitId); it != limits.end()) std::tie(l.lastTime, l.repeatedTimes) = it->second;
+    return true;
   }
-  void saveLimit(const GameplayStatLimitter& l) override { limits[l.limitId] = {l.lastTime, l.repeatedTimes}; }
-};
-
-struct StatsStandIn : LevelStandIn {
-  Stats* stats = nullptr;
-  contracts::PlayStatistics* playStatistics() override { return stats; }
+  bool saveLimit(const GameplayStatLimitter& l) override {
+    limits[l.limitId] = {l.lastTime, l.repeatedTimes};
+    return true;
+  }
 };
 
 GameplayStatLimitter fromRun(const char* id, float first, float again = 0) {
@@ -70,8 +69,7 @@ class OffersTest : public StoreTest {
 protected:
   void SetUp() override {
     StoreTest::SetUp();
-    standIn.stats = &stats;
-    gameplay = std::make_unique<ScopedContract<contracts::Gameplay>>(&standIn);
+    statistics = std::make_unique<ScopedContract<contracts::PlayStatistics>>(&stats);
     InterstitialAds::clear();
     // Tiles with a title, as the shipped ones have.
     std::ofstream(content / "templates" / "tile_titled_coins.json") << R"({"objects": [{"name": "Coins",
@@ -104,7 +102,7 @@ protected:
   void TearDown() override {
     Services::install(ServiceSet{});
     InterstitialAds::clear();
-    gameplay.reset();
+    statistics.reset();
     StoreTest::TearDown();
   }
   static std::string cashPrice(const char* id, float amount) {
@@ -145,8 +143,7 @@ protected:
   bool noAds() { return PrefsId(settings, "NoAds").getBool(false); }
 
   Stats stats;
-  StatsStandIn standIn;
-  std::unique_ptr<ScopedContract<contracts::Gameplay>> gameplay;
+  std::unique_ptr<ScopedContract<contracts::PlayStatistics>> statistics;
   FakePurchases service;
   PrefsBundle* settings = nullptr;
   CashStorefront* store = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "contracts/Economy.h"
+#include "economy/Commodity.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -70,10 +71,6 @@ public:
 };
 
 // A commodity stand-in for skip prices.
-class TimerTestCoins : public Behaviour {
-  TW_CLASS(TimerTestCoins, engine::Behaviour)
-};
-
 // Waits with WaitFor::Frames and notes when it is done.
 class TimerTestWaiter : public Behaviour {
   TW_CLASS(TimerTestWaiter, engine::Behaviour)
@@ -87,7 +84,6 @@ public:
 
 }  // namespace
 
-TW_REGISTER(TimerTestCoins) {}
 TW_REGISTER(TimerTestWaiter) {}
 
 namespace {
@@ -347,23 +343,24 @@ TEST_F(TimerTest, TemplateDurationReachesTheRunningTimer) {
 }
 
 TEST_F(TimerTest, SkipShowsItsBannerNextFrameAndCancelShowsNone) {
-  auto* coins = GameObject::create("Coins")->addComponent<TimerTestCoins>();
+  auto* coins = GameObject::create("Coins")->addComponent<Commodity>();
   // Stands for the economy: the skip is paid from the price's commodity through it.
   struct Payments : contracts::Economy {
     std::string placement;
     bool pays = true;
-    Behaviour* commodity = nullptr;
-    bool isCommodity(const Behaviour* target) const override { return target && target == commodity; }
-    std::string amountString(Behaviour*, float, bool) const override { return {}; }
-    bool pay(Behaviour* target, float amount, const std::string& where, std::function<void()>) override {
+    Commodity* coins = nullptr;
+    Commodity* commodity(Behaviour* target) const override { return target == coins ? coins : nullptr; }
+    StaticCommodity* staticCommodity(Behaviour*) const override { return nullptr; }
+    std::string amountString(StaticCommodity&, float, bool) const override { return {}; }
+    bool pay(Commodity& paid, float amount, const std::string& where, std::function<void()>) override {
       placement = where;
-      EXPECT_EQ(target, commodity);
+      EXPECT_EQ(&paid, coins);
       EXPECT_EQ(amount, 5);
       return pays;
     }
-    bool grant(Behaviour*, float) override { return false; }
+    bool grant(Commodity&, float) override { return false; }
   } economy;
-  economy.commodity = coins;
+  economy.coins = coins;
   ScopedContract<contracts::Economy> installed(&economy);
   std::string& placement = economy.placement;
   bool& pays = economy.pays;

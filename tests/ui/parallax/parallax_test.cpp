@@ -92,7 +92,7 @@ TEST_F(ParallaxTest, FollowGameCameraTakesTheLevelCameraAtStart) {
   GameObject* levelCam = GameObject::create("LevelCamera");
   levelCam->transform()->setPosition({100, 100, 10});
   Camera* cam = levelCam->addComponent<Camera>();
-  ScopedContract<contracts::Gameplay> standIn(&level);
+  ScopedContract<contracts::Levels> standIn(&level);
   level.camera = Ref<Camera>(cam);
   layer->followGameCamera = true;
   layerObject->setActive(true);
@@ -134,7 +134,7 @@ TEST_F(ParallaxTest, AutoScalerAdaptsTheVerticalMultiplierToTheLevelHeight) {
   GameObject* levelCam = GameObject::create("LevelCamera");
   levelCam->transform()->setPosition({0, -1.06f, 10});
   Camera* cam = levelCam->addComponent<Camera>();
-  ScopedContract<contracts::Gameplay> standIn(&level);
+  ScopedContract<contracts::Levels> standIn(&level);
   level.camera = Ref<Camera>(cam);
   GameObject* goal = GameObject::create("GoalLine");
   goal->transform()->setPosition({0, 40, 0});

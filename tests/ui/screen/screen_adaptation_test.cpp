@@ -226,7 +226,7 @@ protected:
     camera->orthographic = true;
     camera->orthographicSize = 5;
     level.camera = Ref<Camera>(camera);
-    standIn = std::make_unique<ScopedContract<contracts::Gameplay>>(&level);
+    standIn = std::make_unique<ScopedContract<contracts::Levels>>(&level);
   }
   void TearDown() override {
     standIn.reset();
@@ -246,7 +246,7 @@ protected:
   Camera* camera = nullptr;
   // The level's game camera is this camera.
   LevelStandIn level;
-  std::unique_ptr<ScopedContract<contracts::Gameplay>> standIn;
+  std::unique_ptr<ScopedContract<contracts::Levels>> standIn;
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "contracts/Gameplay.h"
+#include "contracts/RunBehaviours.h"
 
 #include "engine/reflect/Registry.h"
 

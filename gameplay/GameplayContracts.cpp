@@ -1,4 +1,6 @@
-#include "gameplay/GameplayContract.h"
+#include "gameplay/GameplayContracts.h"
+
+#include "economy/Currency.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -15,73 +17,74 @@
 namespace {
 GameManagerBase* manager() { return GameManagerBase::hasInstance() ? GameManagerBase::i() : nullptr; }
 LevelManager* levels() { return LevelManager::hasInstance() ? LevelManager::i() : nullptr; }
+GameplayStats* stats() { return GameplayStats::hasInstance() ? GameplayStats::i() : nullptr; }
 }  // namespace
 
-bool GameplayContract::inGame() const {
+bool RunContract::inGame() const {
   GameManagerBase* m = manager();
   return m && m->inGame;
 }
 
-const JSONParamizer* GameplayContract::gameplayResults() const {
+const JSONParamizer* RunContract::gameplayResults() const {
   GameManagerBase* m = manager();
   return m ? &m->gameplayResults : nullptr;
 }
 
-bool GameplayContract::runFailed() const {
+bool RunContract::runFailed() const {
   GameManagerBase* m = manager();
   return m && m->gameplayResults.hasKey(GameplayResults::FAIL_KEY);
 }
 
-void GameplayContract::requestAutoContinue() {
+void RunContract::requestAutoContinue() {
   if (GameManagerBase* m = manager()) m->autoContinue = true;
 }
 
-void GameplayContract::shieldOnNextGameplayStart() {
+void RunContract::shieldOnNextGameplayStart() {
   if (CustomGameplayRunner* runner = CustomGameplayRunner::i()) runner->activateShieldOnNextGameplayStart = true;
 }
 
-void GameplayContract::slowDown(float timeSpeed, float seconds) {
+void RunContract::slowDown(float timeSpeed, float seconds) {
   if (TimeManager::hasInstance()) TimeManager::i()->startSlowdown(timeSpeed, seconds);
 }
 
-void GameplayContract::showHudDisplay(std::string_view name) {
+void RunContract::showHudDisplay(std::string_view name) {
   if (GameHud* hud = GameHud::i()) hud->showDisplay(name);
 }
 
-engine::Camera* GameplayContract::levelCamera() const {
+engine::Camera* LevelsContract::levelCamera() const {
   LevelDetailsBase* level = LevelDetailsBase::i();
   return level ? level->gameCamera.get() : nullptr;
 }
 
-engine::Transform* GameplayContract::goalLine() const {
+engine::Transform* LevelsContract::goalLine() const {
   LevelDetails* level = LevelDetails::i();
   return level ? level->getGoalLineTransform() : nullptr;
 }
 
-const JSONParamizerStatic* GameplayContract::activeLevelData() const {
+const JSONParamizerStatic* LevelsContract::activeLevelData() const {
   LevelManager* l = levels();
   Level* level = l ? l->ActiveLevel() : nullptr;
   return level && level->item() ? &level->item()->_data() : nullptr;
 }
 
-std::optional<int> GameplayContract::totalStars() const {
+std::optional<int> LevelsContract::totalStars() const {
   LevelManager* l = levels();
   return l ? std::optional<int>(l->GetTotalStars()) : std::nullopt;
 }
 
-void GameplayContract::passAllLevels(bool onlyDefaultGroup) {
+void DebugActionsContract::passAllLevels(bool onlyDefaultGroup) {
   if (LevelManager* l = levels()) {
     l->SetAllLevelsPassed(onlyDefaultGroup);
     // As at every other refresh: a malformed rule in the level data must not end the game.
     try {
       l->RefreshAllLevels();
     } catch (const ExpressionParser::ParseException& e) {
-      engine::Log::error(engine::cat("GameplayContract: a level rule is malformed: ", e.what()));
+      engine::Log::error(engine::cat("DebugActionsContract: a level rule is malformed: ", e.what()));
     }
   }
 }
 
-bool GameplayContract::addStarToFirstUnfinishedLevel() {
+bool DebugActionsContract::addStarToFirstUnfinishedLevel() {
   LevelManager* l = levels();
   if (!l) return false;
   for (Level* level : l->GetLevelsForDefaultGroup()) {
@@ -93,11 +96,48 @@ bool GameplayContract::addStarToFirstUnfinishedLevel() {
   return false;
 }
 
-engine::Behaviour* GameplayContract::primaryCurrency(bool hard) const {
+Commodity* RunContract::primaryCurrency(bool hard) const {
   GameManagerBase* m = manager();
   if (!m) return nullptr;
-  return hard ? static_cast<engine::Behaviour*>(m->primaryHardCurrency.get())
-              : static_cast<engine::Behaviour*>(m->primarySoftCurrency.get());
+  Currency* currency = hard ? m->primaryHardCurrency.get() : m->primarySoftCurrency.get();
+  return currency;
 }
 
-contracts::PlayStatistics* GameplayContract::playStatistics() { return GameplayStats::i(); }
+bool PlayStatisticsContract::recorded() const { return stats() != nullptr; }
+
+float PlayStatisticsContract::_totalUseTime() {
+  GameplayStats* s = stats();
+  return s ? s->_totalUseTime() : 0.0f;
+}
+
+float PlayStatisticsContract::_totalGameplayTime() const {
+  GameplayStats* s = stats();
+  return s ? s->_totalGameplayTime() : 0.0f;
+}
+
+int32_t PlayStatisticsContract::_totalGameplays() const {
+  GameplayStats* s = stats();
+  return s ? s->_totalGameplays() : 0;
+}
+
+int32_t PlayStatisticsContract::_totalSessions() const {
+  GameplayStats* s = stats();
+  return s ? s->_totalSessions() : 0;
+}
+
+double PlayStatisticsContract::_realtimeSinceFirstRun() const {
+  GameplayStats* s = stats();
+  return s ? s->_realtimeSinceFirstRun() : 0.0;
+}
+
+bool PlayStatisticsContract::loadLimit(GameplayStatLimitter& limit) {
+  GameplayStats* s = stats();
+  if (s) s->loadLimit(limit);
+  return s != nullptr;
+}
+
+bool PlayStatisticsContract::saveLimit(const GameplayStatLimitter& limit) {
+  GameplayStats* s = stats();
+  if (s) s->saveLimit(limit);
+  return s != nullptr;
+}

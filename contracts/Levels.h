@@ -1,0 +1,25 @@
+#pragma once
+// The loaded level and the levels' progress, as the layers below the gameplay see them.
+#include <optional>
+
+namespace engine {
+class Camera;
+class Transform;
+}  // namespace engine
+class JSONParamizerStatic;
+
+namespace contracts {
+
+class Levels {
+public:
+  virtual ~Levels() = default;
+  // The loaded level's game camera and goal line; null without a level.
+  virtual engine::Camera* levelCamera() const = 0;
+  virtual engine::Transform* goalLine() const = 0;
+  // The data of the active level's catalog item; null without an active level.
+  virtual const JSONParamizerStatic* activeLevelData() const = 0;
+  // The stars of every level summed; none without a level manager.
+  virtual std::optional<int> totalStars() const = 0;
+};
+
+}  // namespace contracts
