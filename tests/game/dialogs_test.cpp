@@ -103,6 +103,7 @@ TEST_F(DialogSession, OneQuestionAtATimeWithTheGamePausedBehindIt) {
   EXPECT_TRUE(box->views.empty());
   box->OnCancelPressed();
   untilReported(1, 9.0);
+  ASSERT_EQ(reports.size(), 1u);
   EXPECT_NE(reports[0].find("\"result\":\"cancelled\""), std::string::npos) << reports[0];
   until(10.0);
   EXPECT_EQ(reports.size(), 1u);
@@ -113,6 +114,7 @@ TEST_F(DialogSession, OneQuestionAtATimeWithTheGamePausedBehindIt) {
 TEST_F(DialogSession, ADialogAskedForWhileAnotherIsOpenWaitsItsTurn) {
   start(std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay");
   untilReported(1, 60);
+  ASSERT_EQ(reports.size(), 1u);
   ASSERT_NE(reports[0].find("\"result\":\"success\""), std::string::npos) << reports[0];
   ClaimValueDialog* claim = ClaimValueDialog::i();
   MessageBox* box = MessageBox::i();
@@ -150,6 +152,7 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   ASSERT_FALSE(levels->HasAllLevelsBeenPassed());
 
   untilReported(1, 60);
+  ASSERT_EQ(reports.size(), 1u);
   ASSERT_NE(reports[0].find("\"result\":\"success\""), std::string::npos) << reports[0];
   EXPECT_TRUE(levels->HasAllLevelsBeenPassed());
   MessageBox* box = MessageBox::i();

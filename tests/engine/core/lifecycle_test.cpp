@@ -1,6 +1,10 @@
 #include "Fixture.h"
 
+#include <algorithm>
+
 #include "engine/core/Ref.h"
+#include "engine/core/Routines.h"
+#include "engine/core/Scheduler.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -101,6 +105,62 @@ TEST_F(EngineTest, CallbackOrderTable) {
     frames(1);
     EXPECT_EQ(journal(), c.expected);
   }
+}
+
+namespace {
+// Writes down the phases the frame loop drives it through.
+class RecordingModule : public EngineModule {
+public:
+  void beginFrame() override { journal().push_back("module beginFrame"); }
+  void physicsStep(float) override { journal().push_back("module physicsStep"); }
+  void render() override { journal().push_back("module render"); }
+  void endFrame() override { journal().push_back("module endFrame"); }
+};
+
+Routine waitingOneFrame() {
+  co_await WaitFrames{1};
+  journal().push_back("routine");
+  co_await WaitEndOfFrame{};
+  journal().push_back("end-of-frame routine");
+}
+
+// The steps of `expected` whose move alone gives `actual` (both of two swapped neighbours), each
+// with where it ran and where it belongs.
+std::string movedSteps(const Lines& expected, const Lines& actual) {
+  auto without = [](Lines lines, const std::string& step) {
+    std::erase(lines, step);
+    return lines;
+  };
+  auto where = [](const Lines& lines, const std::string& step) {
+    auto at = std::find(lines.begin(), lines.end(), step);
+    if (at == lines.end()) return std::string("not at all");
+    return at == lines.begin() ? std::string("first") : "after " + *(at - 1);
+  };
+  std::string moved;
+  for (const std::string& step : expected)
+    if (without(expected, step) == without(actual, step))
+      moved += "\"" + step + "\" moved: it ran " + where(actual, step) + ", its place is " + where(expected, step) + "\n";
+  return moved.empty() ? std::string("more than one step moved") : moved;
+}
+}  // namespace
+
+// One frame runs its steps in the order Engine.h documents: the fixed step (every fixedUpdate,
+// then the modules' physics step), every update, routines, delayed calls, every lateUpdate, the
+// modules' render, routines waiting for the end of the frame.
+TEST_F(EngineTest, OneFrameRunsItsStepsInTheDocumentedOrder) {
+  RecordingModule module;
+  engine_->addModule(&module);
+  Recorder* r = make("R");
+  frames(1);  // started; the next frame brings the first 0.02 s physics step
+  r->startCoroutine(waitingOneFrame());
+  engine_->scheduler().schedule(r, "", [] { journal().push_back("delayed call"); }, 0);
+  journal().clear();
+  frames(1);
+  engine_->removeModule(&module);
+  const Lines expected = {"module beginFrame", "R:fixedUpdate", "module physicsStep", "R:update",
+                          "routine", "delayed call", "R:lateUpdate", "module render",
+                          "end-of-frame routine", "module endFrame"};
+  EXPECT_EQ(journal(), expected) << movedSteps(expected, journal());
 }
 
 TEST_F(EngineTest, DeactivatingAParentDisablesChildrenAndStopsTheirUpdates) {

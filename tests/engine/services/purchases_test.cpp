@@ -1,18 +1,22 @@
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ServicesFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/json/JSON.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/services/LocalPurchases.h"
 #include "engine/services/PurchasePresenter.h"
+#include "support/FullDisk.h"
 
 using namespace engine;
+using testsupport::FullDisk;
 
 namespace servicestest {
 
@@ -114,7 +118,7 @@ TEST_F(Purchases, EachAnswerReachesTheCallbackOnceAndOnlyPaymentsAreRecorded) {
     EXPECT_EQ(shop.testMode(), c.testFile != nullptr);
     shop.setDeliveryHandler(handler());
     EXPECT_EQ(buy(shop, "coins_small"), std::vector<PurchaseResult>{c.result});
-    EXPECT_EQ(sheet.asked.size(), c.testFile ? 0u : 1u) << "the test mode answers without the sheet";
+    ASSERT_EQ(sheet.asked.size(), c.testFile ? 0u : 1u) << "the test mode answers without the sheet";
     if (!c.testFile) {
       EXPECT_EQ(sheet.asked[0], "Small coin pack 0,99 €");
     }
@@ -256,6 +260,82 @@ TEST_F(Purchases, GoodsAndTheDeliveredMarkAreSavedTogether) {
   EXPECT_TRUE(delivered.empty());
   EXPECT_TRUE(next.ledger().at(0).delivered);
   EXPECT_TRUE(ledgerFile().at(0).get("delivered").boolValue());
+}
+
+// Whatever the delivery's save meets (an outer hold of the store's saves open, as while a scene
+// starts; goods that the game's writer puts into the preferences or the handler saves itself; a
+// full disk), the disk after it holds the goods and their mark together or neither, and the
+// ledger owes what the disk does not hold: the next start delivers it, once.
+TEST_F(Purchases, ADeliveryLeavesItsGoodsAndItsMarkOnTheDiskTogetherOrNeither) {
+  struct Case {
+    bool held;    // an outer caller holds the store's saves while it is delivered
+    bool writer;  // the goods reach the preferences through the goods writer, not the handler
+    bool full;    // the disk is full while it is delivered
+  };
+  std::vector<Case> cases;
+  for (int i = 0; i < 8; ++i) cases.push_back({(i & 4) != 0, (i & 2) != 0, (i & 1) != 0});
+  const std::string transaction = "t-1";
+  // The game's side: coins held in memory, stored by its goods writer or by the handler.
+  auto sell = [](LocalPurchases& shop, bool writer, int& coins, int& deliveries) {
+    if (writer) shop.setGoodsWriter([&coins] { Prefs::setInt("Coins", coins); });
+    shop.setDeliveryHandler([&coins, &deliveries, writer](const CompletedPurchase&) {
+      coins += 100;
+      ++deliveries;
+      if (!writer) {
+        Prefs::setInt("Coins", coins);
+        Prefs::save();
+      }
+      return true;
+    });
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(cat(c.held ? "held" : "not held", c.writer ? ", goods writer" : ", the handler saves",
+                     c.full ? ", full disk" : ""));
+    const std::string path = dataPath(cat("delivery-", int(c.held), int(c.writer), int(c.full), ".db"));
+    std::filesystem::remove(dataPath("purchases.json"));
+    log.clear();
+    {
+      FullDisk disk;
+      FullDisk::code = SQLITE_FULL;
+      PrefsStore store;
+      ASSERT_TRUE(store.open(path));
+      Prefs::install(&store);
+      LocalPurchases shop;
+      int coins = 0, deliveries = 0;
+      sell(shop, c.writer, coins, deliveries);
+      std::optional<Prefs::SaveGroup> outer;
+      if (c.held) outer.emplace();
+      FullDisk::on = c.full;
+      EXPECT_TRUE(shop.reportCompleted({"coins_small", transaction}));
+      FullDisk::on = false;
+      EXPECT_EQ(deliveries, 1);
+      EXPECT_EQ(store.failedSaves() > 0, c.full) << store.lastSaveError();
+      EXPECT_EQ(log.find("could not be saved") != std::string::npos, c.full) << log;
+      // The program is killed here, the outer hold still open: only what is on the disk counts.
+      Prefs::install(&prefs);
+      store.close();
+    }
+    PrefsStore reopened;
+    ASSERT_TRUE(reopened.open(path));
+    const bool goods = reopened.getInt("Coins") == 100;
+    const bool mark = reopened.getInt(LocalPurchases::deliveredKey(transaction)) == 1;
+    EXPECT_EQ(goods, mark) << (goods ? "the goods were saved without their mark" : "the mark was saved without the goods");
+    EXPECT_EQ(goods, !c.full);
+    {
+      Prefs::install(&reopened);
+      int coins = reopened.getInt("Coins"), deliveries = 0;
+      LocalPurchases next;
+      sell(next, c.writer, coins, deliveries);
+      EXPECT_EQ(deliveries, goods ? 0 : 1) << (goods ? "delivered twice" : "paid for, and the goods are lost");
+      ASSERT_EQ(next.ledger().size(), 1u);
+      EXPECT_TRUE(next.ledger()[0].delivered);
+      Prefs::install(&prefs);
+    }
+    reopened.close();
+    ASSERT_TRUE(reopened.open(path));
+    EXPECT_EQ(reopened.getInt("Coins"), 100) << "the goods once, on the disk";
+    EXPECT_EQ(reopened.getInt(LocalPurchases::deliveredKey(transaction)), 1);
+  }
 }
 
 TEST_F(Purchases, TheSameTransactionReportedTwiceIsPaidOnce) {
