@@ -18,6 +18,12 @@ namespace {
 GameManagerBase* manager() { return GameManagerBase::hasInstance() ? GameManagerBase::i() : nullptr; }
 LevelManager* levels() { return LevelManager::hasInstance() ? LevelManager::i() : nullptr; }
 GameplayStats* stats() { return GameplayStats::hasInstance() ? GameplayStats::i() : nullptr; }
+// What the scene's statistics answer; `none` when it keeps none.
+template <class T, class Read>
+T fromStats(Read read, T none) {
+  GameplayStats* s = stats();
+  return s ? T(read(*s)) : none;
+}
 }  // namespace
 
 bool RunContract::inGame() const {
@@ -99,35 +105,27 @@ bool DebugActionsContract::addStarToFirstUnfinishedLevel() {
 Commodity* RunContract::primaryCurrency(bool hard) const {
   GameManagerBase* m = manager();
   if (!m) return nullptr;
-  Currency* currency = hard ? m->primaryHardCurrency.get() : m->primarySoftCurrency.get();
-  return currency;
+  return hard ? m->primaryHardCurrency.get() : m->primarySoftCurrency.get();
 }
 
 bool PlayStatisticsContract::recorded() const { return stats() != nullptr; }
 
-float PlayStatisticsContract::_totalUseTime() {
-  GameplayStats* s = stats();
-  return s ? s->_totalUseTime() : 0.0f;
-}
+float PlayStatisticsContract::_totalUseTime() { return fromStats([](GameplayStats& s) { return s._totalUseTime(); }, 0.0f); }
 
 float PlayStatisticsContract::_totalGameplayTime() const {
-  GameplayStats* s = stats();
-  return s ? s->_totalGameplayTime() : 0.0f;
+  return fromStats([](GameplayStats& s) { return s._totalGameplayTime(); }, 0.0f);
 }
 
 int32_t PlayStatisticsContract::_totalGameplays() const {
-  GameplayStats* s = stats();
-  return s ? s->_totalGameplays() : 0;
+  return fromStats([](GameplayStats& s) { return s._totalGameplays(); }, 0);
 }
 
 int32_t PlayStatisticsContract::_totalSessions() const {
-  GameplayStats* s = stats();
-  return s ? s->_totalSessions() : 0;
+  return fromStats([](GameplayStats& s) { return s._totalSessions(); }, 0);
 }
 
 double PlayStatisticsContract::_realtimeSinceFirstRun() const {
-  GameplayStats* s = stats();
-  return s ? s->_realtimeSinceFirstRun() : 0.0;
+  return fromStats([](GameplayStats& s) { return s._realtimeSinceFirstRun(); }, 0.0);
 }
 
 bool PlayStatisticsContract::loadLimit(GameplayStatLimitter& limit) {
