@@ -31,13 +31,12 @@ TW_REGISTER(Commodity) {
   r.field("startGetMoreQuestionNotification", &Commodity::startGetMoreQuestionNotification);
   r.field("endGetMoreQuestionNotification", &Commodity::endGetMoreQuestionNotification);
   r.field("currencyUsedWhileClosedEvent", &Commodity::currencyUsedWhileClosedEvent);
+  r.field("messageOpenedNotification", &Commodity::messageOpenedNotification);
   r.field("callAfterPurchaseNotification", &Commodity::callAfterPurchaseNotification);
   r.field("includeInCommodityAnalytics", &Commodity::includeInCommodityAnalytics);
   r.method("onStoreClose", &Commodity::onStoreClose);
   r.method("openStore", &Commodity::openStore);
 }
-
-std::function<void(Commodity&, CommodityMessage)> Commodity::openMessageHook;
 
 void Commodity::awake() {
   StaticCommodity::awake();
@@ -217,10 +216,6 @@ void Commodity::openStore() {
 }
 
 void Commodity::openMessage(CommodityMessage m) {
-  if (openMessageHook) {
-    openMessageHook(*this, m);
-    return;
-  }
   const MessageBoxView* view = m == CommodityMessage::NOT_ENOUGH            ? &notEnoughtMessage
                                : m == CommodityMessage::NOT_ENOUGH_NO_STORE ? &notEnoughtMessageNoStore
                                : m == CommodityMessage::STORAGE_TOO_SMALL   ? &storageTooSmallMessage
@@ -240,7 +235,11 @@ void Commodity::openMessage(CommodityMessage m) {
     if (m == CommodityMessage::NOT_ENOUGH) c->notEnoughtDialogReady(result);
     else if (m == CommodityMessage::STORAGE_TOO_SMALL) c->storageTooSmallDialogReady(result);
   });
-  if (!shown.open()) Log::warning(cat("Commodity: ", _id(), " could not show message ", static_cast<int>(m)));
+  if (!shown.open()) {
+    Log::warning(cat("Commodity: ", _id(), " could not show message ", static_cast<int>(m)));
+    return;
+  }
+  messageOpenedNotification.invoke(m);
 }
 
 bool Commodity::isAtMaxAmount(bool triggerDialogs) {

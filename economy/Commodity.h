@@ -1,8 +1,8 @@
 #pragma once
 // A counted thing the player owns (coins, energy, ...): an amount and a maximum stored in a
 // preference bundle as {"amount", "maxAmount"} after every change, and the paying (dec) and
-// granting (add) operations every price and reward rests on. Messages, sounds and analytics are
-// reached through the static hooks below, which the interface and services layers install.
+// granting (add) operations every price and reward rests on. Messages open in the scene's
+// message box; sounds and the commodity statistics are reached through their contracts.
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,11 +21,6 @@ class Commodity : public StaticCommodity {
   TW_CLASS(Commodity, StaticCommodity)
 public:
   using Action = std::function<void()>;
-
-  // The tests' recorder of the commodity's messages: when set, it is told instead of the
-  // message views opening (the answer then comes back through the *DialogReady calls). The
-  // game never sets it: its commodities open their views in the scene's message box.
-  static std::function<void(Commodity&, CommodityMessage)> openMessageHook;
 
   // Bundle and key of the stored amounts.
   PrefsId prefsId;
@@ -62,6 +57,9 @@ public:
   engine::Event<> endGetMoreQuestionNotification;
   // Raised when a payment with dialogs is tried while closed.
   engine::Event<> currencyUsedWhileClosedEvent;
+  // Raised with the message when one of the commodity's views has gone to the scene's message
+  // box (shown, or queued behind another).
+  engine::Event<CommodityMessage> messageOpenedNotification;
   // Raised when the store reports a purchase during a not-enough flow: the flow's pending retry
   // actions listen here, each for one raise (a retry that fails again adds itself anew).
   engine::Event<> callAfterPurchaseNotification;

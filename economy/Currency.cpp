@@ -17,8 +17,6 @@ TW_REGISTER(Currency) {
   r.field("maxMarkAmountDec", &Currency::maxMarkAmountDec);
 }
 
-std::function<void(Currency&, float, int, CurrencyCounter*)> Currency::flyMarksHook;
-
 void Currency::awake() {
   Commodity::awake();
   updateDisplays();
@@ -45,7 +43,6 @@ bool Currency::addWithMarks(float a, bool triggerDialogs, bool cropAmountToMax) 
     if (MarkAnimator::hasInstance()) MarkAnimator::i()->setTargetArea(UIArea()).setContainerArea(UIArea());
     return false;
   }
-  if (triggerDialogs && flyMarksHook) flyMarksHook(*this, a, maxMarkAmountAdd, nullptr);
   if (flyMarks(a, maxMarkAmountAdd, 1, counter) == 0 && counter) counter->releaseIncoming(a);
   return true;
 }
@@ -54,7 +51,6 @@ bool Currency::dec(float a, bool triggerDialogs, const std::string&, Action call
   // The commodity's own payment: a derived refusal test still applies through canBeDec.
   if (!commodityDec(a, triggerDialogs, std::move(callAfterPurchase))) return false;
   if (CurrencyCounter* counter = _display()) {
-    if (flyMarksHook) flyMarksHook(*this, -a, maxMarkAmountDec, counter);
     if (MarkAnimator::hasInstance()) {
       engine::RectTransform* rect = engine::RectTransform::of(counter->gameObject());
       MarkAnimator::i()->setTargetArea(UIArea().setAsRect(rect).setOffset(

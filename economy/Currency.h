@@ -2,8 +2,6 @@
 // A commodity with on-screen counters and flying marks: gains with dialogs fly marks to the
 // counter, payments fly marks away from it (through the scene's MarkAnimator). The counter a
 // gain flies to holds the gained amount back and counts it in as each mark arrives.
-// flyMarksHook lets the tests watch the flights asked for.
-#include <functional>
 #include <vector>
 
 #include "economy/Commodity.h"
@@ -13,10 +11,7 @@
 class Currency : public Commodity {
   TW_CLASS(Currency, Commodity)
 public:
-  // Flies marks: amount > 0 towards the counter, < 0 away from it to the counter's rectangle
-  // moved by OFFSET_FOR_DEC_MARKS (decCounter set); at most maxMarks marks.
-  static std::function<void(Currency&, float amount, int maxMarks, CurrencyCounter* decCounter)> flyMarksHook;
-  // Offset of the area that payment marks fly to.
+  // Offset from the counter's rectangle of the area that payment marks fly to.
   static constexpr engine::Vector2 OFFSET_FOR_DEC_MARKS{0, -100};
 
   // Registered counters.

@@ -29,7 +29,7 @@ public:
   void buy();
   void cancel();
 
-  bool isOpen() const { return !_questions.empty(); }
+  bool isPresenting() const override { return !_questions.empty(); }
   size_t waiting() const { return _questions.empty() ? 0 : _questions.size() - 1; }
 
 private:

@@ -44,9 +44,7 @@ TW_REGISTER(Storefront) {
 }
 TW_TRANSFERRABLE(Storefront);
 
-Ref<Storefront> Storefront::current;
-
-Storefront* Storefront::getCurrent() { return current.get(); }
+Storefront::~Storefront() { clearSingleton(this); }
 
 std::string Storefront::_title() const { return titleText ? titleText->text() : std::string(); }
 void Storefront::_title(std::string text) {
@@ -54,12 +52,15 @@ void Storefront::_title(std::string text) {
 }
 
 void Storefront::onEnable() {
-  current = Ref<Storefront>(this);
+  registerSingleton(this);
   if (rebuildOnEnable) rebuild();
   if (Analytics::hasInstance()) Analytics::i()->customEvent("Storefront_" + gameObject()->name());
 }
 
 void Storefront::onDisable() { closeNotification.invoke(); }
+
+// A destroyed store leaves the slot empty, not holding a dead registration.
+void Storefront::onDestroy() { clearSingleton(this); }
 
 namespace {
 // The screen the store is on: its own object's, else the nearest above it.

@@ -2,7 +2,8 @@
 // The in-game store: a screen of product tiles built from a packaged JSON resource, each tile
 // selling one thing for an in-game currency through the Cashier. It is also a sink: it reports
 // the cheapest price its item tiles ask. Commodities open it when the player cannot pay and
-// listen to its purchase and close notifications.
+// listen to its purchase and close notifications. A scene has several stores; Storefront::i()
+// answers the one enabled most recently (it registers when enabled, not when constructed).
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
+#include "framework/core/Singleton.h"
 #include "framework/core/Unit.h"
 
 class ItemListing;
@@ -20,9 +22,11 @@ namespace engine {
 class GameObject;
 }
 
-class Storefront : public CommodityStore {
+class Storefront : public CommodityStore, public SingletonForm<Storefront> {
   TW_CLASS(Storefront, CommodityStore)
 public:
+  // Stores are many: one enabled over another that lives is no mistake.
+  static constexpr SingletonDuplicates singletonDuplicates = SingletonDuplicates::Allowed;
   using ItemSelectedEvent = engine::Event<ItemPtr>;
 
   // The object under which the tiles are placed.
@@ -54,8 +58,11 @@ public:
   // The item tiles found under the grid after the last rebuild (runtime).
   std::vector<engine::Ref<ItemStoreProduct>> itemProducts;
 
+  ~Storefront() override;
+
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override;
 
   std::string _title() const;
   void _title(std::string text);
@@ -80,8 +87,6 @@ public:
   // retries of a not-enough flow run on it).
   void purchaseCompleted();
   engine::GameObject* getCustomMessageTargetObject() const;
-  // The store enabled most recently.
-  static Storefront* getCurrent();
 
   // Listeners attached to every item tile.
   void userSelectedItem(ItemPtr item);
@@ -94,5 +99,4 @@ protected:
 private:
   void removeTiles();
   void loadTiles();
-  static engine::Ref<Storefront> current;
 };

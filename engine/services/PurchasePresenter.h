@@ -16,6 +16,8 @@ public:
   // for Cancel (also when the sheet goes away unanswered), now or in a later frame.
   using Answer = std::function<void(bool buy)>;
   virtual void present(const PurchaseProduct& product, Answer answer) = 0;
+  // Whether a question is showing now (asked and not yet answered).
+  virtual bool isPresenting() const = 0;
 
   // The presenter asked from now on (not owned); null uninstalls.
   static void install(PurchasePresenter* presenter);

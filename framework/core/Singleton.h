@@ -7,8 +7,10 @@
 // SingletonListJSONComponent), the preference bundle (SingletonPrefsBundle), the currencies and
 // commodities (SingletonCurrency, SingletonStaticCommodity), the gameplay components
 // (SingletonGameplayComponent, CustomGameplayRunner), the game manager (GameManagerBase,
-// SingletonGameManagerBase), the level details (LevelDetailsBase, SingletonLevelDetailsBase)
-// and the menus (SingletonMenuInterfaceBase). The rule they share:
+// SingletonGameManagerBase), the level details (LevelDetailsBase, SingletonLevelDetailsBase),
+// the menus (SingletonMenuInterfaceBase) and the in-game stores (Storefront, which registers when
+// enabled rather than when constructed, so that its slot holds the store enabled most recently).
+// The rule they share:
 //  - the form's constructor registers the object in the slot of its T; the last constructed
 //    object wins, and the older one is left alone (see the warning below). An object built
 //    ahead of its scene's load (a preloaded scene) registers at that load, in the same order;
@@ -18,7 +20,7 @@
 //    null. The non-clearing forms (data components, bundle, currencies, commodities) keep the
 //    registration of a destroyed store, and the first read that meets it logs it once;
 //  - the clearing forms (plain behaviours, gameplay components, game manager, level details,
-//    menus) empty the slot when the registered object is destroyed, so their absence is
+//    menus, stores) empty the slot when the registered object is destroyed, so their absence is
 //    ordinary and not logged; a newer registration is never cleared by the destruction of an
 //    older object;
 //  - a second live instance is a mistake (a manager is one per scene, and its slot serves
@@ -68,20 +70,9 @@ enum class SingletonDuplicates {
   Allowed,             // never
 };
 
-// Hooks of the singleton forms; they hold no data.
+// What the slots' second-instance check and log lines need to know of an object.
 class SingletonTools {
 public:
-  // The forms read their slot through here: the one place for a later lookup policy.
-  template <class T>
-  static T* getInstance(T* instance) {
-    return instance;
-  }
-  // A search hook that no form calls yet; finds nothing.
-  template <class T>
-  static T* SearchInstanceInScene(engine::Scene* scene) {
-    return nullptr;
-  }
-
   // Where a registered object stands for the second-instance check.
   struct Placement {
     bool gone = false;                     // destroyed, or its destruction (or an ancestor's) was asked
@@ -242,8 +233,8 @@ public:
   static T* i() { return mInstance(); }
   // Whether a live instance is registered.
   static bool hasInstance() { return SingletonSlot<T>::get().alive(); }
-  // The slot's value passed through SingletonTools::getInstance.
-  static T* mInstance() { return SingletonTools::getInstance<T>(SingletonSlot<T>::get().instance()); }
+  // The registered instance, as i() answers it.
+  static T* mInstance() { return SingletonSlot<T>::get().instance(); }
 
 protected:
   // An object built ahead of its scene's load takes the slot at that load.

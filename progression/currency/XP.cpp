@@ -49,7 +49,6 @@ bool XP::add(float a, bool, bool) {
   int before = calculateCurrentLevel();
   // No cap and no dialogs; the marks fly whenever a counter shows the XP.
   Commodity::add(a, false, false);
-  if (flyMarksHook && _display()) flyMarksHook(*this, a, 6, nullptr);
   flyMarks(a, 6, 1);
   currentLevel = calculateCurrentLevel();
   updateDisplays();

@@ -67,7 +67,7 @@ void CashProduct::buy() {
 }
 
 void CashProduct::tellStorePurchased(const std::string& productId) {
-  auto* store = dynamic_cast<CashStorefront*>(Storefront::getCurrent());
+  auto* store = dynamic_cast<CashStorefront*>(Storefront::i());
   if (!store) store = gameObject()->getComponentInParent<CashStorefront>();
   if (store) store->userPurchased(productId);
 }

@@ -9,7 +9,6 @@
 #include "services/Analytics.h"
 #include "services/InterstitialAds.h"
 #include "ui/ModalDialogs.h"
-#include "ui/PurchaseSheet.h"
 
 using namespace engine;
 
@@ -53,7 +52,7 @@ bool RemoveAdsOfferDialog::showIfNeeded() {
   }
   // Open already, or a purchase being asked: not a second question, and no use counted.
   if (gameObject()->activeSelf()) return false;
-  if (auto* sheet = dynamic_cast<PurchaseSheet*>(PurchasePresenter::installed()); sheet && sheet->isOpen()) return false;
+  if (PurchasePresenter* sheet = PurchasePresenter::installed(); sheet && sheet->isPresenting()) return false;
   applyDynamicLimits();
   if (viewLimit.isLimited(true)) return false;
   Ref<RemoveAdsOfferDialog> self(this);

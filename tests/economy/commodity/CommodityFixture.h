@@ -1,7 +1,7 @@
 #pragma once
 // An engine on a virtual clock with one scene and empty stored preferences, a bundle for the
-// commodities and the commodity messages, sounds and statistics recorded. Header-only, so
-// other test programs can derive from it.
+// commodities, a message box (closed until a view opens) and the commodity messages, sounds and
+// statistics recorded. Header-only, so other test programs can derive from it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -20,6 +20,7 @@
 #include "engine/platform/Prefs.h"
 #include "framework/data/PrefsBundle.h"
 #include "support/ScopedContract.h"
+#include "ui/MessageBox.h"
 
 namespace economytest {
 
@@ -29,18 +30,13 @@ protected:
     engine::Prefs::deleteAll();
     engine_ = std::make_unique<engine::Engine>();
     engine::SceneManager::createScene("CommodityTest");
-    Commodity::openMessageHook = [this](Commodity&, CommodityMessage m) { messages.push_back(m); };
+    makeMessageBox();
     sounds_ = std::make_unique<ScopedContract<contracts::Sounds>>(&recorder_);
     statistics_ = std::make_unique<ScopedContract<contracts::CommodityStatistics>>(&recorder_);
-    Currency::flyMarksHook = [this](Currency&, float a, int marks, CurrencyCounter* c) {
-      flights.push_back({a, marks, c != nullptr});
-    };
   }
   void TearDown() override {
-    Commodity::openMessageHook = nullptr;
     statistics_.reset();
     sounds_.reset();
-    Currency::flyMarksHook = nullptr;
     engine_.reset();
     engine::Prefs::deleteAll();
   }
@@ -51,6 +47,12 @@ protected:
     engine_.reset();
     engine_ = std::make_unique<engine::Engine>();
     engine::SceneManager::createScene("CommodityTest");
+    makeMessageBox();
+  }
+  void makeMessageBox() {
+    engine::GameObject* g = engine::GameObject::create("MessageBox");
+    box = g->addComponent<MessageBox>();
+    g->setActive(false);
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) engine_->step();
@@ -65,7 +67,8 @@ protected:
     bundle_ = engine::Ref<PrefsBundle>(b);
     return b;
   }
-  // A commodity of class T stored under key, configured before it wakes.
+  // A commodity of class T stored under key, configured before it wakes; its messages are
+  // recorded as they open.
   template <class T = Commodity>
   T* make(const std::string& name, const std::type_identity_t<std::function<void(T&)>>& configure = {}) {
     PrefsBundle* b = bundle();
@@ -74,6 +77,7 @@ protected:
     T* c = g->template addComponent<T>();
     c->prefsId = PrefsId(b, name);
     if (configure) configure(*c);
+    c->messageOpenedNotification.addPermanentListener([this](CommodityMessage m) { messages.push_back(m); });
     g->setActive(true);
     return c;
   }
@@ -81,7 +85,8 @@ protected:
 
   std::unique_ptr<engine::Engine> engine_;
   engine::Ref<PrefsBundle> bundle_;
-  std::vector<CommodityMessage> messages;  // opened, oldest first
+  MessageBox* box = nullptr;
+  std::vector<CommodityMessage> messages;  // opened on the box, oldest first
   std::vector<std::string> sounds;
   std::vector<std::pair<float, bool>> counted;  // analytics: amount, generated
 
@@ -95,12 +100,6 @@ protected:
   Recorder recorder_{this};
   std::unique_ptr<ScopedContract<contracts::Sounds>> sounds_;
   std::unique_ptr<ScopedContract<contracts::CommodityStatistics>> statistics_;
-  struct Flight {
-    float amount;
-    int marks;
-    bool fromCounter;
-  };
-  std::vector<Flight> flights;
 };
 
 }  // namespace economytest

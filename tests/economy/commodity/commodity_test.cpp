@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 
 #include "CommodityFixture.h"
+#include "MarksStage.h"
 #include "economy/SingletonCurrency.h"
 #include "engine/reflect/Registry.h"
 #include "engine/json/JSON.h"
@@ -213,7 +215,7 @@ TEST_F(CommodityFlowTest, CancelledMessageEndsTheFlowWithoutTheStore) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], CommodityMessage::NOT_ENOUGH);
   EXPECT_EQ(starts, 1);
-  coins->notEnoughtDialogReady(CommodityMessageResult::CANCEL);
+  box->OnCancelPressed();
   EXPECT_EQ(ends, 1);
   EXPECT_EQ(store->timesOpened, 0);
   purchase(10);
@@ -223,7 +225,7 @@ TEST_F(CommodityFlowTest, CancelledMessageEndsTheFlowWithoutTheStore) {
 
 TEST_F(CommodityFlowTest, AcceptedMessageOpensTheStoreAndTheRetryPaysOnce) {
   EXPECT_FALSE(coins->dec(5, true, {}, retry(5)));
-  coins->notEnoughtDialogReady(CommodityMessageResult::OK);
+  box->OnOkPressed();
   EXPECT_EQ(store->timesOpened, 1);
   purchase(10);
   EXPECT_EQ(retries, 1);
@@ -249,7 +251,7 @@ TEST_F(CommodityFlowTest, PurchasesRaiseCallAfterPurchaseNotificationWhereTheRet
   };
   EXPECT_FALSE(coins->dec(5, true, {}, again));
   EXPECT_EQ(coins->callAfterPurchaseNotification.listenerCount(), 2u) << "the retry is on the event";
-  coins->notEnoughtDialogReady(CommodityMessageResult::OK);
+  box->OnOkPressed();
   purchase(3);
   EXPECT_EQ(heard, 1);
   EXPECT_EQ(retries, 1);
@@ -299,42 +301,53 @@ TEST_F(CommodityFlowTest, NotEnoughBannerGoesToTheNotificator) {
 }
 
 TEST_F(CommodityFlowTest, StorageTooSmallOkOpensTheStore) {
-  coins->storageTooSmallDialogReady(CommodityMessageResult::CANCEL);
-  EXPECT_EQ(store->timesOpened, 0);
-  coins->storageTooSmallDialogReady(CommodityMessageResult::OK);
-  EXPECT_EQ(store->timesOpened, 1);
+  coins->hasMaxLimit = true;
+  coins->maxAmount = 10;
+  for (bool ok : {false, true}) {
+    SCOPED_TRACE(ok ? "OK" : "Cancel");
+    EXPECT_FALSE(coins->add(50, true, true));
+    ASSERT_TRUE(box->isOpen());
+    if (ok) box->OnOkPressed();
+    else box->OnCancelPressed();
+    EXPECT_EQ(store->timesOpened, ok ? 1 : 0);
+  }
 }
 
+// The marks a currency asks the scene's animator for: only for a whole gain with dialogs, and
+// for every payment.
 TEST_F(CommodityTest, CurrencyMarksAndCounters) {
+  MarksStage stage;
+  stage.build();
   Currency* gold = make<Currency>("Gold");
-  auto* counter = GameObject::create("Counter")->addComponent<CurrencyCounter>();
+  auto* counter = MarksStage::rect("Counter", stage.canvasObject)->gameObject()->addComponent<CurrencyCounter>();
   gold->addDisplay(counter);
   gold->addDisplay(counter);
   EXPECT_EQ(gold->displays.size(), 1u);
   EXPECT_EQ(counter->updates, 2);
   EXPECT_EQ(gold->_display(), counter);
+  // The marks in flight that show the text.
+  auto flying = [&](const std::string& text) {
+    std::vector<FlyingMark*> marks = stage.marks();
+    return std::count_if(marks.begin(), marks.end(), [&](FlyingMark* m) { return m->text->text() == text; });
+  };
 
-  EXPECT_TRUE(gold->add(10, false, false));
-  EXPECT_TRUE(flights.empty()) << "a gain flies marks only with dialogs";
+  EXPECT_TRUE(gold->add(12, false, false));
+  EXPECT_TRUE(stage.marks().empty()) << "a gain flies marks only with dialogs";
   EXPECT_EQ(counter->updates, 3);
-  EXPECT_TRUE(gold->add(10, true, false));
-  ASSERT_EQ(flights.size(), 1u);
-  EXPECT_EQ(flights[0].amount, 10);
-  EXPECT_EQ(flights[0].marks, 6);
-  EXPECT_FALSE(flights[0].fromCounter);
+  EXPECT_TRUE(gold->add(12, true, false));
+  EXPECT_EQ(flying("+2"), 6) << "maxMarkAmountAdd marks share the gain";
+  EXPECT_EQ(stage.marks().size(), 6u);
 
   EXPECT_TRUE(gold->dec(4, false));
-  ASSERT_EQ(flights.size(), 2u) << "payments fly marks without dialogs too";
-  EXPECT_EQ(flights[1].amount, -4);
-  EXPECT_EQ(flights[1].marks, 3);
-  EXPECT_TRUE(flights[1].fromCounter);
+  EXPECT_EQ(flying("-1"), 3) << "payments fly maxMarkAmountDec marks, without dialogs too";
+  EXPECT_EQ(stage.marks().size(), 9u);
 
   gold->hasMaxLimit = true;
   gold->maxAmount = 20;
   EXPECT_FALSE(gold->add(50, true, true));
-  EXPECT_EQ(flights.size(), 2u) << "a cropped gain flies nothing";
+  EXPECT_EQ(stage.marks().size(), 9u) << "a cropped gain flies nothing";
   EXPECT_FALSE(gold->dec(500, false));
-  EXPECT_EQ(flights.size(), 2u);
+  EXPECT_EQ(stage.marks().size(), 9u);
 }
 
 }  // namespace economytest
@@ -343,7 +356,7 @@ namespace economytest {
 
 TEST_F(CommodityFlowTest, DestroyedCommodityLeavesNoListenerOnTheStore) {
   EXPECT_FALSE(coins->dec(5, true, {}, retry(5)));
-  coins->notEnoughtDialogReady(CommodityMessageResult::OK);
+  box->OnOkPressed();
   Object::destroyImmediate(coins->gameObject());
   // Dead but not yet freed (that waits for the end of the frame): the store no longer reaches it.
   store->purchaseCompletedNotification.invoke();

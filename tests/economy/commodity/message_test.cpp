@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include "CommodityFixture.h"
 #include "ui/MessageBox.h"
 
@@ -5,13 +8,9 @@ using namespace engine;
 
 namespace economytest {
 
-// Without a hook the commodity shows its own message views and answers them itself; the
+// The commodity shows its own message views on the scene's box and answers them itself; the
 // scene's listeners of a view hear the answer too.
 TEST_F(CommodityTest, NotEnoughMessageViewDrivesTheFlow) {
-  Commodity::openMessageHook = nullptr;
-  GameObject* boxObject = GameObject::create("MessageBox");
-  auto* box = boxObject->addComponent<MessageBox>();
-  boxObject->setActive(false);  // closed until a view opens
   CommodityStore* store = makeStore();
   Commodity* coins = make("Coins", [&](Commodity& c) {
     c.store = Ref<CommodityStore>(store);
@@ -47,6 +46,54 @@ TEST_F(CommodityTest, NotEnoughMessageViewDrivesTheFlow) {
   }
   EXPECT_EQ(sceneHeard, (std::vector<int>{1, 0}));
   EXPECT_EQ(retried, 1) << "a cancelled flow drops its retry";
+}
+
+// Each message opens its own view on the box, and the commodity reports it once the box has it;
+// without a box nothing is reported.
+TEST_F(CommodityTest, EachMessageOpensItsOwnViewAndIsReportedOnceTheBoxHasIt) {
+  CommodityStore* store = makeStore();
+  Commodity* energy = make("Energy", [](Commodity& c) {
+    c.notEnoughtMessage.title = "not enough";
+    c.notEnoughtMessageNoStore.title = "no store";
+    c.storageTooSmallMessage.title = "too small";
+    c.allreadyFullMessage.title = "full";
+    c.hasMaxLimit = true;
+    c.maxAmount = 10;
+  });
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    CommodityMessage message;
+    const char* title;
+  } cases[] = {
+      {"a payment without a store", [&] { energy->dec(50, true); }, CommodityMessage::NOT_ENOUGH_NO_STORE, "no store"},
+      {"a payment with a store",
+       [&] {
+         energy->store = Ref<CommodityStore>(store);
+         energy->dec(50, true);
+       },
+       CommodityMessage::NOT_ENOUGH, "not enough"},
+      {"a gain over the maximum", [&] { energy->add(50, true, true); }, CommodityMessage::STORAGE_TOO_SMALL, "too small"},
+      {"filling when full", [&] { energy->setAsMax(true); }, CommodityMessage::ALREADY_FULL, "full"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    messages.clear();
+    k.act();
+    EXPECT_EQ(messages, std::vector<CommodityMessage>{k.message});
+    ASSERT_TRUE(box->isOpen());
+    ASSERT_TRUE(box->_shownView());
+    EXPECT_EQ(box->_shownView()->getFinalTitle(), k.title);
+    box->OnCancelPressed();
+    EXPECT_FALSE(box->isOpen());
+  }
+
+  Object::destroyImmediate(box->gameObject());
+  messages.clear();
+  LogCapture log;
+  EXPECT_FALSE(energy->dec(50, true));
+  EXPECT_TRUE(messages.empty()) << "not reported when no box showed it";
+  EXPECT_TRUE(log.contains(LogLevel::Warning, "Commodity: Energy could not show message 0"));
 }
 
 }  // namespace economytest

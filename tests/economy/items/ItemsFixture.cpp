@@ -14,11 +14,10 @@ void ItemsTest::SetUp() {
   Prefs::deleteAll();
   engine_ = std::make_unique<Engine>();
   SceneManager::createScene("ItemsTest");
-  Commodity::openMessageHook = [this](Commodity&, CommodityMessage m) { messages.push_back(m); };
+  makeMessageBox();
 }
 
 void ItemsTest::TearDown() {
-  Commodity::openMessageHook = nullptr;
   engine_.reset();
   Prefs::deleteAll();
 }
@@ -29,10 +28,17 @@ void ItemsTest::relaunch() {
   engine_.reset();
   engine_ = std::make_unique<Engine>();
   SceneManager::createScene("ItemsTest");
+  makeMessageBox();
 }
 
 void ItemsTest::frames(int n) {
   for (int i = 0; i < n; ++i) engine_->step();
+}
+
+void ItemsTest::makeMessageBox() {
+  GameObject* g = GameObject::create("MessageBox");
+  box = g->addComponent<MessageBox>();
+  g->setActive(false);
 }
 
 void ItemsTest::storeDocument(const std::string& name, const std::string& text) {

@@ -1,7 +1,8 @@
 #pragma once
 // A world for the item, inventory and container tests: an engine on a virtual clock with one
 // scene over empty stored preferences, catalogs and inventories stored in the preferences, a
-// coin commodity, and the commodity's messages recorded instead of opened.
+// coin commodity, a message box (closed until a view opens) and the messages of the commodities
+// made here recorded as they open on it.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "framework/data/PrefsBundle.h"
+#include "ui/MessageBox.h"
 
 namespace itemstest {
 
@@ -26,6 +28,7 @@ protected:
   // A new engine and scene over the same stored preferences, as a relaunch of the app.
   void relaunch();
   void frames(int n);
+  void makeMessageBox();
 
   // Stores the catalog document under the name (nothing for an empty text).
   void storeDocument(const std::string& name, const std::string& text);
@@ -49,6 +52,8 @@ protected:
     g->setActive(false);
     T* c = g->template addComponent<T>();
     if (configure) configure(*c);
+    if constexpr (std::is_base_of_v<Commodity, T>)
+      c->messageOpenedNotification.addPermanentListener([this](CommodityMessage m) { messages.push_back(m); });
     g->setActive(true);
     return c;
   }
@@ -59,7 +64,8 @@ protected:
 
   std::unique_ptr<engine::Engine> engine_;
   engine::Ref<PrefsBundle> bundle_;
-  std::vector<CommodityMessage> messages;  // opened, oldest first
+  MessageBox* box = nullptr;
+  std::vector<CommodityMessage> messages;  // opened on the box, oldest first
 };
 
 // A catalog document from item records given as JSON text: {"items": [records]}.

@@ -302,4 +302,28 @@ TEST_F(CashTest, TheQuickStoreOpensWithOneProduct) {
   EXPECT_TRUE(log.contains(LogLevel::Warning, "QuickCashStorefrcashProductsnot found for: ghost"));
 }
 
+// A delivered package tells the store enabled most recently, else (that one gone) the store it
+// sits in; the quick store closes when it is the one told.
+TEST_F(CashTest, ADeliveredPackageTellsTheStoreEnabledLast) {
+  writeResource("quick", cat(R"({"items": [)", coinPack("small", 1, 100), "]}"));
+  auto* quick = makeStore<QuickCashStorefront>("Quick", "quick");
+  quick->rebuild();
+  CashStorefront* other = makeCashStore("coins", coinPack("medium", 5, 550));
+  auto* small = quick->getCashProductAs<CurrencyStoreProduct>("small");
+  ASSERT_TRUE(small);
+  EXPECT_TRUE(small->completePurchase({"small", "t1"}));
+  EXPECT_TRUE(quick->gameObject()->activeSelf()) << "the store enabled after it was told";
+
+  Object::destroyImmediate(other->gameObject());
+  EXPECT_TRUE(small->completePurchase({"small", "t2"}));
+  EXPECT_FALSE(quick->gameObject()->activeSelf()) << "the later store gone, its own store was told";
+
+  // Enabled again after a store made later, it is the one told.
+  CashStorefront* later = makeCashStore("more", coinPack("large", 10, 1200));
+  quick->gameObject()->setActive(true);
+  EXPECT_TRUE(small->completePurchase({"small", "t3"}));
+  EXPECT_FALSE(quick->gameObject()->activeSelf());
+  EXPECT_TRUE(later->gameObject()->activeSelf());
+}
+
 }  // namespace storetest

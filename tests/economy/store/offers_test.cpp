@@ -27,6 +27,7 @@
 #include "services/InterstitialAds.h"
 #include "ui/MessageBox.h"
 #include "ui/ModalDialogs.h"
+#include "ui/PurchaseSheet.h"
 
 using namespace engine;
 
@@ -133,12 +134,6 @@ protected:
       o.markPurchasePrefsId = PrefsId(settings, "NoAds");
       o.purchaseCompleteMessage.title = "No more ads";
     });
-  }
-  MessageBox* messageBox() {
-    GameObject* g = GameObject::create("MessageBox");
-    auto* box = g->addComponent<MessageBox>();
-    g->setActive(false);
-    return box;
   }
   bool noAds() { return PrefsId(settings, "NoAds").getBool(false); }
 
@@ -294,7 +289,6 @@ TEST_F(OffersTest, TheVisibilityManagerShowsByFrequencyAndSwitches) {
 // bundle, opens its contents box; without a target, or once the bundle is owned, it shows
 // nothing.
 TEST_F(OffersTest, TheBundlePromotionShowsWhenItsLimiterAllows) {
-  MessageBox* box = messageBox();
   auto makePromo = [&](const char* target) {
     GameObject* g = GameObject::create("Promo");
     g->setActive(false);
@@ -345,7 +339,6 @@ TEST_F(OffersTest, TheBundlePromotionShowsWhenItsLimiterAllows) {
 // opens and its listeners hear it; a price of 0, a switched-off offer or a missing mark deliver
 // nothing. The store's feature tile reads the same mark as owned.
 TEST_F(OffersTest, TheStandAloneOfferDeliversItsMarkOnce) {
-  MessageBox* box = messageBox();
   struct Case {
     const char* name;
     float amount;
@@ -455,6 +448,27 @@ TEST_F(OffersTest, TheRemoveAdsDialogShowsOnlyWhenEveryRuleAllows) {
     dialog->hide();
   }
   EXPECT_EQ(shown, "0010000100001");
+}
+
+// While the purchase sheet asks, the ad-removal question does not come on top and counts no
+// use; once the player has answered it shows.
+TEST_F(OffersTest, TheRemoveAdsDialogStaysClosedWhileAPurchaseIsAsked) {
+  auto* sheet = make<PurchaseSheet>("Sheet");
+  CashProductSingleOffer* offer = noAdsOffer();
+  auto* dialog = make<RemoveAdsOfferDialog>("Dialog", [&](RemoveAdsOfferDialog& d) {
+    d.cashProductOffer = Ref<CashProductSingleOffer>(offer);
+    d.viewLimit = fromRun("dialog", 0);
+  });
+  dialog->gameObject()->setActive(false);
+  std::vector<bool> answers;
+  sheet->present({"small", "Small", "0,99 €", 0.99, true}, [&](bool buy) { answers.push_back(buy); });
+  EXPECT_FALSE(dialog->showIfNeeded());
+  EXPECT_FALSE(dialog->gameObject()->activeSelf());
+  EXPECT_EQ(stats.limits.count("dialog"), 0u) << "no use counted";
+  sheet->cancel();
+  ASSERT_EQ(answers, std::vector<bool>{false});
+  EXPECT_TRUE(dialog->showIfNeeded());
+  EXPECT_TRUE(dialog->gameObject()->activeSelf());
 }
 
 // One question at a time: behind another dialog it waits for its turn, open it is not asked

@@ -62,7 +62,7 @@ TEST_F(ValueTest, UnpaidPriceWithDialogsRetriesOnceAfterAPurchase) {
   };
   EXPECT_FALSE(price.decFromTarget(true, "placement", retry));
   ASSERT_EQ(messages.size(), 1u);
-  coins->notEnoughtDialogReady(CommodityMessageResult::OK);
+  box->OnOkPressed();
   coins->add(100, false, false);
   store->purchaseCompletedNotification.invoke();
   EXPECT_EQ(paid, 1);

@@ -37,6 +37,7 @@ public:
     asked.push_back(product.title + " " + product.priceText);
     answer(buy);
   }
+  bool isPresenting() const override { return false; }  // answered before present returns
   bool buy;
   std::vector<std::string> asked;
 };
@@ -150,6 +151,7 @@ TEST_F(Purchases, RefusedPurchasesFailAtOnceWithTheirReason) {
     HoldingSheet() { install(this); }
     ~HoldingSheet() override { uninstall(this); }
     void present(const PurchaseProduct&, Answer a) override { answer = std::move(a); }
+    bool isPresenting() const override { return static_cast<bool>(answer); }
     Answer answer;
   } holding;
   std::vector<PurchaseResult> first;

@@ -161,11 +161,9 @@ TEST_F(SingletonTest, ObjectOfTheWrongClassIsRefusedAndThePreviousInstanceStays)
   EXPECT_TRUE(log.contains(LogLevel::Error, "SingletonTestOther: refused to register an object of class SingletonTestWrong"));
 }
 
-TEST_F(SingletonTest, AccessorsAgreeThroughTheTools) {
+TEST_F(SingletonTest, AccessorsAgree) {
   auto* m = make<SingletonTestManager>("M");
   EXPECT_EQ(SingletonTestManager::mInstance(), m);
-  EXPECT_EQ(SingletonTools::getInstance(m), m);
-  EXPECT_EQ(SingletonTools::SearchInstanceInScene<SingletonTestManager>(scene), nullptr);
 }
 
 TEST(SingletonCachedResources, MissingPathIsLoadedOnceAndCachedAsAbsent) {

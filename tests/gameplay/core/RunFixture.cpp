@@ -53,14 +53,15 @@ void RunTest::SetUp() {
   ServiceSet set;
   set.analytics = &analytics;
   Services::install(set);
-  Commodity::openMessageHook = [this](Commodity& c, CommodityMessage) { notEnough.push_back(c.gameObject()->name()); };
-
   GameObject::create("Analytics")->addComponent<Analytics>();
   banners = GameObject::create("Banners")->addComponent<InGameNotificator>();
   timers = make<Timers>("Timers", [](Timers* t) { t->storageName = "RunTestTimers"; });
   bundle = make<PrefsBundle>("Store", [](PrefsBundle* b) { b->storageName = "RunTestStore"; });
+  box = make<MessageBox>("MessageBox", [](MessageBox*) {}, false);
   energy = make<Energy>("Energy", [this](Energy* c) { c->prefsId = PrefsId(bundle, "energy"); });
   coins = make<Currency>("Coins", [this](Currency* c) { c->prefsId = PrefsId(bundle, "coins"); });
+  for (Commodity* c : std::initializer_list<Commodity*>{energy, coins})
+    c->messageOpenedNotification.addPermanentListener([this, c](CommodityMessage) { notEnough.push_back(c->gameObject()->name()); });
   energy->maxAmount = coins->maxAmount = 1000;
   energy->amount = 5;
   coins->amount = 100;
@@ -97,7 +98,6 @@ void RunTest::SetUp() {
 }
 
 void RunTest::TearDown() {
-  Commodity::openMessageHook = nullptr;
   engine_.reset();
   Services::install({});
   Time::setTimeScale(1);

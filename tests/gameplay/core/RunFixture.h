@@ -1,8 +1,9 @@
 #pragma once
 // A main scene for run tests: an engine on a virtual clock, stored preferences emptied, energy
 // and coins with amounts, the run price ladder, the continue dialog with its price ladder and
-// countdown, banners, analytics recorded, the registry and the manager. Participants record
-// every protocol call into one journal; analytics events go into the same journal.
+// countdown, banners, a message box, analytics recorded, the registry and the manager.
+// Participants record every protocol call into one journal; analytics events go into the same
+// journal.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,6 +27,7 @@
 #include "progression/energy/GameplayPrices.h"
 #include "services/Analytics.h"
 #include "ui/InGameNotificator.h"
+#include "ui/MessageBox.h"
 
 namespace runtest {
 
@@ -90,11 +92,12 @@ protected:
   GameplayPrices* prices = nullptr;
   Timers* timers = nullptr;
   InGameNotificator* banners = nullptr;
+  MessageBox* box = nullptr;  // closed until a view opens
   ContinueDialog* dialog = nullptr;
   GameplayComponents* registry = nullptr;
   GameplayStats* stats = nullptr;
   GameManagerBase* manager = nullptr;
-  std::vector<std::string> notEnough;  // commodities that reported a failed payment
+  std::vector<std::string> notEnough;  // energy or coins, each time a message of theirs opened
 };
 
 }  // namespace runtest

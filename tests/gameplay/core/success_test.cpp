@@ -8,7 +8,6 @@
 #include "RunFixture.h"
 #include "economy/inventory/Catalog.h"
 #include "economy/inventory/Inventory.h"
-#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Prefs.h"
@@ -95,9 +94,9 @@ protected:
       frames(1);
     ASSERT_EQ(levels->ActiveLevel(), level("a"));
   }
-  // One run that ends and exits at once; whether the all-levels message was opened.
+  // One run that ends and exits at once; whether the all-levels message was opened. The box is
+  // answered until it closes.
   bool playOneRun() {
-    LogCapture log;
     manager->askToContinue = false;
     Participant* p = addParticipant("P");
     collect();
@@ -106,7 +105,12 @@ protected:
     frames(1);
     EXPECT_FALSE(manager->inGame);
     Object::destroyImmediate(p->gameObject());
-    return log.contains("\"AllPassed\" is not shown");
+    bool opened = false;
+    while (box->isOpen()) {
+      opened = opened || box->_shownView()->getFinalTitle() == "AllPassed";
+      box->OnOkPressed();
+    }
+    return opened;
   }
 
   std::filesystem::path content, data;

@@ -6,6 +6,7 @@
 #include "economy/Commodity.h"
 #include "framework/data/PrefsBundle.h"
 #include "gameplay/levels/LevelUnlocker.h"
+#include "ui/MessageBox.h"
 
 namespace leveltest {
 namespace {
@@ -17,11 +18,13 @@ protected:
     // Sorted a, c, b; catalog positions a 0, b 1, c 2.
     writeCatalog({{"a"}, {"b", "\"order\": 2"}, {"c", "\"order\": 1"}});
     writeLevelScene("aScene");
-    Commodity::openMessageHook = [this](Commodity&, CommodityMessage m) { messages.push_back(m); };
+    // Closed until a view opens.
+    make<MessageBox>("MessageBox")->gameObject()->setActive(false);
     bundle = make<PrefsBundle>("Commodities", [](PrefsBundle& b) { b.storageName = "Commodities"; });
     coins = make<Commodity>("Coins", [this](Commodity& c) {
       c.prefsId = PrefsId(bundle, "Coins");
       c.maxAmount = 1000;
+      c.messageOpenedNotification.addPermanentListener([this](CommodityMessage m) { messages.push_back(m); });
     });
     makeManager([](LevelManager& m) {
       m.defaultLevelId = "a";
@@ -37,14 +40,10 @@ protected:
       u.unlockingPrices.stepIndexStorage = PrefsId(bundle, "UnlockStep");
     });
   }
-  void TearDown() override {
-    Commodity::openMessageHook = nullptr;
-    LevelTest::TearDown();
-  }
   PrefsBundle* bundle = nullptr;
   Commodity* coins = nullptr;
   LevelUnlocker* unlocker = nullptr;
-  std::vector<CommodityMessage> messages;
+  std::vector<CommodityMessage> messages;  // the coins' messages, opened on the box
 };
 
 TEST_F(LevelUnlocking, PriceByStepOrByCatalogPosition) {
@@ -78,7 +77,7 @@ TEST_F(LevelUnlocking, UnpaidUnlockChangesNothing) {
   EXPECT_EQ(manager->GetLevelForId("c")->State(), LevelState::LOCKED);
   EXPECT_EQ(completed, 0);
   EXPECT_EQ(unlocker->unlockingPrices._currentStepIndex(), 0);
-  EXPECT_EQ(messages.size(), 1u);  // the not-enough message
+  EXPECT_EQ(messages, std::vector<CommodityMessage>{CommodityMessage::NOT_ENOUGH_NO_STORE});
 }
 
 }  // namespace

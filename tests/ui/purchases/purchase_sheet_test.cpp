@@ -43,6 +43,7 @@ protected:
 TEST_F(PurchaseSheetTest, AsksOneQuestionAtATimeAndGoingAwayCancelsTheRest) {
   EXPECT_EQ(PurchasePresenter::installed(), sheet);
   EXPECT_EQ(shown(), "closed");
+  EXPECT_FALSE(sheet->isPresenting());
   sheet->buy();  // nothing open: nothing answered
   EXPECT_TRUE(answers.empty());
 
@@ -50,15 +51,22 @@ TEST_F(PurchaseSheetTest, AsksOneQuestionAtATimeAndGoingAwayCancelsTheRest) {
   sheet->present({"b", "Remove ads", "2,99 €", 2.99, false}, note("b"));
   sheet->present({"c", "Starter bundle", "3,99 €", 3.99, false}, note("c"));
   EXPECT_EQ(shown(), "Small coin pack 0,99 €");
+  EXPECT_TRUE(PurchasePresenter::installed()->isPresenting());
   EXPECT_EQ(sheet->waiting(), 2u);
   sheet->buy();
   EXPECT_EQ(shown(), "Remove ads 2,99 €");
   sheet->cancel();
   EXPECT_EQ(shown(), "Starter bundle 3,99 €");
   EXPECT_EQ(answers, (std::vector<std::string>{"a buy", "b cancel"}));
+  sheet->buy();
+  EXPECT_EQ(shown(), "closed");
+  EXPECT_FALSE(sheet->isPresenting()) << "every question answered";
+  sheet->present({"d", "Remove ads", "2,99 €", 2.99, false}, note("d"));
+  EXPECT_TRUE(sheet->isPresenting());
 
   Object::destroyImmediate(root);
-  EXPECT_EQ(answers, (std::vector<std::string>{"a buy", "b cancel", "c cancel"})) << "each question answered once";
+  EXPECT_EQ(answers, (std::vector<std::string>{"a buy", "b cancel", "c buy", "d cancel"}))
+      << "each question answered once";
   EXPECT_EQ(PurchasePresenter::installed(), nullptr);
 }
 
