@@ -69,6 +69,7 @@ TEST_F(ContainerTest, OpeningPaysTheNonZeroPriceOnly) {
     EXPECT_EQ(coins->amount, c.coinsAfter) << c.name;
     EXPECT_EQ(messages.size(), c.messagesAfter) << c.name;
   }
+  ASSERT_FALSE(messages.empty());
   EXPECT_EQ(messages.front(), CommodityMessage::NOT_ENOUGH_NO_STORE);
 }
 

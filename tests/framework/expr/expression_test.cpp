@@ -260,7 +260,7 @@ TEST_F(ExpressionRules, SameParameterNodeIsSharedAndBracketsDoNotShieldFlattenin
   ASSERT_EQ(e->Parameters.size(), 1u);
   auto* eq = dynamic_cast<expr::OperationEquals*>(e->ExpressionTree.get());
   ASSERT_NE(eq, nullptr);
-  EXPECT_EQ(eq->m_Values.size(), 3u);
+  ASSERT_EQ(eq->m_Values.size(), 3u);
   EXPECT_EQ(eq->m_Values[0], eq->m_Values[2]);
   auto productExpression = parser.EvaluateExpression("(2*3)*4");
   auto* product = dynamic_cast<expr::OperationProduct*>(productExpression->ExpressionTree.get());

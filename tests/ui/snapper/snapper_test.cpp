@@ -153,6 +153,7 @@ TEST_F(SnapperTest, EasingRunsOnGameTimeAndEndsOnceCentred) {
   frames(1);
   EXPECT_FALSE(snapper->movingToPosition);
   EXPECT_NEAR(offsetOf(0), 0, 1e-3f);
+  ASSERT_FALSE(centered.empty());
   EXPECT_EQ(centered.back(), "Tile0");
 }
 
