@@ -408,11 +408,14 @@ bool LocalPurchases::deliver(Transaction& transaction, bool restored) {
     return true;
   }
   t->delivered = true;  // not again in this session, whatever the disk says
-  if (!saved)
-    Log::error(cat("LocalPurchases: the delivery of transaction ", id, " could not be saved; the ledger keeps it "
-                   "undelivered and the next start delivers it unless a later save took the goods and the mark"));
-  else
-    writeLedger();
+  if (!saved) {
+    // The goods are the player's for this session; the log must not call them stored.
+    Log::error(cat("LocalPurchases: ", productId, " was handed out but its delivery of transaction ", id,
+                   " could not be saved; the ledger keeps it undelivered and the next start delivers it unless a "
+                   "later save took the goods and the mark"));
+    return true;
+  }
+  writeLedger();
   Log::info(cat("LocalPurchases: delivered ", productId, " (transaction ", id, ")"));
   return true;
 }

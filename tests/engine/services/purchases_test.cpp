@@ -313,6 +313,7 @@ TEST_F(Purchases, ADeliveryLeavesItsGoodsAndItsMarkOnTheDiskTogetherOrNeither) {
       EXPECT_EQ(deliveries, 1);
       EXPECT_EQ(store.failedSaves() > 0, c.full) << store.lastSaveError();
       EXPECT_EQ(log.find("could not be saved") != std::string::npos, c.full) << log;
+      EXPECT_EQ(log.find("LocalPurchases: delivered") != std::string::npos, !c.full) << "a delivery not saved is not called delivered";
       // The program is killed here, the outer hold still open: only what is on the disk counts.
       Prefs::install(&prefs);
       store.close();
