@@ -10,6 +10,9 @@ public:
   // The box filled and opened.
   MessageBoxView descriptionView;
   void showDescriptionForItem(const ItemPtr& item);
+  // The item of the tile this viewer sits in (on the tile or below it): a control inside a tile
+  // calls it by name, as scene listeners cannot carry an item.
+  void showDescriptionForTile();
 };
 
 // Plays the sound named prefix + the item data under propertyName + suffix.
@@ -21,6 +24,8 @@ public:
   std::string suffix;
   std::string prefix;
   void playSoundWith(const ItemPtr& item);
+  // The item of the tile this component sits in, as showDescriptionForTile.
+  void playSoundForTile();
   // The sound id for the item.
   std::string soundIdFor(const Item* item) const;
 };

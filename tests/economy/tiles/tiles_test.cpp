@@ -2,6 +2,7 @@
 // catalogs, inventories and a coin commodity.
 #include <filesystem>
 
+#include "economy/companions/ItemDescriptionViewer.h"
 #include "economy/companions/ItemModifierComponent.h"
 #include "economy/companions/ItemSelectionButton.h"
 #include "economy/items/ItemsFixture.h"
@@ -500,6 +501,47 @@ TEST_F(TileTest, ModifierComponentReadsItsChangeFromTheScene) {
                                    "bad", error));
   EXPECT_NE(error.find("SWAP"), std::string::npos) << error;
   EXPECT_NE(error.find("ADD, REMOVE"), std::string::npos) << error;
+}
+
+// The description viewer and the property sound placed inside a tile take the tile's item: the
+// box gets its title, description and help; the sound id its property between prefix and suffix.
+// Outside a tile, or on a tile without an item, nothing opens.
+TEST_F(TileTest, CompanionsInsideATileTakeItsItem) {
+  Catalog* pets = makeCatalog("Pets", catalogOf(R"({"id": "fox", "title": "Fox", "description": "Quick.",
+      "help": "Tap to wear.", "sound": "Yip"}, {"id": "owl", "title": "Owl"})"));
+  GameObject* g = GameObject::create("Tile");
+  auto* tile = g->addComponent<InventoryItemListing>();
+  GameObject* info = GameObject::create("Info", g);
+  auto* viewer = info->addComponent<ItemDescriptionViewer>();
+  viewer->descriptionView.title = "${title}";
+  viewer->descriptionView.content = "${description} ${help}";
+  auto* lone = GameObject::create("Lone")->addComponent<ItemDescriptionViewer>();
+  lone->descriptionView.title = "${title}";
+
+  viewer->showDescriptionForTile();
+  EXPECT_FALSE(box->isOpen()) << "no item yet";
+  lone->showDescriptionForTile();
+  EXPECT_FALSE(box->isOpen()) << "no tile";
+
+  tile->item = pets->getItemWithId("fox");
+  viewer->showDescriptionForTile();
+  EXPECT_TRUE(box->isOpen());
+  EXPECT_EQ(viewer->descriptionView.getFinalTitle(), "Fox");
+  EXPECT_EQ(viewer->descriptionView.getFinalContent(), "Quick. Tap to wear.");
+
+  auto* sound = g->addComponent<ItemPropertySoundFX>();
+  sound->propertyName = "sound";
+  const struct {
+    const char* prefix;
+    const char* suffix;
+    const char* id;
+    const char* expected;
+  } cases[] = {{"", "", "fox", "Yip"}, {"Pet", "_loud", "fox", "PetYip_loud"}, {"Pet", "_loud", "owl", "Pet_loud"}};
+  for (const auto& c : cases) {
+    sound->prefix = c.prefix;
+    sound->suffix = c.suffix;
+    EXPECT_EQ(sound->soundIdFor(pets->getItemWithId(c.id).get()), c.expected) << c.id;
+  }
 }
 
 }  // namespace itemstest
