@@ -4,10 +4,10 @@
 // pending notification at launch and whenever the app comes back, and when the app goes to the
 // background (or quits while in front) schedules the batch through the engine's local
 // notification service. The batch holds the timers' completion contents, then whatever the
-// providers added by their owners schedule (the sale campaigns; energy, come-back reminders and
-// timed gates join when they register): this layer may not call those owners, so they hand it
-// their callbacks. The permission question goes to the device's own prompt until the message
-// boxes exist.
+// providers added by their owners schedule, in the order they registered (the energy, then the
+// sale campaigns; come-back reminders and timed gates join when they register): this layer may
+// not call those owners, so they hand it their callbacks. The permission question goes to the
+// device's own prompt until the message boxes exist.
 #include <functional>
 #include <string>
 #include <utility>

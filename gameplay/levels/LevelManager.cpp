@@ -34,6 +34,7 @@ TW_REGISTER(LevelManager) {
   r.field("firstLevelLoadStartedEvent", &LevelManager::firstLevelLoadStartedEvent);
   r.field("levelLoadedEvent", &LevelManager::levelLoadedEvent);
   r.field("firstLevelLoadedEvent", &LevelManager::firstLevelLoadedEvent);
+  r.field("levelStarsChangedEvent", &LevelManager::levelStarsChangedEvent);
   r.field("dynamicLevelGenerator", &LevelManager::dynamicLevelGenerator);
   r.field("unlockableCatalogs", &LevelManager::unlockableCatalogs);
   r.field("itemUnlockMessage", &LevelManager::itemUnlockMessage);

@@ -34,6 +34,13 @@ Timers* Energy::timers() const {
 
 void Energy::start() {
   Currency::start();
+  // The delivery asks us for the energy-full notice each time the app leaves the foreground.
+  if (NotificationDelivery::hasInstance()) {
+    Ref<Energy> self(this);
+    _notificationProvider = NotificationDelivery::i()->addExternalDeliveryProvider([self] {
+      if (Energy* e = self.get()) e->installExternalNotifications();
+    });
+  }
   if (dynamicMaxAmount.hasValue()) {
     maxAmount = dynamicMaxAmount._value();
     amountChanged();
@@ -57,6 +64,12 @@ void Energy::start() {
     }
   }
   updateDisplays();
+}
+
+void Energy::onDestroy() {
+  if (_notificationProvider && NotificationDelivery::hasInstance())
+    NotificationDelivery::i()->removeExternalDeliveryProvider(_notificationProvider);
+  _notificationProvider = 0;
 }
 
 bool Energy::canBeDec(float a, bool triggerDialogs, Action callAfterPurchase) {

@@ -42,6 +42,7 @@ public:
   bool debugTimers = false;
 
   void start() override;
+  void onDestroy() override;
 
   // Free while infinite lives run; otherwise the commodity's test.
   bool canBeDec(float amount, bool triggerDialogs, Action callAfterPurchase = {}) override;
@@ -73,4 +74,6 @@ public:
 
 private:
   Timers* timers() const;
+
+  int _notificationProvider = 0;  // our place in the notification delivery's batch
 };

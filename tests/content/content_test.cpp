@@ -311,8 +311,8 @@ TEST_F(ContentWorld, TheCommoditiesBundleHoldsAndStoresTheCommodities) {
   Commodities* bundle = Commodities::i();
   EXPECT_EQ(bundle->gameObject(), findObject("Commodities"));
   EXPECT_EQ(bundle->storageName, "Commodities");
-  ASSERT_EQ(bundle->typeAmount(), 2);
-  for (const char* id : {"Coins", "Energy"}) {
+  ASSERT_EQ(bundle->typeAmount(), 3);
+  for (const char* id : {"Coins", "Energy", "XP"}) {
     SCOPED_TRACE(id);
     Commodity* c = (*bundle)[id];
     ASSERT_TRUE(c);

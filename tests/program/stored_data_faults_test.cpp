@@ -188,6 +188,9 @@ TEST(StoredDataFaults, ADamagedRecordIsKeptAsideLoggedAndStartsFromItsFirstRunSt
          EXPECT_EQ(integrityOf(data + "/prefs.db"), "ok");
          std::string damaged = part;
          damaged[colon - at] ^= 0x08;
+         // What is kept is every stored part, the later ones as they are.
+         for (int i = 1; !rawPart(data, cat("Commodities_PART", i)).empty(); ++i)
+           damaged += rawPart(data, cat("Commodities_PART", i));
          return damaged;
        },
        [&](const Progress& after) {
