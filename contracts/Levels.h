@@ -1,6 +1,7 @@
 #pragma once
 // The loaded level and the levels' progress, as the layers below the gameplay see them.
 #include <optional>
+#include <string_view>
 
 namespace engine {
 class Camera;
@@ -20,6 +21,8 @@ public:
   virtual const JSONParamizerStatic* activeLevelData() const = 0;
   // The stars of every level summed; none without a level manager.
   virtual std::optional<int> totalStars() const = 0;
+  // Whether the level whose item has this id is passed; false when no level has it.
+  virtual bool itemLevelPassed(std::string_view itemId) const = 0;
 };
 
 }  // namespace contracts

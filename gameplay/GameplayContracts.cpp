@@ -78,6 +78,12 @@ std::optional<int> LevelsContract::totalStars() const {
   return l ? std::optional<int>(l->GetTotalStars()) : std::nullopt;
 }
 
+bool LevelsContract::itemLevelPassed(std::string_view itemId) const {
+  LevelManager* l = levels();
+  Level* level = l ? l->GetLevelForId(std::string(itemId)) : nullptr;
+  return level && level->HasCompleted();
+}
+
 void DebugActionsContract::passAllLevels(bool onlyDefaultGroup) {
   if (LevelManager* l = levels()) {
     l->SetAllLevelsPassed(onlyDefaultGroup);

@@ -25,6 +25,7 @@ public:
   engine::Transform* goalLine() const override;
   const JSONParamizerStatic* activeLevelData() const override;
   std::optional<int> totalStars() const override;
+  bool itemLevelPassed(std::string_view itemId) const override;
 };
 
 class PlayStatisticsContract : public contracts::PlayStatistics {

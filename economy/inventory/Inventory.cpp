@@ -241,7 +241,9 @@ ItemPtr Inventory::resolveActiveItem() {
   return nullptr;
 }
 
-ItemPtr Inventory::_activeItem() {
+ItemPtr Inventory::_activeItem() { return resolveMissingActiveItem(); }
+
+ItemPtr Inventory::resolveMissingActiveItem() {
   if (!_active) {
     _active = resolveActiveItem();
     _prototypeCache = JSONNode();

@@ -65,6 +65,8 @@ public:
   ItemPtr getDefaultItem() const;
   // The active item, resolved (stored id, defaults, first default from the catalog) when unset.
   ItemPtr _activeItem();
+  // Resolves the active item when none is set (not stored, not announced); the active item.
+  ItemPtr resolveMissingActiveItem();
   // Sets, stores and announces the active item.
   void setActiveItem(ItemPtr item);
   // Sets and stores it without the event.

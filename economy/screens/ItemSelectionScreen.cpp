@@ -1,17 +1,19 @@
 #include "economy/screens/ItemSelectionScreen.h"
 
 #include "economy/items/ItemModifier.h"
+#include "economy/store/cash/CashStorefront.h"
 #include "engine/reflect/Registry.h"
 
 using namespace engine;
 
 TW_REGISTER(ItemSelectionScreen) {
+  r.field("quickCashStorefront", &ItemSelectionScreen::quickCashStorefront);
   r.field("itemSelectedEvent", &ItemSelectionScreen::itemSelectedEvent);
   r.method("activateLastSelectedItem", &ItemSelectionScreen::activateLastSelectedItem);
 }
 
 void ItemSelectionScreen::onEnable() {
-  if (Inventory* inv = inventory.get()) lastSelectedItem = inv->_activeItem();
+  if (Inventory* inv = inventory.get()) lastSelectedItem = inv->resolveMissingActiveItem();
   InventoryScreen::onEnable();
 }
 
@@ -20,6 +22,7 @@ void ItemSelectionScreen::forEachInventoryItemListing(InventoryItemListing* tile
   Mode mode = owned ? Mode::SELECT : Mode::GET;
   if (auto* modifier = dynamic_cast<ItemModifier*>(item.get()); modifier && !modifier->hasTargetItem()) mode = Mode::PREVIEW;
   tile->setMode(mode);
+  tile->quickCashStorefront = quickCashStorefront;
   tile->itemSelectedEvent.removeAllListeners();
   Ref<ItemSelectionScreen> self(this);
   tile->itemSelectedEvent.addPermanentListener([self](ItemPtr chosen) {

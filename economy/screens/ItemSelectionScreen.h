@@ -3,10 +3,14 @@
 // are to get, modifiers without a target are previews.
 #include "economy/screens/InventoryScreen.h"
 
+class QuickCashStorefront;
+
 class ItemSelectionScreen : public InventoryScreen {
   TW_CLASS(ItemSelectionScreen, InventoryScreen)
 public:
   using ItemSelectedEvent = engine::Event<ItemPtr>;
+  // Given to every tile: where its items are sold for real money.
+  engine::Ref<QuickCashStorefront> quickCashStorefront;
   // Fired with the chosen item (scene listeners get no argument: they read lastSelectedItem,
   // or call activateLastSelectedItem).
   ItemSelectedEvent itemSelectedEvent;

@@ -1,7 +1,6 @@
 #include "economy/store/CommodityStoreProduct.h"
 
 #include "economy/cashier/Cashier.h"
-#include "economy/store/Storefront.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -62,7 +61,5 @@ bool CommodityStoreProduct::purchase() {
     cancelInvoke("updateInfo");
     invokeRepeating("updateInfo", 1, 1);
   }
-  if (bought)
-    if (Storefront* s = storefront.get()) s->purchaseCompleted();
   return bought;
 }

@@ -6,8 +6,6 @@
 #include "economy/displays/CommodityValueDisplay.h"
 #include "economy/tiles/ItemListing.h"
 
-class Storefront;
-
 class CommodityStoreProduct : public ItemListing {
   TW_CLASS(CommodityStoreProduct, ItemListing)
 public:
@@ -23,8 +21,6 @@ public:
   // Show the price and the amount (hidden for a refill or a higher maximum).
   engine::Ref<CurrencyValueDisplay> valueDisplay;
   engine::Ref<CommodityValueDisplay> amountDisplay;
-  // The store the tile was made by (runtime); told of each purchase.
-  engine::Ref<Storefront> storefront;
 
   void start() override;
   void onDisable() override;

@@ -1,7 +1,6 @@
 #include "economy/store/MultiValueStoreProduct.h"
 
 #include "economy/cashier/Cashier.h"
-#include "economy/store/Storefront.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
@@ -30,8 +29,5 @@ bool MultiValueStoreProduct::purchase() {
     Log::error(cat("MultiValueStoreProduct: no Cashier in the scene; ", _title(), " cannot be bought"));
     return false;
   }
-  bool bought = cashier->tryToPurchase(items, price, _title(), iconSprite());
-  if (bought)
-    if (Storefront* s = storefront.get()) s->purchaseCompleted();
-  return bought;
+  return cashier->tryToPurchase(items, price, _title(), iconSprite());
 }

@@ -6,8 +6,6 @@
 #include "economy/displays/MultiValueDisplay.h"
 #include "economy/tiles/ItemListing.h"
 
-class Storefront;
-
 class MultiValueStoreProduct : public ItemListing {
   TW_CLASS(MultiValueStoreProduct, ItemListing)
 public:
@@ -15,8 +13,6 @@ public:
   MultiValue items;
   engine::Ref<MultiValueDisplay> multiValueDisplay;
   engine::Ref<CurrencyValueDisplay> priceDisplay;
-  // The store the tile was made by (runtime); told of each purchase.
-  engine::Ref<Storefront> storefront;
 
   void start() override;
   // Bound to the buy button; true when bought.

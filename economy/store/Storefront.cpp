@@ -1,8 +1,6 @@
 #include "economy/store/Storefront.h"
 
-#include "economy/store/CommodityStoreProduct.h"
 #include "economy/store/ItemStoreProduct.h"
-#include "economy/store/MultiValueStoreProduct.h"
 #include "economy/store/SendMessageToStorefront.h"
 #include "economy/store/cash/CashProduct.h"
 #include "economy/values/CommodityValueHolders.h"
@@ -173,8 +171,6 @@ void Storefront::setupTile(GameObject* tile, int index) {
     item->upsellEvent = upsellEvent;
     CommodityValueHolders::holderCreated(item);
   }
-  if (auto* commodity = tile->getComponent<CommodityStoreProduct>()) commodity->storefront = self;
-  if (auto* multi = tile->getComponent<MultiValueStoreProduct>()) multi->storefront = self;
   for (SendMessageToStorefront* sender : tile->getComponentsInChildren<SendMessageToStorefront>(true))
     sender->storefront = self;
   if (auto* cash = tile->getComponent<CashProduct>()) cash->getForFreeEvent = getForFreeEvent;
@@ -209,5 +205,4 @@ void Storefront::userSelectedItem(ItemPtr item) {
 void Storefront::userPurchasedItem(ItemPtr item) {
   rebuild();
   itemPurchasedEvent.invoke(item);
-  purchaseCompleted();
 }

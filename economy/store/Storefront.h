@@ -83,8 +83,9 @@ public:
   Unit getUnit() override { return itemUnit; }
   // After every rebuild; nothing here.
   virtual void afterRebuild() {}
-  // Raises the purchase notification once: a purchase in this store completed (the pending
-  // retries of a not-enough flow run on it).
+  // Raises the purchase notification once: a real-money purchase of this store's cash tiles was
+  // delivered (the pending retries of a not-enough flow run on it). A purchase paid with an
+  // in-game currency raises nothing: it brings none of the currency a retry waits for.
   void purchaseCompleted();
   engine::GameObject* getCustomMessageTargetObject() const;
 

@@ -1,11 +1,18 @@
 #include "economy/tiles/InventoryItemListing.h"
 
+#include <cmath>
+
+#include "contracts/Installed.h"
+#include "contracts/Levels.h"
+#include "economy/cashier/Cashier.h"
 #include "economy/containers/CommodityValueContainerItem.h"
 #include "economy/containers/ItemContainerItem.h"
 #include "economy/containers/MultiValueContainerItem.h"
 #include "economy/items/ItemModifier.h"
 #include "economy/items/LeveledValueItem.h"
 #include "economy/screens/InventoryScreen.h"
+#include "economy/store/cash/CashItemProduct.h"
+#include "economy/store/cash/CashStorefront.h"
 #include "economy/tiles/ItemStateObjectModifier.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -37,12 +44,15 @@ TW_REGISTER(InventoryItemListing) {
   r.field("getWithCashButton", &InventoryItemListing::getWithCashButton);
   r.field("cannotBePurchasedInfo", &InventoryItemListing::cannotBePurchasedInfo);
   r.field("previewInfo", &InventoryItemListing::previewInfo);
+  r.field("getWithCashPriceDisplay", &InventoryItemListing::getWithCashPriceDisplay);
   r.field("getWithCashPriceProductIdTemplate", &InventoryItemListing::getWithCashPriceProductIdTemplate);
   r.field("pointer", &InventoryItemListing::pointer);
   r.field("selectedMark", &InventoryItemListing::selectedMark);
   r.field("recolorPointer", &InventoryItemListing::recolorPointer);
+  r.field("levelBasedRecolor", &InventoryItemListing::levelBasedRecolor);
   r.field("getPointerColor", &InventoryItemListing::getPointerColor);
   r.field("selectPointerColor", &InventoryItemListing::selectPointerColor);
+  r.field("passedPointerColor", &InventoryItemListing::passedPointerColor);
   r.field("switchPointer", &InventoryItemListing::switchPointer);
   r.field("getPointerSprite", &InventoryItemListing::getPointerSprite);
   r.field("selectPointerSprite", &InventoryItemListing::selectPointerSprite);
@@ -127,6 +137,10 @@ void InventoryItemListing::OnPoolDeSpawn() {
   _pointerHandedOver = false;
 }
 
+void InventoryItemListing::_quickCashStorefront(QuickCashStorefront* to) {
+  quickCashStorefront = Ref<QuickCashStorefront>(to);
+}
+
 void InventoryItemListing::setItem(ItemPtr to) {
   item = std::move(to);
   bindViewers();
@@ -177,7 +191,13 @@ void InventoryItemListing::drawPointer(bool selectLook) {
   GameObject* p = pointer.get();
   if (!p) return;
   Image* image = p->getComponentInChildren<Image>(true);
-  if (recolorPointer && image) image->setColor(selectLook ? selectPointerColor : getPointerColor);
+  if (recolorPointer && image) {
+    Color color = selectLook ? selectPointerColor : getPointerColor;
+    contracts::Levels* levels = contracts::get<contracts::Levels>();
+    if (selectLook && levelBasedRecolor && item && levels && levels->itemLevelPassed(item->_idOrEmpty()))
+      color = passedPointerColor;
+    image->setColor(color);
+  }
   if (switchPointer && image) image->sprite = selectLook ? selectPointerSprite : getPointerSprite;
 }
 
@@ -242,8 +262,7 @@ void InventoryItemListing::updateInfo() {
         getButton->setActive(buyable);
         setActive(cannotBePurchasedInfo, !buyable);
       }
-      // Real money needs the cash storefront; without one the button stays hidden.
-      setActive(getWithCashButton, false);
+      setActive(getWithCashButton, showGetWithCash());
       if (GameObject* p = pointer.get()) {
         p->setActive(!showOnlyInventoryPointers);
         drawPointer(false);
@@ -275,12 +294,23 @@ void InventoryItemListing::updateInfo() {
   }
 }
 
+bool InventoryItemListing::showGetWithCash() {
+  QuickCashStorefront* store = quickCashStorefront.get();
+  if (!store || !item || !VersionMask::isItemActive(*item)) return false;
+  StaticCommodityValueDisplay* display = getWithCashPriceDisplay.get();
+  if (!display) return true;
+  CashItemProduct* product = store->getCashProductAs<CashItemProduct>(getCashProductId());
+  if (!product) return false;
+  display->setTo(&product->cashPrice);
+  return true;
+}
+
 bool InventoryItemListing::isSelected() {
   if (!item) return false;
   if (auto* modifier = dynamic_cast<ItemModifier*>(item.get())) return modifier->isAppliedToTargetItem();
   Inventory* inv = targetInventory.get();
   if (!inv) return false;
-  ItemPtr active = inv->_activeItem();
+  ItemPtr active = inv->resolveMissingActiveItem();
   return active && active == item;
 }
 
@@ -299,6 +329,7 @@ void InventoryItemListing::showAndCopyFrom(InventoryItemListing* other) {
   mode = other->mode;
   itemSelectedEvent = other->itemSelectedEvent;
   reparentPointerTo = other->reparentPointerTo;
+  quickCashStorefront = other->quickCashStorefront;
   getMissingItemEvent = other->getMissingItemEvent;
   item = other->item;
   bindViewers();
@@ -318,8 +349,8 @@ bool InventoryItemListing::purchase() {
   if (!item) return false;
   Log::info(cat("InventoryItemListing: Customer wants to purchase ", _title(), " with ", priceText(false)));
   Inventory* inv = targetInventory.get();
-  Commodity* coins = price._commodity();
-  if (!inv || !coins || price.amount < 0) {
+  // A price read from an item record may be anything: only a finite amount of 0 or more buys.
+  if (!inv || !price._commodity() || !std::isfinite(price.amount) || price.amount < 0) {
     Log::warning(cat("InventoryItemListing: ", item->_idOrEmpty(), " cannot be bought here"));
     return false;
   }
@@ -327,23 +358,25 @@ bool InventoryItemListing::purchase() {
     Log::info(cat("InventoryItemListing: ", item->_idOrEmpty(), " unlocks at level ", item->_availableFromLevel()));
     return false;
   }
-  ItemPtr prototype = item->_isPrototype() ? item : (sourceCatalog ? sourceCatalog->getItemWithId(item->_idOrEmpty()) : nullptr);
+  Cashier* cashier = Cashier::i();
+  if (!cashier) {
+    Log::error(cat("InventoryItemListing: no Cashier in the scene; ", item->_idOrEmpty(), " cannot be bought"));
+    return false;
+  }
+  // The Cashier adds a copy of the catalog item: a tile showing an owned copy buys its prototype.
+  ItemPtr prototype =
+      item->_isPrototype() ? item : (sourceCatalog ? sourceCatalog->getItemWithId(item->_idOrEmpty()) : nullptr);
   if (!prototype && inv->_referenceCatalog()) prototype = inv->_referenceCatalog()->getItemWithId(item->_idOrEmpty());
-  // Checked before paying, so a refused addition never takes the coins.
-  if (!prototype || !inv->couldBeAdded(prototype.get())) {
-    Log::info(cat("InventoryItemListing: ", item->_idOrEmpty(), " cannot be added to ", inv->name()));
+  if (!prototype) {
+    Log::warning(cat("InventoryItemListing: ", item->_idOrEmpty(), " is in no catalog of ", inv->name()));
     return false;
   }
-  if (price.amount > 0 && !price.decFromTarget(true)) return false;
-  ItemPtr owned = inv->add(prototype);
-  if (!owned) {
-    // Cannot happen after couldBeAdded, but the coins go back if it does.
-    if (price.amount > 0) coins->add(price.amount, false, false);
-    return false;
+  if (!cashier->tryToPurchase(prototype, price, inv)) return false;
+  if (ItemPtr owned = inv->getItemWithId(item->_idOrEmpty())) {
+    item = owned;
+    mode = Mode::SELECT;
+    bindViewers();
   }
-  item = owned;
-  mode = Mode::SELECT;
-  bindViewers();
   if (purchaseSelects) {
     if (dynamic_cast<ItemModifier*>(item.get())) applyModifier();
     else select();
@@ -352,8 +385,18 @@ bool InventoryItemListing::purchase() {
   return true;
 }
 
-void InventoryItemListing::purchaseWithCash() {
-  Log::info(cat("InventoryItemListing: no cash storefront for ", getCashProductId()));
+bool InventoryItemListing::purchaseWithCash() {
+  if (!item) return false;
+  QuickCashStorefront* store = quickCashStorefront.get();
+  const std::string productId = getCashProductId();
+  CashItemProduct* product = store ? store->getCashProductAs<CashItemProduct>(productId) : nullptr;
+  if (!product) {
+    Log::warning(cat("InventoryItemListing: ", item->_idOrEmpty(), " has no real-money product ", productId));
+    return false;
+  }
+  // The purchase goes straight to the platform's sheet; the quick store's tile delivers the item.
+  product->buy();
+  return true;
 }
 
 std::string InventoryItemListing::getCashProductId() const {

@@ -1,13 +1,14 @@
 #pragma once
 // The tile of one item in inventory and selection screens: drawn in one of four modes (owned
 // in its inventory, selectable, to be got, preview) and carrying the tile actions (select, buy,
-// sell, open, tune, apply a modifier, describe). A GET tile turns into SELECT by itself once
-// its item is owned.
+// get for real money, sell, open, tune, apply a modifier, describe). A GET tile turns into
+// SELECT by itself once its item is owned.
 #include <memory>
 #include <string>
 
 #include "economy/CommodityValue.h"
 #include "economy/displays/CommodityValueDisplay.h"
+#include "economy/displays/StaticCommodityValueDisplay.h"
 #include "economy/inventory/Catalog.h"
 #include "economy/inventory/Inventory.h"
 #include "economy/tiles/ItemListing.h"
@@ -16,6 +17,8 @@
 #include "framework/core/ObjectPoolListener.h"
 #include "ui/MessageBox.h"
 #include "ui/MessageBoxView.h"
+
+class QuickCashStorefront;
 
 class InventoryItemListing : public ItemListing, public ObjectPoolListener {
   TW_CLASS(InventoryItemListing, ItemListing)
@@ -43,12 +46,18 @@ public:
   // Controls, each optional.
   engine::Ref<engine::GameObject> tuneButton, openButton, sellButton, selectButton, getButton, getWithCashButton,
       cannotBePurchasedInfo, previewInfo;
+  // The real-money price on getWithCashButton; set, the button shows only for items the quick
+  // cash store sells.
+  engine::Ref<StaticCommodityValueDisplay> getWithCashPriceDisplay;
 
   // The pointer beside the tile, and the mark of the selected tile.
   engine::Ref<engine::GameObject> pointer, selectedMark;
   bool recolorPointer = false;
+  // A SELECT pointer takes passedPointerColor when the item's level is passed.
+  bool levelBasedRecolor = false;
   engine::Color getPointerColor = engine::Color::white();
   engine::Color selectPointerColor = engine::Color::white();
+  engine::Color passedPointerColor = engine::Color::white();
   std::shared_ptr<engine::Sprite> getPointerSprite, selectPointerSprite;
   bool switchPointer = false;
   bool showOnlyInventoryPointers = false;
@@ -77,6 +86,8 @@ public:
 
   // Runtime.
   ItemPtr item;
+  // Sells the items that can also be had for real money (given by the screen).
+  engine::Ref<QuickCashStorefront> quickCashStorefront;
   Mode mode = Mode::GET;
   ItemSelectedEvent itemSelectedEvent;
 
@@ -87,6 +98,8 @@ public:
   const ItemPtr& _item() const { return item; }
   Inventory* _targetInventory() const { return targetInventory.get(); }
   ItemSelectedEvent& _itemSelectedEvent() { return itemSelectedEvent; }
+  QuickCashStorefront* _quickCashStorefront() const { return quickCashStorefront.get(); }
+  void _quickCashStorefront(QuickCashStorefront* to);
 
   // Sets the item and redraws.
   void setItem(ItemPtr to);
@@ -103,11 +116,13 @@ public:
 
   // Fires itemSelectedEvent with the item.
   void select();
-  // Pays the price and adds the item to targetInventory; on success the tile shows the owned
-  // copy (SELECT) and, with purchaseSelects, selects it. False when nothing was bought.
+  // Buys the item for the price through the Cashier (its confirmation box); on success the tile
+  // shows the owned copy (SELECT) and, with purchaseSelects, selects it. False when nothing
+  // was bought.
   bool purchase();
-  // Real-money purchases need the cash storefront, which this game does not have: logged.
-  void purchaseWithCash();
+  // Opens the quick cash store on the item's real-money product, where the player buys it; the
+  // completed purchase hands the item out. False (logged) when the store does not sell it.
+  bool purchaseWithCash();
   // Asks for a missing item ("GetMissingItem", then getMissingItemEvent or upsellEvent).
   void get();
   // Gives the item without paying when it is not owned yet.
@@ -139,6 +154,8 @@ public:
 
 private:
   void handOverPointer();
+  // Whether a GET tile offers its item for real money (and shows the price).
+  bool showGetWithCash();
   void tryTurnToSelect();
   void drawPointer(bool selectLook);
   void showPrice(bool visible);

@@ -126,16 +126,17 @@ TEST_F(EconomyViews, TheCoinCounterOpensTheWalletOfEveryCommodity) {
 
   GameObject* rows = findObject(kWallet + "/Rows");
   ASSERT_TRUE(rows);
-  ASSERT_EQ(rows->childCount(), 2u) << "coins and energy";
+  ASSERT_EQ(rows->childCount(), 3u) << "coins, energy and XP";
   auto* energy = component<Commodity>("Commodities/Energy");
-  ASSERT_TRUE(energy);
+  auto* xp = component<Commodity>("Commodities/XP");
+  ASSERT_TRUE(energy && xp);
   const std::string energyText = std::to_string(int(energy->_amount())) + " energy";
   const struct {
     Commodity* commodity;
     std::string amount;
-  } expected[] = {{coins(), "100 coins"}, {energy, energyText}};
+  } expected[] = {{coins(), "100 coins"}, {energy, energyText}, {xp, "0 XP"}};
   std::vector<Box> taken = {box(kWallet + "/Heading"), box(kWallet + "/Back")};
-  for (size_t i = 0; i < 2; ++i) {
+  for (size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(expected[i].amount);
     GameObject* row = rows->child(i);
     ASSERT_TRUE(row->activeInHierarchy());
@@ -173,6 +174,11 @@ TEST_F(EconomyViews, TheWardrobeButtonSaysWhenAnOutfitCanBeBought) {
   ASSERT_TRUE(openBy(kMenu + "/WardrobeButton", kWardrobe));
   tap(kSections + "/Pogo/Grid/pogo_gold/Get");
   ASSERT_EQ(coins()->_amount(), 20);
+  // The cashier's confirmation first, then the wardrobe: the back key closes each.
+  for (int i = 0; i < 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
+  ASSERT_TRUE(MessageBox::i()->isOpen()) << "the purchase is confirmed";
+  press(KeyCode::Escape);
+  for (int i = 0; i < 60 && MessageBox::i()->isOpen(); ++i) frames(1);
   press(KeyCode::Escape);
   ASSERT_TRUE(untilActive(kMenu.c_str(), 1));
   EXPECT_FALSE(shown(kBadge)) << "20 coins buy no outfit";

@@ -1,6 +1,7 @@
 // The program as a class: sessions one after the other in one process (as the level benchmark
 // runs them) play the same recorded win to the same report, and a bad start says why.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,8 +16,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Named after the process too: test programs of other build folders may run at the same time.
 fs::path freshFolder(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("tw_program_" + name);
+  fs::path dir = fs::temp_directory_path() / ("tw_program_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   return dir;
 }

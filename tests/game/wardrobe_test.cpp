@@ -1,6 +1,7 @@
 // The wardrobe in the running program: opened from the menu's button, an outfit bought with
-// coins and another chosen on its tiles, the menu's pet and the next run's pet dressed at once,
-// and the choice still there after a restart on the same data folder.
+// coins (the Cashier confirms it) and another chosen on its tiles, the menu's pet and the next
+// run's pet dressed at once, the choice still there after a restart on the same data folder, and
+// an outfit bought for real money from its tile.
 #include <gtest/gtest.h>
 
 #include "economy/Commodity.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/services/Services.h"
 #include "framework/core/SpriteTools.h"
 #include "physics/character/CharacterManager.h"
 #include "support/ProgramSession.h"
@@ -26,19 +28,22 @@ const char* const kMenu = "UI/SafeArea/MainMenu";
 const char* const kWardrobe = "UI/SafeArea/WardrobeScreen";
 const char* const kPogos = "UI/SafeArea/WardrobeScreen/Panel/Scroll/Viewport/Content/Pogo/Grid";
 const char* const kTops = "UI/SafeArea/WardrobeScreen/Panel/Scroll/Viewport/Content/Top/Grid";
+const std::string kQuick = "UI/SafeArea/QuickCashStore";
 
 class WardrobeSession : public ProgramSession {
 protected:
-  void start() {
+  // `purchaseTest`: the purchase backend's test mode file, written into the data folder first.
+  void start(const char* purchaseTest = nullptr) {
     Options options = sessionOptions();
     options.frames = 100000;
+    if (purchaseTest) answerPurchasesWith(purchaseTest);
     startProgram(options);
   }
   // Starts the program and opens the wardrobe from the menu, after the menu's entrance and the
   // first start's sale announcement, and waits for the wardrobe's own entrance (its parts slide
   // in for at most 0.4 s).
-  bool openWardrobe() {
-    start();
+  bool openWardrobe(const char* purchaseTest = nullptr) {
+    start(purchaseTest);
     if (!untilActive(kMenu, 15) || !closeSaleAnnouncement()) return false;
     frames(30);
     tap(std::string(kMenu) + "/WardrobeButton");
@@ -54,6 +59,18 @@ protected:
   static float coins() {
     auto* c = component<Commodity>("Commodities/Coins");
     return c ? c->_amount() : -1;
+  }
+  // The confirmation box open with that title, closed again with the back key.
+  bool confirmedAndClosed(const std::string& title) {
+    for (int i = 0; i < 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
+    if (!MessageBox::i()->isOpen() || MessageBox::i()->title->text() != title) return false;
+    press(KeyCode::Escape);
+    for (int i = 0; i < 60 && MessageBox::i()->isOpen(); ++i) frames(1);
+    return !MessageBox::i()->isOpen();
+  }
+  static bool holds(const char* inventory, const char* id) {
+    auto* inv = component<Inventory>(inventory);
+    return inv && inv->hasItemWithId(id);
   }
   static std::string activePogo() {
     auto* inv = component<Inventory>("Items/PogoInventory");
@@ -76,11 +93,20 @@ TEST_F(WardrobeSession, BuyAndChooseOutfitsDressThePetAndAreKept) {
   EXPECT_FALSE(active(kMenu));
   frames(30);  // the wardrobe's entrance
 
-  // Buy the gold pogo: 80 of the 100 coins; it becomes the worn one at once.
+  // Buy the gold pogo: 80 of the 100 coins; it becomes the worn one at once, and the Cashier
+  // confirms it at the tile's price.
   const std::string gold = std::string(kPogos) + "/pogo_gold";
   ASSERT_TRUE(active((gold + "/Get").c_str())) << "a pogo not owned yet shows its price button";
+  const std::string tilePrice = text(gold + "/Get/Price/Amount");
+  EXPECT_EQ(tilePrice, "80");
+  EXPECT_FALSE(active((gold + "/GetWithCash").c_str())) << "the gold pogo is not sold for real money";
   tap(gold + "/Get");
   EXPECT_EQ(coins(), 20);
+  frames(30);
+  ASSERT_TRUE(MessageBox::i()->isOpen()) << "the Cashier's confirmation";
+  EXPECT_EQ(MessageBox::i()->title->text(), "Gold pogo");
+  EXPECT_EQ(MessageBox::i()->content->text(), "Yours, for " + tilePrice + " coins.");
+  ASSERT_TRUE(confirmedAndClosed("Gold pogo"));
   EXPECT_EQ(activePogo(), "pogo_gold");
   EXPECT_EQ(imageSprite(std::string(kWardrobe) + "/Preview/Stick"), sprite("sprites/pogo_stick_gold"));
   EXPECT_EQ(imageSprite(menuStick), sprite("sprites/pogo_stick_gold"));
@@ -181,6 +207,7 @@ TEST_F(WardrobeSession, TheWardrobeTellsWhatTheNextOutfitNeeds) {
   // Left: the red cap (150), the pink and lime glows (200), the crown (600), the candy pogo (350).
   EXPECT_EQ(text->text(), "130 coins more for the next outfit");
   EXPECT_EQ(text->color(), *Color::fromHex("#F2A541FF"));
+  ASSERT_TRUE(confirmedAndClosed("Gold pogo"));
 
   // Choosing an outfit already owned changes nothing in what is missing.
   tap(std::string(kPogos) + "/pogo_classic/Select");
@@ -193,6 +220,41 @@ TEST_F(WardrobeSession, TheWardrobeTellsWhatTheNextOutfitNeeds) {
   tap(std::string(kMenu) + "/WardrobeButton");
   ASSERT_TRUE(untilActive(kWardrobe, 1));
   EXPECT_EQ(text->text(), "Enough coins for a new outfit");
+}
+
+// The leaf can also be had for real money: its tile shows the product's price beside the coin
+// price, and that button opens the quick cash store on the product (the back key leaves it for
+// the wardrobe). Bought there, the purchase backend's test mode pays, the leaf is handed out
+// with the Cashier's confirmation, the store closes, no coins are paid, and the leaf is kept.
+TEST_F(WardrobeSession, AnOutfitForRealMoneyIsBoughtFromItsTile) {
+  ASSERT_TRUE(openWardrobe(R"({"answer": "success"})"));
+  ASSERT_NE(Services::purchases(), nullptr);
+  const std::string leaf = std::string(kTops) + "/top_leaf";
+  ASSERT_TRUE(active((leaf + "/GetWithCash").c_str())) << "the leaf is sold for real money";
+  EXPECT_EQ(text(leaf + "/GetWithCash/Price/Amount"), "0,99 €");
+  EXPECT_TRUE(active((leaf + "/Get").c_str())) << "and for coins";
+  for (const char* other : {"/top_cap", "/top_crown"})
+    EXPECT_FALSE(active((std::string(kTops) + other + "/GetWithCash").c_str())) << other;
+
+  // The tile's real-money button starts the purchase of its product at once; the test mode
+  // answers for the player, and the quick store's tile delivers the leaf.
+  tap(leaf + "/GetWithCash");
+  for (int i = 0; i < 60 && !holds("Items/TopInventory", "top_leaf"); ++i) frames(1);
+  EXPECT_TRUE(holds("Items/TopInventory", "top_leaf"));
+  EXPECT_FALSE(active(kQuick.c_str())) << "no store in between";
+  EXPECT_EQ(coins(), 100) << "no coins paid";
+  for (int i = 0; i < 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
+  EXPECT_EQ(MessageBox::i()->content->text(), "Yours, for 0,99 €.");
+  ASSERT_TRUE(confirmedAndClosed("Leaf"));
+  EXPECT_TRUE(active(kWardrobe));
+  EXPECT_TRUE(active((leaf + "/Select").c_str())) << "the tile shows the owned leaf";
+  EXPECT_FALSE(active((leaf + "/Get").c_str()));
+  EXPECT_FALSE(active((leaf + "/GetWithCash").c_str()));
+
+  frames(30);
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  EXPECT_TRUE(holds("Items/TopInventory", "top_leaf")) << "kept after a restart";
 }
 
 }  // namespace

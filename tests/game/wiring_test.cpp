@@ -70,6 +70,12 @@ TEST_F(WiredProgram, EveryContractHasItsImplementation) {
   // The layers below the gameplay see the game's levels and statistics through them.
   EXPECT_NE(contracts::recordedPlayStatistics(), nullptr);
   EXPECT_EQ(contracts::get<contracts::Levels>()->totalStars(), 0) << "a fresh player has no stars";
+  // Whether an item's level is passed, as the item tiles ask it.
+  contracts::Levels* levels = contracts::get<contracts::Levels>();
+  EXPECT_FALSE(levels->itemLevelPassed("level_1")) << "a fresh player has passed none";
+  contracts::get<contracts::DebugActions>()->passAllLevels(true);
+  EXPECT_TRUE(levels->itemLevelPassed("level_1"));
+  EXPECT_FALSE(levels->itemLevelPassed("top_cap")) << "no level has that item";
 }
 
 // The message box checks typed text with the scene's word filter; the game has no word list,

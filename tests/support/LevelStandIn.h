@@ -15,4 +15,5 @@ public:
   engine::Transform* goalLine() const override { return goal.get(); }
   const JSONParamizerStatic* activeLevelData() const override { return nullptr; }
   std::optional<int> totalStars() const override { return std::nullopt; }
+  bool itemLevelPassed(std::string_view) const override { return false; }
 };

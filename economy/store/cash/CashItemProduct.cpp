@@ -60,7 +60,16 @@ bool CashItemProduct::completePurchase(const CompletedPurchase& product) {
   }
   // Already held as many as the item allows: delivered before (a restore); nothing to add.
   if (!inv->couldBeAdded(item.get())) return true;
-  bool added = cashier->handOut(item, inv, true) != nullptr;
+  bool added = cashier->handOut(item, inv, false) != nullptr;
+  if (added) {
+    // The hand-out's box with the price filled too: the confirmation box is shared with the
+    // purchases, whose texts name what was paid.
+    MessageBoxView& box = cashier->_purchasedMessage();
+    box.fillTemplates("title", item->_data().getString("title", ""), "price", priceText());
+    box.setImage(item->_data().getString("icon", ""));
+    box.clearValueDisplay();
+    box.open();
+  }
   tellStorePurchased(product.productId);
   return added;
 }

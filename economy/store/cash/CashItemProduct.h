@@ -1,5 +1,6 @@
 #pragma once
-// A catalog item sold for real money, handed into an inventory with the Cashier's box.
+// A catalog item sold for real money, handed into an inventory with the Cashier's box (its
+// title and the real-money price).
 #include <string>
 
 #include "economy/displays/StaticCommodityValueDisplay.h"

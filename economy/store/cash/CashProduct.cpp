@@ -67,7 +67,10 @@ void CashProduct::buy() {
 }
 
 void CashProduct::tellStorePurchased(const std::string& productId) {
+  // The store enabled last may have closed since (a quick store the player left): then the
+  // purchase belongs to the store holding the tile.
   auto* store = dynamic_cast<CashStorefront*>(Storefront::i());
+  if (store && !store->gameObject()->activeInHierarchy()) store = nullptr;
   if (!store) store = gameObject()->getComponentInParent<CashStorefront>();
   if (store) store->userPurchased(productId);
 }

@@ -115,6 +115,11 @@ void QuickCashStorefront::userPurchased(const std::string& productId) {
   close();
 }
 
+void QuickCashStorefront::afterRebuild() {
+  CashStorefront::afterRebuild();
+  if (_gathered) updateProductsList(true);
+}
+
 void QuickCashStorefront::updateProductsList(bool force) {
   if (_gathered && !force) return;
   quickCashProducts.clear();

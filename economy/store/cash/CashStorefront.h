@@ -46,7 +46,7 @@ private:
   bool shownInStore(const engine::Transform* t) const;
 };
 
-// A cash store opened for one product at a time (an offer's "buy more" button).
+// A cash store opened for one product at a time (an item tile's real-money get).
 class QuickCashStorefront : public CashStorefront {
   TW_CLASS(QuickCashStorefront, CashStorefront)
 public:
@@ -54,6 +54,8 @@ public:
   std::vector<engine::Ref<CashProduct>> quickCashProducts;
 
   void userPurchased(const std::string& productId) override;
+  // A rebuild replaces the tiles: the list is gathered again.
+  void afterRebuild() override;
   // Shows the tile of the product and opens the store; false (warned) when there is none.
   bool openWith(std::string productId);
   CashProduct* getCashProduct(std::string_view id);

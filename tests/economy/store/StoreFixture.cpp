@@ -39,6 +39,10 @@ const char* const kTemplates[][2] = {
       {"type": "BooleanStoreProduct"}]}]})"},
     {"tile_bundle", R"({"objects": [{"name": "Bundle", "components": [{"type": "RectTransform"},
       {"type": "BundleStoreProduct"}]}]})"},
+    {"tile_multi", R"({"objects": [{"name": "Values", "components": [{"type": "RectTransform"},
+      {"type": "MultiValueStoreProduct"}]}]})"},
+    {"tile_cash_item", R"({"objects": [{"name": "CashItem", "components": [{"type": "RectTransform"},
+      {"type": "CashItemProduct"}]}]})"},
 };
 }  // namespace
 

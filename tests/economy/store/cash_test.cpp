@@ -1,8 +1,13 @@
 // The cash store: package multipliers and bonus percentages, visibility switches, the buy
 // button and the purchase service's price texts, and the delivery of completed purchases
 // (once per purchase, bundles without end loops, unknown contents logged).
+#include <functional>
+
 #include "economy/StaticCommodity.h"
 #include "economy/displays/StaticCommodityValueDisplay.h"
+#include "economy/store/CommodityStoreProduct.h"
+#include "economy/store/ItemStoreProduct.h"
+#include "economy/store/MultiValueStoreProduct.h"
 #include "economy/store/Storefronts.h"
 #include "economy/store/StoreFixture.h"
 #include "economy/store/cash/BooleanStoreProduct.h"
@@ -10,6 +15,7 @@
 #include "economy/store/cash/CashItemProduct.h"
 #include "economy/store/cash/CashStorefront.h"
 #include "economy/store/cash/CurrencyStoreProduct.h"
+#include "economy/tiles/InventoryItemListing.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/services/Services.h"
@@ -297,9 +303,15 @@ TEST_F(CashTest, TheQuickStoreOpensWithOneProduct) {
   EXPECT_TRUE(quick->getCashProduct("medium")->gameObject()->activeSelf());
   EXPECT_NE(quick->getCashProductAs<CurrencyStoreProduct>("small"), nullptr);
   EXPECT_EQ(quick->getCashProductAs<BooleanStoreProduct>("small"), nullptr);
-  LogCapture log;
-  EXPECT_FALSE(quick->openWith("ghost"));
-  EXPECT_TRUE(log.contains(LogLevel::Warning, "QuickCashStorefrcashProductsnot found for: ghost"));
+  {
+    LogCapture log;
+    EXPECT_FALSE(quick->openWith("ghost"));
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "QuickCashStorefrcashProductsnot found for: ghost"));
+  }
+  // A rebuild replaces the tiles: the store opens on the new one.
+  quick->rebuild();
+  EXPECT_TRUE(quick->openWith("medium"));
+  EXPECT_FALSE(quick->getCashProduct("medium")->gameObject()->isDestroyPending());
 }
 
 // A delivered package tells the store enabled most recently, else (that one gone) the store it
@@ -324,6 +336,168 @@ TEST_F(CashTest, ADeliveredPackageTellsTheStoreEnabledLast) {
   EXPECT_TRUE(small->completePurchase({"small", "t3"}));
   EXPECT_FALSE(quick->gameObject()->activeSelf());
   EXPECT_TRUE(later->gameObject()->activeSelf());
+}
+
+}  // namespace storetest
+
+namespace storetest {
+
+// A store's tiles bought with coins bring none of the coins a purchase short of them waits for:
+// its retry runs only when the coins' store delivers a real-money purchase, and then once.
+TEST_F(CashTest, OnlyADeliveredRealMoneyPurchaseRunsAPendingRetry) {
+  Catalog* catalog = makeCatalog("Outfits", itemstest::catalogOf(R"({"id": "cap", "title": "Cap", "maxAmount": 1})"));
+  makeInventory("OutfitInventory", catalog);
+  Commodity* energy = makeEnergy(1, 5);
+  const std::string oneEnergy = R"({"target": {"name": "Energy", "type": "Commodity"}, "amount": 1})";
+  CashStorefront* shop = makeCashStore(
+      "shop", cat(R"({"storePrefab": "tile_item", "id": "cap", "price": )", price("Coins", 20),
+                  R"(, "targetInventory": {"name": "OutfitInventory", "type": "Inventory"},
+                      "sourceCatalog": {"name": "Outfits", "type": "Catalog"}},)",
+                  R"({"storePrefab": "tile_commodity", "price": )", price("Coins", 10), R"(, "amount": )", oneEnergy,
+                  "},", R"({"storePrefab": "tile_multi", "price": )", price("Coins", 10),
+                  R"(, "items": {"values": [{"Type": "CommodityValue", "amount": 1,
+                      "target": {"name": "Energy", "type": "Commodity"}}]}},)",
+                  coinPack("small", 1, 100)));
+  makeStorefronts({shop});
+  frames(1);  // the tiles start: the item tile finds its item
+  coins->store = Ref<CommodityStore>(shop);
+  coins->notEnoughGoDirectlyToStore = true;
+  int retries = 0;
+  ASSERT_FALSE(cashier->tryToPurchase(CommodityValue(energy, 0), CurrencyValue(coins, 500), true, true, false, "Refill",
+                                      nullptr, "", [&] { ++retries; }));
+  ASSERT_EQ(shop->timesOpened, 1) << "short of coins, the coins' store opened";
+
+  GameObject* grid = shop->productGrid.get();
+  struct Case {
+    const char* what;
+    std::function<void()> buy;
+  };
+  const Case coinPurchases[] = {
+      {"an item", [&] { shop->itemProducts.at(0)->purchase(); }},
+      {"an amount", [&] { grid->getComponentInChildren<CommodityStoreProduct>()->purchase(); }},
+      {"a set of values", [&] { grid->getComponentInChildren<MultiValueStoreProduct>()->purchase(); }},
+  };
+  for (const Case& c : coinPurchases) {
+    const float before = coins->amount;
+    c.buy();
+    EXPECT_LT(coins->amount, before) << "bought: " << c.what;
+    EXPECT_EQ(retries, 0) << "bought with coins: " << c.what;
+  }
+  EXPECT_EQ(coins->amount, 60);
+  EXPECT_EQ(energy->amount, 3);
+
+  ASSERT_TRUE(service.complete("small", "t1"));
+  EXPECT_EQ(retries, 1) << "the coin pack delivered";
+  ASSERT_TRUE(service.complete("small", "t2"));
+  EXPECT_EQ(retries, 1) << "the retry ran once";
+}
+
+// A tile to get offers its item for real money when the quick store sells the item's product,
+// at that product's price; its button opens the quick store on the product, and the delivered
+// purchase hands the item out.
+TEST_F(CashTest, ATileOffersItsItemForRealMoneyThroughTheQuickStore) {
+  Catalog* catalog = makeCatalog("Outfits", itemstest::catalogOf(cat(
+      R"({"id": "cape", "title": "Cape", "maxAmount": 1, "price": )", price("Coins", 500), "},",
+      R"({"id": "hood", "title": "Hood", "maxAmount": 1, "price": )", price("Coins", 500), "},",
+      R"({"id": "lite", "title": "Lite", "maxAmount": 1, "versionLimit": "LITE", "price": )", price("Coins", 500),
+      "}")));
+  Inventory* inv = makeInventory("OutfitInventory", catalog);
+  auto product = [](const char* item, float amount) {
+    return cat(R"({"storePrefab": "tile_cash_item", "itemId": ")", item,
+               R"(", "cashPrice": {"target": {"name": "Cash", "type": "StaticCommodity"}, "amount": )", amount,
+               R"(, "id": "outfit_)", item, R"("}, "targetInventory": {"name": "OutfitInventory", "type": "Inventory"},
+                   "sourceCatalog": {"name": "Outfits", "type": "Catalog"}})");
+  };
+  writeResource("quick", cat(R"({"items": [)", product("cape", 1.99f), ",", product("lite", 0.99f), "]}"));
+  service.list.push_back({"outfit_cape", "Cape", "1,99 €", 1.99, false});
+  auto* quick = makeStore<QuickCashStorefront>("Quick", "quick");
+  makeStorefronts({quick});
+  quick->close();
+  cashier->purchasedMessage.title = "${title}";
+  cashier->purchasedMessage.content = "Yours, for ${price}.";
+
+  auto makeTile = [&](const char* id, bool withStore, bool withPriceDisplay) {
+    GameObject* g = GameObject::create(std::string("Tile_") + id);
+    g->setActive(false);
+    GameObject* button = GameObject::create("Cash", g);
+    auto* tile = g->addComponent<InventoryItemListing>();
+    tile->targetInventory = Ref<Inventory>(inv);
+    tile->getWithCashButton = Ref<GameObject>(button);
+    tile->getWithCashPriceProductIdTemplate = "outfit_${id}";
+    if (withPriceDisplay) {
+      auto* display = GameObject::create("Price", button)->addComponent<StaticCommodityValueDisplay>();
+      display->text = Ref<Text>(display->gameObject()->addComponent<Text>());
+      tile->getWithCashPriceDisplay = Ref<StaticCommodityValueDisplay>(display);
+    }
+    if (withStore) tile->quickCashStorefront = Ref<QuickCashStorefront>(quick);
+    g->setActive(true);
+    tile->setMode(InventoryItemListing::Mode::GET);
+    tile->setItem(catalog->getItemWithId(id));
+    return tile;
+  };
+  auto priceShown = [](InventoryItemListing* tile) {
+    StaticCommodityValueDisplay* d = tile->getWithCashPriceDisplay.get();
+    return d ? d->text->text() : std::string("(no display)");
+  };
+  struct Case {
+    const char* id;
+    bool store, display;
+    bool shown;
+    const char* price;
+  };
+  const Case cases[] = {
+      {"cape", true, true, true, "1,99 €"},
+      {"hood", true, true, false, ""},               // the quick store has no product for it
+      {"hood", true, false, true, "(no display)"},   // without a price display nothing is looked up
+      {"cape", false, true, false, ""},              // no quick store
+      {"lite", true, true, false, ""},               // an item of another edition
+  };
+  for (const Case& c : cases) {
+    InventoryItemListing* tile = makeTile(c.id, c.store, c.display);
+    EXPECT_EQ(tile->getWithCashButton->activeSelf(), c.shown)
+        << c.id << " store " << c.store << " display " << c.display;
+    EXPECT_EQ(priceShown(tile), c.price) << c.id;
+  }
+  InventoryItemListing* preview = makeTile("cape", true, true);
+  preview->setMode(InventoryItemListing::Mode::PREVIEW);
+  preview->updateInfo();
+  EXPECT_FALSE(preview->getWithCashButton->activeSelf()) << "a preview offers nothing";
+
+  {
+    LogCapture log;
+    EXPECT_FALSE(makeTile("hood", true, false)->purchaseWithCash());
+    EXPECT_TRUE(log.contains(LogLevel::Warning, "hood has no real-money product outfit_hood"));
+    EXPECT_FALSE(quick->gameObject()->activeSelf());
+  }
+  InventoryItemListing* cape = makeTile("cape", true, true);
+  service.started.clear();
+  ASSERT_TRUE(cape->purchaseWithCash());
+  EXPECT_EQ(service.started, std::vector<std::string>{"outfit_cape"}) << "the purchase of the tile's product starts at once";
+  EXPECT_FALSE(quick->gameObject()->activeSelf()) << "no store in between";
+  EXPECT_FALSE(inv->hasItemWithId("cape")) << "nothing is handed out before the purchase completes";
+
+  ASSERT_TRUE(service.complete("outfit_cape", "t1"));
+  EXPECT_EQ(inv->getAmountOfItemsWithId("cape"), 1);
+  EXPECT_EQ(cashier->purchasedMessage.getFinalTitle(), "Cape");
+  EXPECT_EQ(cashier->purchasedMessage.getFinalContent(), "Yours, for 1,99 €.") << "the real-money price";
+  EXPECT_FALSE(quick->gameObject()->activeSelf()) << "the quick store closes after its delivery";
+  cape->updateInfo();
+  EXPECT_EQ(cape->mode, InventoryItemListing::Mode::SELECT);
+  EXPECT_FALSE(cape->getWithCashButton->activeSelf());
+}
+
+// A store enabled last but closed since is not the one told of a delivery: the package's own
+// store is (a quick store closes when told).
+TEST_F(CashTest, AClosedStoreIsNotToldOfADelivery) {
+  writeResource("own", cat(R"({"items": [)", coinPack("small", 1, 100), "]}"));
+  auto* own = makeStore<QuickCashStorefront>("Own", "own");
+  own->rebuild();
+  writeResource("left", cat(R"({"items": [)", coinPack("medium", 5, 550), "]}"));
+  auto* left = makeStore<QuickCashStorefront>("Left", "left");
+  left->close();
+  ASSERT_EQ(Storefront::i(), left) << "enabled last";
+  EXPECT_TRUE(own->getCashProductAs<CurrencyStoreProduct>("small")->completePurchase({"small", "t1"}));
+  EXPECT_FALSE(own->gameObject()->activeSelf()) << "its own store was told";
 }
 
 }  // namespace storetest

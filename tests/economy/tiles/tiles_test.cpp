@@ -1,7 +1,10 @@
 // Item tiles, the screens that lay them out and the companions beside them, on a world of
 // catalogs, inventories and a coin commodity.
+#include <algorithm>
 #include <filesystem>
 
+#include "contracts/Levels.h"
+#include "economy/cashier/Cashier.h"
 #include "economy/companions/ItemDescriptionViewer.h"
 #include "economy/companions/ItemModifierComponent.h"
 #include "economy/companions/ItemSelectionButton.h"
@@ -10,6 +13,7 @@
 #include "economy/tiles/InventoryItemListing.h"
 #include "economy/tiles/ItemListing.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Image.h"
 #include "framework/data/JSONInstantiate.h"
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
@@ -17,6 +21,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "support/LevelStandIn.h"
+#include "support/ScopedContract.h"
 #include "ui/PrefsValueViewer.h"
 #include "ui/ScrollSnapTarget.h"
 #include "ui/ScrollSnapper.h"
@@ -29,7 +35,7 @@ namespace itemstest {
 namespace {
 const char* const kHats = R"(
   {"id": "none", "maxAmount": 1, "price": {"target": {"name": "Coins", "type": "Commodity"}, "amount": 0}},
-  {"id": "cap", "maxAmount": 1, "price": {"target": {"name": "Coins", "type": "Commodity"}, "amount": 80}},
+  {"id": "cap", "title": "Cap", "maxAmount": 1, "price": {"target": {"name": "Coins", "type": "Commodity"}, "amount": 80}},
   {"id": "leaf", "maxAmount": 1, "price": {"target": {"name": "Coins", "type": "Commodity"}, "amount": 250}},
   {"id": "crown", "maxAmount": 1, "availableFromLevel": 3,
    "price": {"target": {"name": "Coins", "type": "Commodity"}, "amount": 50}},
@@ -46,6 +52,12 @@ protected:
   void SetUp() override {
     ItemsTest::SetUp();
     coins = makeCoins(100);
+    coins->unit.name = "coin";
+    coins->unit.namePlural = "coins";
+    cashier = make<Cashier>("Cashier", [](Cashier& c) {
+      c.purchasedMessage.title = "${title}";
+      c.purchasedMessage.content = "Yours, for ${price}.";
+    });
     hats = makeCatalog("Hats", catalogOf(kHats));
     inv = makeInventory("HatInventory", hats, [](Inventory& i) { i.defaultIds = {"none"}; });
     levels = makeCatalog("Levels", catalogOf(R"({"id": "l1"}, {"id": "l2"}, {"id": "l3"})"));
@@ -86,6 +98,7 @@ protected:
   }
 
   Commodity* coins = nullptr;
+  Cashier* cashier = nullptr;
   Catalog* hats = nullptr;
   Inventory* inv = nullptr;
   Catalog* levels = nullptr;
@@ -126,8 +139,10 @@ TEST_F(TileTest, ModesDrawTheirControls) {
   EXPECT_EQ(shown(makeTile("leaf", Mode::GET)), "tune select");
 }
 
-// Buying pays the price, adds the item, shows the owned copy and selects it; a price the
-// player lacks, a second copy of a one-only item and an item of a later level take nothing.
+// Buying goes through the Cashier: it pays the price, adds the item and confirms it in its box
+// with the tile's price; the tile shows the owned copy and selects it. A price the player lacks,
+// a second copy of a one-only item, an item of a later level and a scene without a Cashier take
+// nothing and confirm nothing.
 TEST_F(TileTest, PurchaseAddsPaysAndSelectsOrChangesNothing) {
   InventoryItemListing* tile = makeTile("cap", Mode::GET);
   std::vector<std::string> selected;
@@ -138,6 +153,10 @@ TEST_F(TileTest, PurchaseAddsPaysAndSelectsOrChangesNothing) {
   EXPECT_EQ(tile->mode, Mode::SELECT);
   EXPECT_TRUE(tile->item->_isUnique());
   EXPECT_EQ(selected, std::vector<std::string>{"cap"});
+  EXPECT_TRUE(box->isOpen()) << "the Cashier's confirmation";
+  EXPECT_EQ(cashier->purchasedMessage.getFinalTitle(), "Cap");
+  EXPECT_EQ(cashier->purchasedMessage.getFinalContent(), "Yours, for 80 coins.");
+  cashier->purchasedMessage.setFinalTitle("");
 
   struct Case {
     const char* id;
@@ -151,6 +170,7 @@ TEST_F(TileTest, PurchaseAddsPaysAndSelectsOrChangesNothing) {
     EXPECT_TRUE(t->item->_isPrototype()) << c.why;
     EXPECT_FALSE(inv->hasItemWithId(c.id)) << c.why;
     EXPECT_EQ(coins->_amount(), 20) << c.why;
+    EXPECT_EQ(cashier->purchasedMessage.getFinalTitle(), "") << c.why;
   }
   // A one-only item already owned: the old tile of the prototype cannot buy it again.
   InventoryItemListing* again = makeTile("none", Mode::PREVIEW);
@@ -164,6 +184,66 @@ TEST_F(TileTest, PurchaseAddsPaysAndSelectsOrChangesNothing) {
   coins->add(30, false, false);
   EXPECT_TRUE(makeTile("crown", Mode::GET)->purchase());
   EXPECT_EQ(coins->_amount(), 0);
+
+  Object::destroyImmediate(cashier->gameObject());
+  LogCapture log;
+  EXPECT_FALSE(makeTile("leaf", Mode::GET)->purchase());
+  EXPECT_TRUE(log.contains(LogLevel::Error, "no Cashier in the scene"));
+  EXPECT_FALSE(inv->hasItemWithId("leaf"));
+}
+
+// The pointer takes the select or the get look; with level-based recolouring a selectable
+// item whose level is passed takes the passed colour.
+TEST_F(TileTest, PointerColoursFollowTheModeAndTheItemsLevel) {
+  struct Levels : LevelStandIn {
+    std::vector<std::string> passed;
+    bool itemLevelPassed(std::string_view id) const override {
+      return std::find(passed.begin(), passed.end(), id) != passed.end();
+    }
+  } levelsPassed;
+  levelsPassed.passed = {"cap"};
+  ScopedContract<contracts::Levels> standIn(&levelsPassed);
+  inv->add(hats->getItemWithId("cap"));
+  inv->add(hats->getItemWithId("leaf"));
+  const Color get = *Color::fromHex("#FF0000FF"), select = *Color::fromHex("#00FF00FF");
+  const Color passed = *Color::fromHex("#0000FFFF");
+  struct Case {
+    const char* id;
+    Mode mode;
+    bool levelBased;
+    Color expected;
+  };
+  const Case cases[] = {
+      {"cap", Mode::SELECT, true, passed},  {"cap", Mode::SELECT, false, select}, {"leaf", Mode::SELECT, true, select},
+      {"crown", Mode::GET, true, get},
+  };
+  for (const Case& c : cases) {
+    InventoryItemListing* tile = makeTile(c.id, c.mode);
+    GameObject* p = GameObject::create("Pointer", tile->gameObject());
+    auto* image = GameObject::create("Arrow", p)->addComponent<Image>();
+    tile->pointer = Ref<GameObject>(p);
+    tile->recolorPointer = true;
+    tile->levelBasedRecolor = c.levelBased;
+    tile->getPointerColor = get;
+    tile->selectPointerColor = select;
+    tile->passedPointerColor = passed;
+    tile->updateInfo();
+    EXPECT_EQ(image->color(), c.expected) << c.id << " level based " << c.levelBased;
+  }
+}
+
+// A tile asks its inventory for the active item afresh when the one it had is gone: the default
+// item becomes the selected one again.
+TEST_F(TileTest, ASelectedTileRestoresAMissingActiveItem) {
+  ItemPtr none = inv->add(hats->getItemWithId("none"));
+  ItemPtr cap = inv->add(hats->getItemWithId("cap"));
+  inv->setActiveItem(cap);
+  InventoryItemListing* tile = makeTile("none", Mode::SELECT);
+  tile->setItem(none);
+  EXPECT_FALSE(tile->isSelected());
+  inv->remove(cap.get());
+  EXPECT_TRUE(tile->isSelected()) << "the default took the removed item's place";
+  EXPECT_EQ(inv->resolveMissingActiveItem(), none);
 }
 
 // A sale credits the whole price and removes the item together, only on OK; near the maximum

@@ -458,7 +458,7 @@ TEST_F(Purchases, ADamagedLedgerIsKeptAsideAndABadTestFileIsRefused) {
   EXPECT_TRUE(kept);
 }
 
-TEST_F(Purchases, TheShippedListSellsSixProducts) {
+TEST_F(Purchases, TheShippedListSellsSevenProducts) {
   SceneBuilder::setContentRoot(std::string(TW_SOURCE_DIR) + "/game/content");
   SceneBuilder::clearCache();
   LocalPurchases shop;
@@ -467,7 +467,8 @@ TEST_F(Purchases, TheShippedListSellsSixProducts) {
     got += p.id + " " + p.priceText + " " + std::to_string(int(p.price * 100 + 0.5)) + (p.consumable ? "" : " owned") + "\n";
   EXPECT_EQ(got,
             "coins_small 0,99 € 99\ncoins_medium 4,99 € 499\ncoins_large 9,99 € 999\n"
-            "remove_ads 2,99 € 299 owned\nstarter_bundle 3,99 € 399 owned\nremove_ads_offer 1,99 € 199 owned\n");
+            "remove_ads 2,99 € 299 owned\nstarter_bundle 3,99 € 399 owned\nremove_ads_offer 1,99 € 199 owned\n"
+            "outfit_top_leaf 0,99 € 99 owned\n");
 }
 
 }  // namespace
