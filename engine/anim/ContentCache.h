@@ -1,6 +1,7 @@
 #pragma once
 // Loaded animation content (clips, controllers) by content path. An entry is made again when
-// the file's cached document changed, so edits to content reach new loads.
+// the file's cached document changed, so edits to content reach new loads. An entry that only
+// the cache holds goes at Resources::unloadUnusedAssets.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/json/JSON.h"
+#include "engine/platform/Resources.h"
 #include "engine/reflect/FieldCodec.h"
 #include "engine/scene/SceneBuilder.h"
 
@@ -21,6 +23,13 @@ std::shared_ptr<const T> loadCachedContent(std::string_view relativePath, std::s
     std::shared_ptr<const T> value;
   };
   static std::unordered_map<std::string, Entry> cache;
+  static const bool joined = [] {
+    Resources::addAssetCache([] {
+      return size_t(std::erase_if(cache, [](const auto& entry) { return entry.second.value.use_count() == 1; }));
+    });
+    return true;
+  }();
+  (void)joined;
   auto doc = SceneBuilder::readJSON(relativePath, error);
   if (!doc) return nullptr;
   std::string key(relativePath);

@@ -56,4 +56,27 @@ std::optional<std::vector<uint8_t>> Resources::loadBytes(std::string_view path) 
 
 bool Resources::exists(std::string_view path) { return find(path).has_value(); }
 
+namespace {
+std::vector<std::function<size_t()>>& assetCaches() {
+  static std::vector<std::function<size_t()>> caches;
+  return caches;
+}
+}  // namespace
+
+void Resources::addAssetCache(std::function<size_t()> release) {
+  if (release) assetCaches().push_back(std::move(release));
+}
+
+size_t Resources::unloadUnusedAssets() {
+  // An asset let go may have been the last user of another (a controller of its clips), so
+  // the caches are asked again until none lets go of anything.
+  size_t released = 0, pass = 0;
+  do {
+    pass = 0;
+    for (auto& release : assetCaches()) pass += release();
+    released += pass;
+  } while (pass > 0);
+  return released;
+}
+
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 // A process-wide cache of packaged resources by path. A path is loaded once, also when the load
 // found nothing, so a missing resource is not searched for again. Resource kinds load through
-// ResourceLoader<T> (by default T::load(path) returning std::shared_ptr<T>).
+// ResourceLoader<T> (by default T::load(path) returning std::shared_ptr<T>). A resource that only
+// the cache holds goes at engine::Resources::unloadUnusedAssets (and loads again when asked);
+// a path found empty stays known as empty.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/platform/Resources.h"
 
 template <class T>
 struct ResourceLoader {
@@ -33,6 +36,13 @@ private:
   };
   static std::unordered_map<std::string, Entry>& resourceCache() {
     static std::unordered_map<std::string, Entry> cache;
+    static const bool joined = [] {
+      engine::Resources::addAssetCache([] {
+        return size_t(std::erase_if(cache, [](const auto& entry) { return entry.second.resource.use_count() == 1; }));
+      });
+      return true;
+    }();
+    (void)joined;
     return cache;
   }
 };

@@ -5,6 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Resources.h"
 #include "engine/reflect/Registry.h"
 #include "framework/core/UniqueID.h"
 #include "gameplay/core/GameplayComponents.h"
@@ -140,6 +141,9 @@ bool GameManagerBase::hasLevelToPlay() {
 }
 
 bool GameManagerBase::startGameplay() {
+  // What the menus and the last run loaded and no longer show is let go before anything of
+  // this run is set up.
+  engine::Resources::unloadUnusedAssets();
   // A slow motion still running (a black hole's, as the run restarts) is not the game's pace:
   // the cancel question would give it back for good.
   TimeManager* time = TimeManager::hasInstance() ? TimeManager::i() : nullptr;

@@ -6,10 +6,11 @@
 //
 // Run states: Idle (inGame clear) -> Running (inGame) -> Ending (inGame and exiting) -> Running
 // again after a restart or a continue, or Idle through exitGameplay. The cancel question is a
-// flag beside these. Order of a start: run price test, take, step up, results cleared, start
-// time noted, gameplay screen, continue count reset, banners blocked, flags, gameplayStarted,
-// "Gameplay_Started", attribution mark. Standard end actions (exit and cancel): timed
-// challenges, hourly feature, continue flag cleared, banners allowed, energy tutorial.
+// flag beside these. Order of a start: unused assets let go, run price test, take, step up,
+// results cleared, start time noted, gameplay screen, continue count reset, banners blocked,
+// flags, gameplayStarted, "Gameplay_Started", attribution mark. Standard end actions (exit and
+// cancel): timed challenges, hourly feature, continue flag cleared, banners allowed, energy
+// tutorial.
 #include <memory>
 #include <string>
 

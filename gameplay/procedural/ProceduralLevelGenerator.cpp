@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Text.h"
 #include "engine/math/Mathf.h"
 #include "engine/reflect/Registry.h"
@@ -206,7 +208,36 @@ ProceduralLevelBlock* ProceduralLevelGenerator::copyOf(ProceduralLevelBlock* stu
   return copy->getComponent<ProceduralLevelBlock>();
 }
 
+std::string ProceduralLevelGenerator::badField() const {
+  if (concurrentBlockAmount < 1)
+    return cat("concurrentBlockAmount ", concurrentBlockAmount, " (at least 1 block must live)");
+  if (precreatedBlockAmount < 0) return cat("precreatedBlockAmount ", precreatedBlockAmount, " (below 0)");
+  const std::pair<const char*, float> numbers[] = {{"startDifficulty", startDifficulty},
+                                                   {"distanceIncrease", distanceIncrease},
+                                                   {"firstDistanceIncrease", firstDistanceIncrease},
+                                                   {"maxXDistance", maxXDistance},
+                                                   {"maxYDistance", maxYDistance},
+                                                   {"autoProcedureDifficultyIncrease", autoProcedureDifficultyIncrease}};
+  for (const auto& [name, value] : numbers)
+    if (!std::isfinite(value)) return cat(name, " ", value, " (not a finite number)");
+  return {};
+}
+
+bool ProceduralLevelGenerator::refused() {
+  std::string bad = badField();
+  if (!bad.empty() && bad != _refusedField) {
+    const engine::Scene* scene = gameObject()->scene();
+    engine::Log::error(cat("ProceduralLevelGenerator: level ", scene ? scene->name() : std::string("(no scene)"), " (",
+                           gameObject()->path(), "): ", bad, " is refused; no blocks are made"));
+  }
+  _refusedField = std::move(bad);
+  return !_refusedField.empty();
+}
+
 ProceduralLevelBlock* ProceduralLevelGenerator::generateNextBlock() {
+  // With no block allowed to live the new one would go at once and the oldest be read from an
+  // empty list; a distance that is no number would put every block nowhere.
+  if (refused()) return nullptr;
   std::vector<ProceduralLevelBlock*> pool = candidates();
   if (pool.empty()) {
     engine::Log::warning(cat("Could not find potential blocks, selecting from all blocks.... dif: ", currentDifficulty));

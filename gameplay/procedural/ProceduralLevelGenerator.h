@@ -6,7 +6,8 @@
 // autoProcedure, prepared for the difficulty, which then rises. Only concurrentBlockAmount
 // blocks live at a time: creating one more removes the oldest. The generator creates the first
 // blocks itself; the scene asks for the others (a trigger in each block) and prepares a block's
-// pick-ups and bodies from the blockCreated event.
+// pick-ups and bodies from the blockCreated event. A scene field that leaves no chain to build
+// is refused with a log line naming the level and the field, and no block is made.
 #include <string>
 #include <vector>
 
@@ -124,11 +125,18 @@ public:
 
   // The templates that fit the current difficulty and the next block number, in order.
   std::vector<ProceduralLevelBlock*> candidates() const;
+  // The first scene field that leaves no chain to build, as "field value (why)"; empty when
+  // every field can be used.
+  std::string badField() const;
 
 private:
   engine::Vector3 startPosition() const;
   ProceduralLevelBlock* copyOf(ProceduralLevelBlock* stub, const engine::Vector3& position);
   static void destroyBlock(ProceduralLevelBlock* block);
+  // Whether a bad field refuses block creation; logs each refusal once.
+  bool refused();
+
+  std::string _refusedField;  // the refusal last logged
 };
 
 // The scene's listener of blockCreated: turns on some of the new block's pick-ups (in the

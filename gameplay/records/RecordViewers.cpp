@@ -4,6 +4,7 @@
 #include "economy/tiles/InventoryItemListing.h"
 #include "engine/reflect/Registry.h"
 #include "gameplay/levels/LevelManager.h"
+#include "gameplay/levels/LevelSelectionItem.h"
 #include "ui/tutorial/Tutorials.h"
 
 TW_REGISTER(RecordViewer) {
@@ -112,6 +113,9 @@ void LevelRecordViewer::onEnable() {
 void LevelRecordViewer::refresh() {
   LevelManager* levels = LevelManager::i();
   Level* level = levels && levels->LevelLoaded() ? levels->ActiveLevel() : nullptr;
+  if (getLevelFromLevelSelectionItem)
+    if (auto* entry = gameObject()->getComponentInParent<LevelSelectionItem>())
+      if (Level* listed = entry->level()) level = listed;
   const bool passed = level && level->State() == LevelState::PASSED;
   GameplayRecords* records = GameplayRecords::i();
   showBest(bestDisplayRoot.get(), bestDisplay.get(), passed, records ? records->format(0) : std::string("0"),

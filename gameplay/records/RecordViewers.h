@@ -1,9 +1,9 @@
 #pragma once
 // Views of stored records. RecordViewer shows a record of the active level (or of the level of
-// the item tile it sits in) or of the whole game; LevelRecordViewer shows whether the level is
-// passed; PrefsRecordViewer, bound to a run's results, competes the run's value with its record
-// (storing and announcing a new one) and shows the best value, playing a sound chosen by how
-// close the run came.
+// the item tile it sits in) or of the whole game; LevelRecordViewer shows whether the level (the
+// active one, or that of the level-list entry it sits in) is passed; PrefsRecordViewer, bound to
+// a run's results, competes the run's value with its record (storing and announcing a new one)
+// and shows the best value, playing a sound chosen by how close the run came.
 #include <string>
 #include <vector>
 
@@ -45,7 +45,7 @@ public:
   engine::Ref<engine::GameObject> bestDisplayRoot;
   engine::Ref<engine::Text> bestDisplay;
   std::string doesNotHaveOneText = "-";
-  // No level-list entries exist to take the level from: the active level is shown.
+  // The level of the level-list entry it sits in, when it has one; else the active level.
   bool getLevelFromLevelSelectionItem = false;
   bool updateOnEnable = false;
   bool started = false;

@@ -5,6 +5,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Resources.h"
 #include "engine/scene/SceneBuilder.h"
 
 using namespace engine;
@@ -265,4 +266,35 @@ TEST_F(AnimationTest, AnimationFromASceneFilePlaysAutomatically) {
       {"type": "Animation", "clips": ["anim/missing.json"]}]}]})");
   EXPECT_FALSE(SceneBuilder::buildFile("scenes/broken.json", error));
   EXPECT_NE(error.find("anim/missing.json: no such file"), std::string::npos) << error;
+}
+
+// A clip stays cached after its last user went; the unload lets it go and keeps one in use.
+TEST_F(AnimationTest, UnloadingUnusedAssetsFreesClipsNoLiveObjectUses) {
+  writeContent("anim/spare.json", R"({"curves": [
+      {"component": "Transform", "property": "localPosition.x", "keys": [[0, 0], [1, 2]]}]})");
+  writeContent("anim/bob.json", R"({"wrap": "loop", "curves": [
+      {"component": "Transform", "property": "localPosition.y", "keys": [[0, 0], [1, 1]]}]})");
+  writeContent("scenes/bob.json", R"({"objects": [{"name": "Bob", "components": [
+      {"type": "Animation", "clips": ["anim/bob.json"]}]}]})");
+  std::string error;
+  auto built = SceneBuilder::buildFile("scenes/bob.json", error);
+  ASSERT_TRUE(built) << error;
+  SceneBuilder::attach(scene, std::move(*built));
+  std::weak_ptr<const AnimationClip> inUse = AnimationClip::load("anim/bob.json", error);
+  std::weak_ptr<const AnimationClip> spare = AnimationClip::load("anim/spare.json", error);
+  ASSERT_FALSE(inUse.expired()) << error;
+  ASSERT_FALSE(spare.expired()) << error;
+
+  EXPECT_GE(Resources::unloadUnusedAssets(), 1u);
+  EXPECT_TRUE(spare.expired());
+  ASSERT_FALSE(inUse.expired());
+  EXPECT_EQ(AnimationClip::load("anim/bob.json", error), inUse.lock());
+  // Asked for again, the clip that went loads anew.
+  EXPECT_NE(AnimationClip::load("anim/spare.json", error), nullptr) << error;
+
+  // Once its object is gone, the unload frees the other one too.
+  Object::destroy(scene->find("Bob"));
+  frames(1);
+  Resources::unloadUnusedAssets();
+  EXPECT_TRUE(inUse.expired());
 }

@@ -5,10 +5,12 @@
 #include "FrameworkFixture.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Resources.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
 #include "framework/core/SpriteTools.h"
 #include "support/TestHttpServer.h"
 
@@ -70,6 +72,32 @@ TEST_F(UtilsSprites, ReferencePaths) {
   EXPECT_EQ(SpriteTools::getSpriteFromResources("missing#b"), nullptr);
   EXPECT_TRUE(log.contains(LogLevel::Error, "Atlas not not found from Resources: missing"));
   EXPECT_TRUE(log.contains(LogLevel::Error, "Sprite could not be loaded from Resources: missing#b"));
+}
+
+// A cached sprite keeps its texture after the last image that showed it went; the unload lets
+// both go and keeps what an image still shows.
+TEST_F(UtilsSprites, UnloadingUnusedAssetsFreesSpritesNoImageShows) {
+  auto texture = std::make_shared<Texture>(2, 2);
+  ASSERT_TRUE(texture->savePNG((content / "sprites" / "shown_icon.png").string()));
+  ASSERT_TRUE(texture->savePNG((content / "sprites" / "spare_icon.png").string()));
+  GameObject* holder = GameObject::create("Icon");
+  auto* image = holder->addComponent<Image>();
+  SpriteTools::replaceSpriteFromResources(image, "sprites/shown_icon");
+  ASSERT_NE(image->sprite, nullptr);
+  std::weak_ptr<Texture> shown = image->sprite->texture();
+  std::weak_ptr<Texture> spare = SpriteTools::getSpriteFromResources("sprites/spare_icon")->texture();
+  ASSERT_FALSE(spare.expired()) << "the cache holds the sprite and so its texture";
+
+  EXPECT_GE(Resources::unloadUnusedAssets(), 1u);
+  EXPECT_TRUE(spare.expired());
+  ASSERT_FALSE(shown.expired());
+  EXPECT_EQ(SpriteTools::getSpriteFromResources("sprites/shown_icon"), image->sprite) << "still cached";
+  EXPECT_NE(SpriteTools::getSpriteFromResources("sprites/spare_icon"), nullptr) << "loads again when asked";
+
+  Object::destroy(holder);
+  frames(1);
+  Resources::unloadUnusedAssets();
+  EXPECT_TRUE(shown.expired());
 }
 
 TEST_F(UtilsSprites, AbsolutePaths) {

@@ -3,10 +3,32 @@
 #include "RunFixture.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
+#include "framework/core/CachedResources.h"
 
 namespace runtest {
 
 using namespace engine;
+
+namespace {
+struct CachedPicture {
+  static std::shared_ptr<CachedPicture> load(std::string_view) { return std::make_shared<CachedPicture>(); }
+};
+}  // namespace
+
+// Every start, a refused one too, first lets go of what only the asset caches hold.
+TEST_F(RunTest, RunStartLetsGoOfAssetsNothingUses) {
+  for (const bool payable : {false, true}) {
+    SCOPED_TRACE(payable ? "payable" : "unpayable");
+    energy->amount = payable ? 5.0f : 0.0f;
+    const std::string spare = std::string("pictures/spare_") + (payable ? "a" : "b");
+    std::weak_ptr<CachedPicture> unused = CachedResources::Load<CachedPicture>(spare);
+    auto shown = CachedResources::Load<CachedPicture>("pictures/shown");
+    ASSERT_FALSE(unused.expired());
+    EXPECT_EQ(manager->startGameplay(), payable);
+    EXPECT_TRUE(unused.expired());
+    EXPECT_EQ(CachedResources::Load<CachedPicture>("pictures/shown"), shown) << "one in use stays";
+  }
+}
 
 // The run price decides whether a run starts, what it takes and how the ladder moves.
 TEST_F(RunTest, RunStartFollowsTheRunPrice) {

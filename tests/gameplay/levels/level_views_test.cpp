@@ -19,6 +19,7 @@
 #include "gameplay/levels/LevelStarsView.h"
 #include "gameplay/levels/LevelStateActivator.h"
 #include "gameplay/levels/LevelsStateActivator.h"
+#include "gameplay/records/RecordViewers.h"
 #include "gameplay/startup/GameHud.h"
 #include "gameplay/startup/InitialAction.h"
 #include "ui/parallax/PlacementReference.h"
@@ -187,6 +188,44 @@ TEST_F(LevelViews, LastUnlockedAndAllLevelsActivators) {
   EXPECT_FALSE(all(LevelsStateActivator::Mode::AllPassed, false));
   manager->SetAllLevelsPassed(false);
   EXPECT_TRUE(all(LevelsStateActivator::Mode::AllPassed, false));
+}
+
+// A level's record view shows 0 for a passed level and the no-record text otherwise; in a
+// level-list entry, when asked, it speaks of the entry's level instead of the active one.
+TEST_F(LevelViews, LevelRecordViewerTakesTheEntrysLevelWhenAsked) {
+  build(2);
+  hold("l1", LevelState::PASSED);
+  hold("l2", LevelState::UNLOCKED);
+  struct Case {
+    const char* name;
+    const char* active;
+    const char* entry;  // the entry's level; null: the view sits in no entry
+    bool fromEntry;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"entry passed, active not", "l2", "l1", true, "0"},
+      {"entry not passed, active passed", "l1", "l2", true, "-"},
+      {"entry ignored unless asked", "l2", "l1", false, "-"},
+      {"active passed, entry ignored", "l1", "l2", false, "0"},
+      {"asked but in no entry", "l1", nullptr, true, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    activate(c.active);
+    engine::GameObject* holder = engine::GameObject::create("Entry");
+    if (c.entry) holder->addComponent<LevelSelectionItem>()->Init(nullptr, level(c.entry));
+    engine::GameObject* best = engine::GameObject::create("Best", holder);
+    auto* label = best->addComponent<engine::Text>();
+    best->setActive(false);
+    auto* view = best->addComponent<LevelRecordViewer>();
+    view->bestDisplayRoot = engine::Ref<engine::GameObject>(best);
+    view->bestDisplay = engine::Ref<engine::Text>(label);
+    view->getLevelFromLevelSelectionItem = c.fromEntry;
+    best->setActive(true);
+    frames(1);
+    EXPECT_EQ(label->text(), c.shown);
+  }
 }
 
 TEST_F(LevelViews, InfoTextsFillTitleDescriptionAndNumber) {

@@ -3,12 +3,15 @@
 // how many live at once (recycling with its events) and the parts' chances.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "gameplay/pickups/PickUp.h"
@@ -227,6 +230,45 @@ TEST_F(GeneratorTest, StaticDistanceBlocksFollowTheNewestOrTheOldestBlock) {
   gen->generateNextBlock();  // at 6; the oldest is now the block at 4
   EXPECT_FLOAT_EQ(ahead->transform()->position().y, 9.0f);
   EXPECT_FLOAT_EQ(behind->transform()->position().y, 3.0f);
+}
+
+// A field that leaves no chain to build is refused with the level and the field, once, at the
+// reset (with pre-created blocks) as at every later request; no block is made.
+TEST_F(GeneratorTest, BadFieldsAreRefusedWithTheLevelAndTheField) {
+  struct Case {
+    const char* field;
+    std::function<void(ProceduralLevelGenerator*)> set;
+  };
+  const Case cases[] = {
+      {"concurrentBlockAmount 0", [](ProceduralLevelGenerator* g) { g->concurrentBlockAmount = 0; }},
+      {"concurrentBlockAmount -2", [](ProceduralLevelGenerator* g) { g->concurrentBlockAmount = -2; }},
+      {"precreatedBlockAmount -1", [](ProceduralLevelGenerator* g) { g->precreatedBlockAmount = -1; }},
+      {"distanceIncrease nan", [](ProceduralLevelGenerator* g) { g->distanceIncrease = std::nanf(""); }},
+      {"maxYDistance inf", [](ProceduralLevelGenerator* g) { g->maxYDistance = INFINITY; }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.field);
+    TearDown();
+    SetUp();
+    stub("Any", 0, -1);
+    LogCapture log;
+    make([&](ProceduralLevelGenerator* g) {
+      g->precreatedBlockAmount = 2;
+      k.set(g);
+    });
+    EXPECT_TRUE(gen->blocks.empty());
+    EXPECT_EQ(blocks->transform()->childCount(), 0);
+    EXPECT_EQ(gen->generateNextBlock(), nullptr);
+    EXPECT_TRUE(gen->blocks.empty());
+    EXPECT_EQ(log.count(LogLevel::Error), 1) << "refused once, not at every request";
+    EXPECT_TRUE(log.contains(LogLevel::Error, std::string("ProceduralLevelGenerator: level GeneratorTest (/Generator): ") + k.field));
+  }
+  // Mended, the generator builds again.
+  gen->concurrentBlockAmount = 2;
+  gen->precreatedBlockAmount = 0;
+  gen->distanceIncrease = gen->maxYDistance = 1;
+  EXPECT_NE(gen->generateNextBlock(), nullptr);
+  EXPECT_EQ(gen->blocks.size(), 1u);
 }
 
 TEST_F(GeneratorTest, RegenerateBeforeAnyBlockAnswersNone) {
