@@ -1,7 +1,8 @@
 // The shipped main scene's message box, in the running program: a box of every kind shows its
 // own row of buttons, each one visible, labelled with what it does, inside the box and the
 // screen and clear of the texts and of the other buttons; a tap on each answers with its own
-// result, and the back key takes the row's safe answer. The leave question names its answers.
+// result, and the back key takes the row's safe answer. The leave question names its answers,
+// and the menu's level hint opens the level's help in the box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "gameplay/core/GameManagerBase.h"
+#include "gameplay/levels/Level.h"
+#include "gameplay/levels/LevelManager.h"
 #include "ui/MessageBox.h"
 #include "ui/MessageBoxView.h"
 #include "support/ProgramSession.h"
@@ -245,6 +248,38 @@ TEST_F(MessageBoxSession, TheLeaveQuestionNamesItsAnswers) {
   tap(kRows + "Custom/Button1");
   frames(10);
   EXPECT_FALSE(GameManagerBase::i()->inGame) << "Leave ends the run";
+}
+
+// The "?" beside the menu's level title opens the level's hint: its title and its help.
+TEST_F(MessageBoxSession, TheMenusLevelHintShowsTheLevelsHelp) {
+  const std::string help = "UI/SafeArea/MainMenu/LevelTitle/LevelHelp";
+  ASSERT_TRUE(active(help.c_str()));
+  EXPECT_EQ(text(help + "/Label"), "?");
+  const Level* level = LevelManager::i()->ActiveLevel();
+  ASSERT_TRUE(level && level->item());
+  tap(help);
+  frames(40);
+  ASSERT_TRUE(box->isOpen());
+  EXPECT_EQ(box->title->text(), level->Title().value_or("(none)"));
+  const std::string expected = level->item()->_data().getString("help", "");
+  ASSERT_FALSE(expected.empty()) << "the level has a hint";
+  EXPECT_EQ(box->content->text(), expected);
+  EXPECT_EQ(shownRows(), std::vector<std::string>{"Ok"});
+  box->OnOkPressed();
+
+  // The button stays clear of the title of every level the menu can name.
+  auto* title = component<Text>("UI/SafeArea/MainMenu/LevelTitle");
+  ASSERT_TRUE(title);
+  const Box button = onScreen(help);
+  const Box line = onScreen("UI/SafeArea/MainMenu/LevelTitle");
+  const float scale = (line.x1 - line.x0) / RectTransform::of(title->gameObject())->rect().width;
+  for (Level* l : LevelManager::i()->GetLevelsForDefaultGroup()) {
+    title->setText("Level " + std::to_string(l->Index + 1) + ": " + l->Title().value_or(""));
+    const float half = title->preferredWidth() / 2 * scale;
+    const float centre = (line.x0 + line.x1) / 2;
+    EXPECT_LT(centre + half, button.x0) << title->text();
+    EXPECT_FALSE(l->item()->_data().getString("help", "").empty()) << l->Id() << " has a hint";
+  }
 }
 
 }  // namespace
