@@ -25,7 +25,8 @@ TW_REGISTER(Commodity) {
   r.field("notEnoughtMessage", &Commodity::notEnoughtMessage);
   r.field("notEnoughtMessageNoStore", &Commodity::notEnoughtMessageNoStore);
   r.field("storageTooSmallMessage", &Commodity::storageTooSmallMessage);
-  r.field("allreadyFullMessage", &Commodity::allreadyFullMessage);
+  // Its JSON form carries the full-storage message; the currencies' forms do not.
+  r.field("allreadyFullMessage", &Commodity::allreadyFullMessage).transfer().privateInTransfer();
   r.field("addSoundFx", &Commodity::addSoundFx);
   r.field("decSoundFx", &Commodity::decSoundFx);
   r.field("startGetMoreQuestionNotification", &Commodity::startGetMoreQuestionNotification);

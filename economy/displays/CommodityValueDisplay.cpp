@@ -1,7 +1,11 @@
 #include "economy/displays/CommodityValueDisplay.h"
 
+#include <cmath>
+
 #include "economy/CommodityValue.h"
+#include "economy/StaticCommodity.h"
 #include "engine/reflect/Registry.h"
+#include "ui/marks/MarkAnimator.h"
 
 const engine::Vector2 CommodityValueDisplay::DEFAULT_OFFSET_FOR_MARKS{-100.0f, 0.0f};
 
@@ -26,5 +30,17 @@ void CommodityValueDisplay::setTo(const CommodityValue* value) {
     }
     o->setActive(has);
   }
-  // Flying marks wait for the mark animator of the interface; until then the display only shows.
+  if (flyMarksToDisplayWhenSet && value) flyMarks(*value);
+}
+
+void CommodityValueDisplay::flyMarks(const CommodityValue& value) {
+  auto* commodity = dynamic_cast<StaticCommodity*>(value.getTargetObject());
+  engine::RectTransform* own = getUiRect();
+  const float amount = value.getAmount();
+  // The animator splits the amount among the marks: a value that is no number flies none.
+  if (!commodity || !own || !std::isfinite(amount) || !MarkAnimator::hasInstance()) return;
+  const engine::Vector3 beside(DEFAULT_OFFSET_FOR_MARKS.x, DEFAULT_OFFSET_FOR_MARKS.y, 0);
+  UIArea from = flyMarksFrom.get() ? UIArea().setAsRect(flyMarksFrom.get()) : UIArea().setAsRect(own).setOffset(beside);
+  MarkAnimator::i()->setTargetArea(from).setContainerArea(UIArea().setAsRect(own));
+  MarkAnimator::i()->flyMarks(commodity->getFlyMarkSprite(), amount, 10, 1);
 }

@@ -20,8 +20,8 @@ public:
   // Where flying marks start relative to the display when no source is set.
   static const engine::Vector2 DEFAULT_OFFSET_FOR_MARKS;
 
-  // Fly marks of the value to the display whenever it is set (waits for the interface's mark
-  // animator: read by nothing yet, setTo only shows the value).
+  // Fly marks of the value to the display whenever it is set (through the scene's mark
+  // animator, at most 10).
   bool flyMarksToDisplayWhenSet = false;
   // Where those marks start; optional.
   engine::Ref<engine::RectTransform> flyMarksFrom;
@@ -29,4 +29,7 @@ public:
   engine::Ref<engine::GameObject> activateIfHasAmount;
 
   void setTo(const CommodityValue* value);
+
+private:
+  void flyMarks(const CommodityValue& value);
 };

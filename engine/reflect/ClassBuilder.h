@@ -66,6 +66,9 @@ public:
     FieldRef& notScene() { return flag(FieldScene, false); }
     // A private member: not listed among the fields of derived classes.
     FieldRef& privateMember() { return flag(FieldPrivate, true); }
+    // Private for the transfer only: the transfers of derived classes leave it out, while their
+    // scene files still set it and their copies still copy it.
+    FieldRef& privateInTransfer() { return flag(FieldTransferOwn, true); }
 
   private:
     FieldRef& flag(FieldFlag f, bool on) {

@@ -67,6 +67,7 @@ enum FieldFlag : uint32_t {
   FieldScene = 1u << 0,      // set from scene and template files
   FieldTransfer = 1u << 1,   // taken by the reflection JSON transfer
   FieldPrivate = 1u << 2,    // private: not listed for derived classes
+  FieldTransferOwn = 1u << 3,  // private to the transfer: derived classes' transfers leave it out
 };
 
 struct FieldInfo {

@@ -1,6 +1,7 @@
 #include "framework/core/Unit.h"
 
 #include "engine/reflect/Registry.h"
+#include "framework/data/JSONTransferrable.h"
 
 std::string Unit::getAmountString(float amount, bool withUnit) {
   std::string text = formatter.getString(amount);
@@ -19,3 +20,4 @@ TW_REGISTER(Unit) {
   r.field("namePlural", &Unit::namePlural).transfer();
   r.field("formatter", &Unit::formatter);
 }
+TW_TRANSFERRABLE(Unit);

@@ -1,5 +1,6 @@
 #pragma once
-// The unit of an amount ("coin", "coins") with the number formatter that shows it.
+// The unit of an amount ("coin", "coins") with the number formatter that shows it. Its JSON
+// form holds the two names; the formatter is scene data.
 #include <string>
 
 #include "engine/reflect/Class.h"

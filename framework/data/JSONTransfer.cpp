@@ -334,10 +334,14 @@ const std::vector<const FieldInfo*>& JSONTransfer::getProperties(const TypeInfo&
   auto it = cache.find(&type);
   if (it != cache.end()) return it->second;
   std::vector<const FieldInfo*> members;
+  // A member private to the transfer takes part for the class that declares it only.
+  auto taken = [&type](const FieldInfo* f) {
+    return f->has(FieldTransfer) && (!f->has(FieldTransferOwn) || f->owner == &type);
+  };
   for (const FieldInfo* f : type.allFields())
-    if (f->has(FieldTransfer) && !f->isProperty) members.push_back(f);
+    if (taken(f) && !f->isProperty) members.push_back(f);
   for (const FieldInfo* f : type.allFields())
-    if (f->has(FieldTransfer) && f->isProperty) members.push_back(f);
+    if (taken(f) && f->isProperty) members.push_back(f);
   return cache.emplace(&type, std::move(members)).first->second;
 }
 

@@ -51,7 +51,8 @@ public:
   static void JSONToObject(const engine::JSONNode& json, const engine::TypeInfo* type, void* self);
 
   // The transfer members of a class: marked fields (own first, then each base's, private
-  // members of bases left out), then marked properties in the same order.
+  // members of bases and those private to the transfer left out), then marked properties in
+  // the same order.
   static const std::vector<const engine::FieldInfo*>& getProperties(const engine::TypeInfo& type);
   // Whether the class carries the transfer mark (inherited marks count).
   static bool isTransferrableObject(const engine::TypeInfo& type);

@@ -4,12 +4,14 @@
 #include "framework/core/StringTemplate.h"
 #include "gameplay/levels/Level.h"
 #include "gameplay/levels/LevelManager.h"
+#include "ui/tutorial/Tutorials.h"
 
 TW_REGISTER(LevelInfoDisplay) {
   r.field("text", &LevelInfoDisplay::text);
   r.field("infoTemplate", &LevelInfoDisplay::infoTemplate);
   r.field("targetLevel", &LevelInfoDisplay::targetLevel);
   r.method("updateInfo", &LevelInfoDisplay::updateInfo);
+  r.method("openTutorial", &LevelInfoDisplay::openTutorial);
 }
 
 void LevelInfoDisplay::onEnable() { updateInfo(); }
@@ -23,12 +25,20 @@ std::string LevelInfoDisplay::fillInfo(const std::string& infoTemplate, const Le
   return StringTemplate::activateLineBreaks(StringTemplate::fill(infoTemplate, pairs));
 }
 
-void LevelInfoDisplay::updateInfo() {
-  engine::Text* t = text.get();
-  if (!t) return;
+const Level* LevelInfoDisplay::shownLevel() const {
   LevelManager* levels = LevelManager::i();
   const Level* level = levels ? levels->ActiveLevel() : nullptr;
   if (level && targetLevel == TargetLevel::Next) level = level->Next;
   if (level && targetLevel == TargetLevel::Previous) level = level->Previous;
-  t->setText(infoFor(level));
+  return level;
+}
+
+void LevelInfoDisplay::updateInfo() {
+  if (engine::Text* t = text.get()) t->setText(infoFor(shownLevel()));
+}
+
+void LevelInfoDisplay::openTutorial() {
+  const Level* level = shownLevel();
+  if (!level || !level->item() || !Tutorials::hasInstance()) return;
+  Tutorials::i()->openItemTutorial(level->item()->_data());
 }

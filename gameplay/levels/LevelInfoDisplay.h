@@ -1,6 +1,7 @@
 #pragma once
 // Writes a level's title, description and number into a text when it is enabled: the active
-// level, or its neighbour in the group "default". Without that level the text is empty.
+// level, or its neighbour in the group "default". Without that level the text is empty. A
+// control beside it opens that level's hint.
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -22,8 +23,13 @@ public:
   void onEnable() override;
   // Writes the text now.
   void updateInfo();
+  // Opens the item hint of the level shown (its "help"; bound to a control).
+  void openTutorial();
   // The filled template for a level; empty for none.
   std::string infoFor(const Level* level) const { return fillInfo(infoTemplate, level); }
   // Any template filled for a level the same way (the HUD's level title uses it too).
   static std::string fillInfo(const std::string& infoTemplate, const Level* level);
+
+private:
+  const Level* shownLevel() const;
 };

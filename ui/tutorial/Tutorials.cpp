@@ -168,3 +168,10 @@ bool Tutorials::arePagesWithTagComplete(const std::string& tag) const {
     if (page->gameObject()->compareTag(tag) && !page->isComplete()) return false;
   return true;
 }
+
+void Tutorials::openItemTutorial(const JSONParamizerStatic& item) {
+  itemTutorial.fillTemplates("name", item.getString("title", ""), "description", item.getString("description", ""),
+                             "tutorial", item.getString("help", ""));
+  itemTutorial.setImage(item.getString("icon", ""));
+  itemTutorial.open();
+}

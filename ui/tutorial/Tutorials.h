@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "framework/core/Singleton.h"
+#include "framework/data/JSONParamizerStatic.h"
 #include "ui/MessageBoxView.h"
 #include "ui/tutorial/TutorialPage.h"
 
@@ -24,7 +25,7 @@ public:
   int versionIndexForMobiles = 0;
   int versionIndexForDesktops = 0;
   int versionIndexForWeb = 0;
-  // Box for item hints.
+  // Box for item hints: its texts take "name", "description" and "tutorial".
   MessageBoxView itemTutorial;
   // No page shows (for testing levels).
   bool disabled = false;
@@ -52,6 +53,9 @@ public:
   bool arePagesWithTagComplete(const std::string& tag) const;
   bool arePagesWithTagActive(const std::string& tag) const;
   TutorialPage* getActivePage() const;
+  // Opens the hint of an item, given its catalog record (items live above the interface): the
+  // record's "title", "description" and "help" fill the box, its "icon" is the picture.
+  void openItemTutorial(const JSONParamizerStatic& item);
 
   // Bound to scene events: shows the page by name / counts it and hides it.
   void showPageByName(const std::string& name) { showPage(name); }

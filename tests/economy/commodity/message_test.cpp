@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "CommodityFixture.h"
+#include "framework/data/JSONTransfer.h"
 #include "ui/MessageBox.h"
 
 using namespace engine;
@@ -94,6 +95,36 @@ TEST_F(CommodityTest, EachMessageOpensItsOwnViewAndIsReportedOnceTheBoxHasIt) {
   EXPECT_FALSE(energy->dec(50, true));
   EXPECT_TRUE(messages.empty()) << "not reported when no box showed it";
   EXPECT_TRUE(log.contains(LogLevel::Warning, "Commodity: Energy could not show message 0"));
+}
+
+// The full-storage message travels in a commodity's JSON form, and back into another
+// commodity; a currency's form leaves it out (its scene data still sets it).
+TEST_F(CommodityTest, TheFullStorageMessageTravelsInACommoditysJSONFormOnly) {
+  auto configure = [](Commodity& c) {
+    c.allreadyFullMessage.title = "Full";
+    c.allreadyFullMessage.content = "No room for more.";
+    c.allreadyFullMessage.boxType = MessageBox::Type::OK_CANCEL;
+  };
+  Commodity* gems = make("Gems", configure);
+  JSONNode form = JSONTransfer::objectToJSON(*gems);
+  ASSERT_TRUE(form.get("allreadyFullMessage").isObject()) << form.toJSON();
+  EXPECT_EQ(form.get("allreadyFullMessage").get("title").stringValue(), "Full");
+
+  Commodity* copy = make("Copy");
+  JSONTransfer::JSONToObject(form, copy);
+  EXPECT_EQ(copy->allreadyFullMessage.title, "Full");
+  EXPECT_EQ(copy->allreadyFullMessage.content, "No room for more.");
+  EXPECT_EQ(copy->allreadyFullMessage.boxType, MessageBox::Type::OK_CANCEL);
+
+  Currency* coins = make<Currency>("Coins", configure);
+  EXPECT_FALSE(JSONTransfer::objectToJSON(*coins).has("allreadyFullMessage"));
+  Currency* other = make<Currency>("Other");
+  JSONTransfer::JSONToObject(form, other);
+  EXPECT_EQ(other->allreadyFullMessage.title, "");
+  EXPECT_EQ(other->allreadyFullMessage.boxType, MessageBox::Type::OK);
+  const FieldInfo* field = Currency::staticType().findField("allreadyFullMessage");
+  ASSERT_TRUE(field) << "scene files still set a currency's message";
+  EXPECT_TRUE(field->has(FieldScene));
 }
 
 }  // namespace economytest

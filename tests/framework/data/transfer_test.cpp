@@ -10,6 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/math/Vector2.h"
 #include "engine/reflect/Registry.h"
+#include "framework/core/Unit.h"
 #include "framework/data/JSONInstantiate.h"
 #include "framework/data/JSONParamizer.h"
 #include "framework/data/JSONTransfer.h"
@@ -107,6 +108,16 @@ public:
   JSONParamizerStatic data;
 };
 
+// Amounts name their unit: the framework's unit held by value, by handle and in a list.
+class XPriced {
+  TW_CLASS(XPriced, void)
+public:
+  virtual ~XPriced() = default;
+  Unit unit;
+  std::shared_ptr<Unit> spare;
+  std::vector<std::shared_ptr<Unit>> units;
+};
+
 TW_REGISTER(XNested) {
   r.field("weight", &XNested::weight).transfer();
   r.field("label", &XNested::label).transfer();
@@ -152,6 +163,12 @@ TW_REGISTER(XHolder) {
   r.field("data", &XHolder::data).transfer();
 }
 TW_TRANSFERRABLE(XHolder);
+TW_REGISTER(XPriced) {
+  r.field("unit", &XPriced::unit).transfer();
+  r.field("spare", &XPriced::spare).transfer();
+  r.field("units", &XPriced::units).transfer();
+}
+TW_TRANSFERRABLE(XPriced);
 
 class TransferTest : public DataTest {
 protected:
@@ -267,6 +284,36 @@ TEST_F(TransferTest, AnObjectRoundTrips) {
   EXPECT_EQ(back.points, s.points);
   EXPECT_EQ(back.target.get(), coins);
   EXPECT_EQ(back.completes, 1);
+}
+
+TEST_F(TransferTest, AUnitTravelsAsItsTwoNames) {
+  EXPECT_TRUE(JSONTransfer::isTransferrableObject(Unit::staticType()));
+  XPriced p;
+  p.unit.name = "coin";
+  p.unit.namePlural = "coins";
+  JSONNode form = JSONTransfer::objectToJSON(p);
+  EXPECT_TRUE(form.get("unit").deepEquals(parsed(R"({"name":"coin","namePlural":"coins"})"))) << form.toJSON();
+
+  XPriced back;
+  JSONTransfer::JSONToObject(parsed(R"({"unit":{"name":"coin","namePlural":"coins"},"spare":{"name":"gem"},
+                                        "units":[{"name":"star","namePlural":"stars"},{}]})"),
+                             &back);
+  EXPECT_EQ(back.unit.getName(), "coin");
+  EXPECT_EQ(back.unit.getNamePlural(), "coins");
+  ASSERT_TRUE(back.spare) << "an empty member gets a new unit";
+  EXPECT_EQ(back.spare->getName(), "gem");
+  EXPECT_EQ(back.spare->getNamePlural(), "");
+  ASSERT_EQ(back.units.size(), 2u);
+  ASSERT_TRUE(back.units[0] && back.units[1]);
+  EXPECT_EQ(back.units[0]->getNamePlural(), "stars");
+  EXPECT_EQ(back.units[1]->getName(), "");
+
+  XPriced again;
+  JSONTransfer::JSONToObject(JSONTransfer::objectToJSON(back), &again);
+  EXPECT_EQ(again.unit.getNamePlural(), "coins");
+  ASSERT_TRUE(again.spare && again.units.size() == 2 && again.units[0]);
+  EXPECT_EQ(again.spare->getName(), "gem");
+  EXPECT_EQ(again.units[0]->getName(), "star");
 }
 
 TEST_F(TransferTest, DoublesReadAtDoublePrecisionFromTextOrNumber) {

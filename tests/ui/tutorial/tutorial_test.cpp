@@ -6,7 +6,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/json/JSON.h"
 #include "engine/platform/Prefs.h"
+#include "framework/data/JSONParamizerStatic.h"
+#include "ui/MessageBox.h"
+#include "ui/MessageBoxView.h"
 #include "ui/support/UiWorld.h"
 #include "ui/tutorial/HideTutorials.h"
 #include "ui/tutorial/ShowOnlyOnce.h"
@@ -297,6 +301,37 @@ TEST_F(TutorialsTest, SceneHelpersCountHideAndShowOnce) {
     EXPECT_EQ(once->activeSelf(), launch == 0);
     EXPECT_TRUE(only->isViewed());
   }
+}
+
+// An item's hint: the registry's box takes the item record's title, description and help for
+// its "name", "description" and "tutorial", and the record's icon as its picture.
+TEST_F(TutorialsTest, AnItemHintFillsTheItemBoxFromTheItemsRecord) {
+  build({{"Intro"}});
+  GameObject* boxObject = GameObject::create("MessageBox");
+  boxObject->setActive(false);
+  MessageBox* box = boxObject->addComponent<MessageBox>();
+  tutorials->itemTutorial.title = "${name}";
+  tutorials->itemTutorial.content = "${description}: ${tutorial}";
+  struct Case {
+    const char* record;
+    std::string title, content, image;
+  } cases[] = {
+      {R"({"title":"Spring","description":"Throws you high","help":"land on it","icon":"sprites/spring_ready"})", "Spring",
+       "Throws you high: land on it", "sprites/spring_ready"},
+      {R"({"title":"Plain"})", "Plain", ": ", ""},
+  };
+  for (const Case& c : cases) {
+    tutorials->openItemTutorial(JSONParamizerStatic(*JSONNode::parse(c.record)));
+    ASSERT_TRUE(box->isOpen()) << c.record;
+    const std::shared_ptr<MessageBoxView>& shown = box->_shownView();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->finalTitle, c.title);
+    EXPECT_EQ(shown->finalContent, c.content);
+    EXPECT_EQ(shown->dynamicImage, c.image) << "a record without an icon shows no picture";
+    EXPECT_FALSE(shown->image);
+    box->OnOkPressed();
+  }
+  EXPECT_FALSE(tutorials->isAnyPagesActive()) << "an item hint is no page";
 }
 
 }  // namespace
