@@ -3,6 +3,10 @@
 // and the choice still there after a restart on the same data folder.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "economy/Commodity.h"
 #include "economy/inventory/Inventory.h"
 #include "engine/core/Transform.h"
@@ -17,6 +21,7 @@
 #include "framework/core/SpriteTools.h"
 #include "physics/character/CharacterManager.h"
 #include "support/ProgramSession.h"
+#include "ui/MessageBox.h"
 
 using namespace engine;
 
@@ -193,6 +198,47 @@ TEST_F(WardrobeSession, TheWardrobeTellsWhatTheNextOutfitNeeds) {
   tap(std::string(kMenu) + "/WardrobeButton");
   ASSERT_TRUE(untilActive(kWardrobe, 1));
   EXPECT_EQ(text->text(), "Enough coins for a new outfit");
+}
+
+// Short of coins for an outfit, the coins ask whether to get more in the store: its buttons
+// say so ("Store", "Not now"), and the back key is "Not now". They said "Stay" and "Leave",
+// Stay went to the store, and so did the back key.
+TEST_F(WardrobeSession, ShortOfCoinsTheStoreIsOfferedAndTheBackKeyStaysInTheWardrobe) {
+  ASSERT_TRUE(openWardrobe());
+  const std::string cap = std::string(kTops) + "/top_cap";
+  ASSERT_TRUE(active((cap + "/Get").c_str()));
+  ASSERT_EQ(coins(), 100) << "the red cap costs 150";
+  const std::string row = "UI/SafeArea/MessageBox/Buttons/YesLater";
+  enum class Answer { BackKey, NotNow, Store };
+  for (Answer answer : {Answer::BackKey, Answer::NotNow, Answer::Store}) {
+    SCOPED_TRACE(int(answer));
+    tap(cap + "/Get");
+    frames(30);  // the box's entrance
+    ASSERT_TRUE(MessageBox::i()->isOpen());
+    EXPECT_EQ(MessageBox::i()->title->text(), "Not enough coins");
+    EXPECT_EQ(MessageBox::i()->content->text(), "Get more coins in the store?");
+    // One row of buttons, labelled with what each does, each label whole on its button.
+    for (const char* other : {"Ok", "OkCancel", "YesNo"})
+      EXPECT_FALSE(active((std::string("UI/SafeArea/MessageBox/Buttons/") + other).c_str())) << other;
+    ASSERT_TRUE(active(row.c_str()));
+    for (auto [button, label] : {std::pair{"/StoreButton/Label", "Store"}, {"/NotNowButton/Label", "Not now"}}) {
+      auto* t = component<Text>((row + button).c_str());
+      ASSERT_TRUE(t) << button;
+      EXPECT_EQ(t->text(), label);
+      EXPECT_EQ(t->lines(), std::vector<std::string>{label}) << "on one line, nothing cut";
+    }
+    if (answer == Answer::BackKey) press(KeyCode::Escape);
+    else tap(row + (answer == Answer::Store ? "/StoreButton" : "/NotNowButton"));
+    frames(30);
+    EXPECT_FALSE(MessageBox::i()->isOpen());
+    EXPECT_EQ(coins(), 100) << "nothing was paid";
+    const bool toStore = answer == Answer::Store;
+    EXPECT_EQ(active("UI/SafeArea/StoreScreen"), toStore);
+    EXPECT_EQ(active(kWardrobe), !toStore);
+  }
+  // From the store the back key leads back to the wardrobe.
+  press(KeyCode::Escape);
+  EXPECT_TRUE(untilActive(kWardrobe, 1));
 }
 
 }  // namespace
