@@ -1,6 +1,8 @@
 #include "audio/Music.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
 
 using namespace engine;
@@ -25,14 +27,15 @@ void Music::awake() {
 void Music::play() {
   AudioSource* source = audioSource.get();
   if (mute || !source || source->isPlaying()) return;
-  if (AudioEvents* events = audioEvents.get()) {
-    events->playAudioWithEvents();
-  } else if (continuePosition && _isPaused) {
-    source->unPause();
-  } else {
-    source->play();
-  }
+  AudioEvents* events = audioEvents.get();
+  const bool resumed = !events && continuePosition && _isPaused;
+  if (events) events->playAudioWithEvents();
+  else if (resumed) source->unPause();
+  else source->play();
   _isPaused = false;
+  // Only a track that starts (not one asked again while it plays): a session's log tells
+  // what sounded, without ears.
+  Log::info(cat("Music: ", gameObject()->name(), resumed ? " resumes" : " plays"));
   if (_delayedPlay) {
     _delayedPlay = false;
     delayedPlayCallback.invoke();

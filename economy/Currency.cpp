@@ -78,11 +78,12 @@ int Currency::flyMarks(float a, int markAmount, float timeMultiply, CurrencyCoun
   animator->setContainerArea(UIArea().setAsRect(icon ? icon : engine::RectTransform::of(counter->gameObject())));
   MarkAnimator::Arrival arrival;
   if (holdOn) {
-    // Each mark brings its share; the last brings what is left, so the count ends exactly.
+    // Each mark brings the share it shows; the last brings what is left (a fraction of a
+    // unit shows on no mark), so the count ends exactly.
     auto left = std::make_shared<float>(a);
     engine::Ref<CurrencyCounter> held(holdOn);
-    arrival = [left, held, a](int arrived, int count) {
-      float worth = arrived >= count ? *left : a / float(count);
+    arrival = [left, held](int arrived, int count, int share) {
+      float worth = arrived >= count ? *left : float(share);
       *left -= worth;
       if (CurrencyCounter* c = held.get()) c->markArrived(worth, arrived, count);
     };

@@ -1,8 +1,12 @@
 #include "game/LevelRunStarter.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "engine/json/JSON.h"
+#include "engine/platform/Resources.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "gameplay/levels/LevelManager.h"
 
@@ -16,6 +20,21 @@ std::string LevelRunStarter::unknownLevelMessage(const std::string& id, const st
   out += "known levels: ";
   for (size_t i = 0; i < known.size(); ++i) out += (i ? ", " : "") + known[i];
   return out;
+}
+
+std::optional<std::vector<std::string>> LevelRunStarter::catalogLevelIds(std::string_view resource) {
+  auto text = engine::Resources::loadText(resource);
+  if (!text) return std::nullopt;
+  auto catalog = engine::JSONNode::parse(*text);
+  if (!catalog || !catalog->get("items").isArray()) return std::nullopt;
+  std::vector<std::string> ids;
+  for (const engine::JSONNode& record : catalog->get("items").elements()) {
+    const engine::JSONNode id = record.isObject() ? record.get("id") : engine::JSONNode();
+    // A repeated id is one level (the level manager leaves the later record out).
+    if (id.isString() && std::find(ids.begin(), ids.end(), id.stringValue()) == ids.end())
+      ids.push_back(id.stringValue());
+  }
+  return ids;
 }
 
 void LevelRunStarter::fail(std::string error, int exitCode) {

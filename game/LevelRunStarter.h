@@ -4,7 +4,9 @@
 // it in place of the initial one, and when it is loaded starts a run through the game
 // manager. Without a level id it starts a run of whatever level the game loads itself.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -30,6 +32,11 @@ public:
 
   // "unknown level 'x'; known levels: a, b" (or "...; there are no levels").
   static std::string unknownLevelMessage(const std::string& id, const std::vector<std::string>& known);
+  // The level catalog the main scene's level manager reads (a packaged resource).
+  static constexpr const char* LEVEL_CATALOG = "data/levels";
+  // The ids of the catalog's records in order, read before any scene so that the program can
+  // refuse an unknown id before its first frame; nullopt when the catalog cannot be read.
+  static std::optional<std::vector<std::string>> catalogLevelIds(std::string_view resource = LEVEL_CATALOG);
 
 private:
   void fail(std::string error, int exitCode);

@@ -30,7 +30,7 @@ const char* Options::usage() {
          "  --autoplay            a built-in controller steers the pet (starts a run)\n"
          "  --record FILE         write this session's input (touches and keys) to FILE\n"
          "  --replay FILE         play recorded or scripted input from FILE (alias: --input)\n"
-         "  --screenshot FILE[@FRAME]  write that frame (default: the last) as a PNG\n"
+         "  --screenshot FILE[@FRAME]  write that frame (default: the last) as a PNG (once a session)\n"
          "  --data-dir DIR        the persistent data folder\n"
          "  --content DIR         the game content folder\n"
          "  --physics-debug       outline the physics colliders, joints and contacts\n"
@@ -116,6 +116,13 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--screenshot") {
+      // One frame is read back per session: a second one would quietly replace the first.
+      if (!o.screenshot.empty()) {
+        error = "--screenshot can be given once; " + o.screenshot;
+        if (o.screenshotFrame) error += "@" + std::to_string(*o.screenshotFrame);
+        error += " is already asked for";
+        return std::nullopt;
+      }
       if (!named(o.screenshot, "a file name")) return std::nullopt;
       // FILE@FRAME; an '@' not followed by digits only belongs to the file name.
       size_t at = o.screenshot.rfind('@');

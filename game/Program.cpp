@@ -1,5 +1,6 @@
 #include "game/Program.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -292,6 +293,14 @@ bool Program::setUpSession() {
     _session.seed = (uint64_t(std::random_device()()) << 32) | std::random_device()();
   if (!_options.level.empty()) _session.level = _options.level;
   else if (_options.autoplay && !_session.level) _session.level = std::string();
+  // An unknown id is a bad argument whenever it is found: here, before any frame, as a short
+  // session would end before the level manager is up to name it.
+  if (_session.level && !_session.level->empty())
+    if (auto known = LevelRunStarter::catalogLevelIds();
+        known && std::find(known->begin(), known->end(), *_session.level) == known->end()) {
+      std::fprintf(stderr, "tumblewisp: %s\n", LevelRunStarter::unknownLevelMessage(*_session.level, *known).c_str());
+      return refuse(2);
+    }
   _frames = _options.frames >= 0 ? _options.frames : _session.frames.value_or(-1);
   if (_session.seed) Random::global().seed(*_session.seed);
 

@@ -139,9 +139,8 @@ void SettingsManager::computeSettings() {
 }
 
 void SettingsManager::setAfterLoadingLevel() {
-  const bool high = ToggleButton::isToggled(highDetailKey, true);
-  if (!high) engine::Log::warning("FIX Sky Low Quality Clouds!!");
   if (!vertexLitUIOnLQ) return;
+  const bool high = ToggleButton::isToggled(highDetailKey, true);
   if (auto* light = uiCamera.get())
     light->lightRenderMode = high ? engine::LightRenderMode::Auto : engine::LightRenderMode::ForceVertex;
 }

@@ -87,7 +87,10 @@ double OperationOr::Value() {
   return 0.0;
 }
 
-std::string OperationPower::ToString() const { return "(" + m_Value->ToString() + " ^ " + m_Power->ToString() + ")"; }
+// Joined by cat: g++ 12 at -O3 takes `"(" + std::string&&` for an overlapping copy (-Wrestrict).
+std::string OperationPower::ToString() const {
+  return engine::cat("(", m_Value->ToString(), " ^ ", m_Power->ToString(), ")");
+}
 
 double OperationPower::Value() { return std::pow(m_Value->Value(), m_Power->Value()); }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Text.h"
+
 namespace expr {
 
 class IValue {
@@ -148,7 +150,7 @@ public:
 class OperationNegate : public IValue {
 public:
   explicit OperationNegate(ValuePtr value) : m_Value(std::move(value)) {}
-  std::string ToString() const override { return "-(" + m_Value->ToString() + ")"; }
+  std::string ToString() const override { return engine::cat("-(", m_Value->ToString(), ")"); }
   double Value() override { return -m_Value->Value(); }
 
   ValuePtr m_Value;  // the negated operand
@@ -157,7 +159,7 @@ public:
 class OperationReciprocal : public IValue {
 public:
   explicit OperationReciprocal(ValuePtr value) : m_Value(std::move(value)) {}
-  std::string ToString() const override { return "1/(" + m_Value->ToString() + ")"; }
+  std::string ToString() const override { return engine::cat("1/(", m_Value->ToString(), ")"); }
   double Value() override { return 1.0 / m_Value->Value(); }
 
   ValuePtr m_Value;  // the divisor
@@ -172,7 +174,8 @@ public:
   ValuePtr m_Right;  // right operand
 
 protected:
-  std::string join(const char* op) const { return "(" + m_Left->ToString() + op + m_Right->ToString() + ")"; }
+  // Joined by cat: g++ 12 at -O3 takes `"(" + std::string&&` for an overlapping copy (-Wrestrict).
+  std::string join(const char* op) const { return engine::cat("(", m_Left->ToString(), op, m_Right->ToString(), ")"); }
 };
 
 class OperationGreater : public OperationCompare {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/json/JSON.h"
 
 using namespace engine;
@@ -45,12 +46,12 @@ TEST(JSONViews, HandlesSurviveChangesAroundThem) {
 
   // Enough siblings that the containers reallocate and the object grows a key index.
   for (int i = 0; i < 40; ++i) {
-    player.set("k" + std::to_string(i), i);
+    player.set(engine::cat("k", i), i);
     items.insert(0, JSONNode::object()).set("id", 100 + i);
     doc.set("top" + std::to_string(i), JSONNode::array());
   }
   player.remove("name");
-  for (int i = 0; i < 40; i += 2) player.remove("k" + std::to_string(i));
+  for (int i = 0; i < 40; i += 2) player.remove(engine::cat("k", i));
   items.removeAt(0);
   items.removeAt(items.size() - 1);  // {"id":3}
 

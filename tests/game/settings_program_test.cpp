@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/Music.h"
 #include "audio/MusicManager.h"
@@ -86,16 +87,27 @@ protected:
 
 };
 
+// The log tells each change of track, so that a session can be checked without ears.
 TEST_F(ShippedGame, TheMenuAndEachRunPlayTheirOwnTrack) {
+  LogCapture log;
+  auto music = [&log] {
+    std::vector<std::string> out;
+    for (const LogCapture::Line& line : log.lines())
+      if (line.text.starts_with("Music: ")) out.push_back(line.text);
+    log.clear();
+    return out;
+  };
   start();
   ASSERT_TRUE(closeSaleAnnouncement());
   ASSERT_TRUE(active("UI/SafeArea/MainMenu"));
   EXPECT_EQ(sounding(), "MenuMusic");
+  EXPECT_EQ(music(), (std::vector<std::string>{"Music: LoadingMusic plays", "Music: MenuMusic plays"}));
   const int64_t menuAt = MusicManager::i()->getMusic("MenuMusic")->audioSource->timeSamples();
 
   ASSERT_TRUE(GameManagerBase::i()->startGameplay());
   frames(2);
   EXPECT_EQ(sounding(), "LevelMusic1") << "level_1's \"levelMusic\"";
+  EXPECT_EQ(music(), std::vector<std::string>{"Music: LevelMusic1 plays"});
 
   // Leaving the run through the cancel question: the menu's track goes on where it stopped.
   GameManagerBase::i()->startCancelGameplay();
@@ -106,6 +118,20 @@ TEST_F(ShippedGame, TheMenuAndEachRunPlayTheirOwnTrack) {
   ASSERT_TRUE(active("UI/SafeArea/MainMenu"));
   EXPECT_EQ(sounding(), "MenuMusic");
   EXPECT_GE(MusicManager::i()->getMusic("MenuMusic")->audioSource->timeSamples(), menuAt);
+  EXPECT_EQ(music(), std::vector<std::string>{"Music: MenuMusic resumes"});
+  frames(60);
+  EXPECT_TRUE(music().empty()) << "a track that plays on is not logged again";
+}
+
+// Low detail is a setting like any other: a level loads with it without a warning (a
+// developer's note was logged at every load).
+TEST_F(ShippedGame, ALevelLoadsWithLowDetailWithoutAWarning) {
+  LogCapture log;
+  start("level_2", [] { Prefs::setInt("SETTING_HIGHDETAIL", 0); });
+  frames(30);
+  ASSERT_TRUE(GameManagerBase::i()->inGame);
+  EXPECT_EQ(QualitySettings::getQualityLevel(), 0) << "low detail";
+  for (const LogCapture::Line& line : log.lines()) EXPECT_NE(line.level, LogLevel::Warning) << line.text;
 }
 
 TEST_F(ShippedGame, TheSecondLevelPlaysTheOtherTrack) {
@@ -261,7 +287,9 @@ TEST_F(ShippedGame, ASlowRunEndsWithTheLowDetailQuestion) {
     frames(5);
     EXPECT_EQ(log.contains("FrameRateMonitor: the frame rate stayed below 30"), c.asked);
     ASSERT_EQ(MessageBox::i()->isOpen(), c.asked);
-    if (c.asked) EXPECT_EQ(MessageBox::i()->title->text(), "Lower the detail?");
+    if (c.asked) {
+      EXPECT_EQ(MessageBox::i()->title->text(), "Lower the detail?");
+    }
     program->finish();
     program.reset();
     reports.clear();

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "economy/Commodity.h"
 #include "economy/store/Storefront.h"
@@ -163,6 +166,95 @@ TEST_F(StoreSession, RunningOutOfEnergyOpensTheStore) {
   EXPECT_EQ(coins(), 40);
   press(KeyCode::Escape);  // the store
   ASSERT_TRUE(untilActive(kMenu, 1)) << "back where the player came from";
+}
+
+// At full energy (or nearly), the refill and the energy pack say why nothing was bought; they
+// opened an empty box, with an OK and nothing else, as the energy had no such messages.
+TEST_F(StoreSession, EnergyThatIsFullOrDoesNotFitSaysWhy) {
+  start();
+  ASSERT_TRUE(toMenu());
+  openStoreFromMenu();
+  const float max = energy()->_maxAmount();
+  ASSERT_GE(max, 3);
+  auto tileTitled = [](const std::string& title) {
+    GameObject* grid = findObject(kGoods);
+    for (size_t i = 0; grid && i < grid->childCount(); ++i)
+      if (text(kGoods + "/" + grid->child(i)->name() + "/Title") == title) return kGoods + "/" + grid->child(i)->name();
+    return std::string("(no tile ") + title + ")";
+  };
+  struct Case {
+    const char* tile;
+    float energyBefore;
+    const char* title;
+    const char* content;
+  };
+  const Case cases[] = {
+      {"Energy refill", max, "Energy is full", "Your energy is already at the top. Spend some on a run first."},
+      {"Energy pack", max, "Too much energy", "That much energy does not fit in. Spend some on a run first."},
+      {"Energy pack", max - 1, "Too much energy", "That much energy does not fit in. Spend some on a run first."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.tile << " at " << c.energyBefore);
+    setEnergy(c.energyBefore);
+    tap(tileTitled(c.tile) + "/Buy");
+    frames(30);  // the box's entrance
+    ASSERT_TRUE(MessageBox::i()->isOpen());
+    EXPECT_EQ(MessageBox::i()->title->text(), c.title);
+    EXPECT_EQ(MessageBox::i()->content->text(), c.content);
+    EXPECT_TRUE(active("UI/SafeArea/MessageBox/Content"));
+    // Each text whole in its box: the title on one line, no line of the content cut.
+    EXPECT_EQ(MessageBox::i()->title->lines(), std::vector<std::string>{c.title});
+    std::string shown;
+    for (const std::string& line : MessageBox::i()->content->lines()) shown += (shown.empty() ? "" : " ") + line;
+    EXPECT_EQ(shown, c.content);
+    EXPECT_TRUE(active("UI/SafeArea/MessageBox/Buttons/Ok"));
+    EXPECT_EQ(text("UI/SafeArea/MessageBox/Buttons/Ok/OkButton/Label"), "OK");
+    EXPECT_EQ(coins(), 100) << "nothing was paid";
+    EXPECT_EQ(energy()->amount, c.energyBefore);
+    press(KeyCode::Escape);
+    frames(30);
+    EXPECT_FALSE(MessageBox::i()->isOpen());
+    EXPECT_TRUE(active(kStore)) << "still in the store";
+  }
+}
+
+// Every commodity of the main scene has the messages it can open, each with a title and a
+// text, on a row of buttons the message box has.
+TEST_F(StoreSession, EveryCommodityHasTheMessagesItCanOpen) {
+  start();
+  ASSERT_TRUE(toMenu());
+  GameObject* all = findObject("Commodities");
+  ASSERT_TRUE(all);
+  MessageBox* box = MessageBox::i();
+  auto rowOf = [box](MessageBox::Type type) -> GameObject* {
+    switch (type) {
+      case MessageBox::Type::OK: return box->okRoot.get();
+      case MessageBox::Type::OK_CANCEL: return box->okCancelRoot.get();
+      case MessageBox::Type::YES_NO: return box->yesNoRoot.get();
+      case MessageBox::Type::YES_LATER: return box->yesLaterRoot.get();
+      default: return nullptr;
+    }
+  };
+  int checked = 0;
+  for (size_t i = 0; i < all->childCount(); ++i) {
+    auto* c = all->child(i)->getComponent<Commodity>();
+    if (!c) continue;
+    std::vector<std::pair<const char*, const MessageBoxView*>> opened;
+    if (c->_store() && !c->notEnoughGoDirectlyToStore) opened.emplace_back("not enough", &c->notEnoughtMessage);
+    if (!c->_store()) opened.emplace_back("not enough, no store", &c->notEnoughtMessageNoStore);
+    if (c->hasMaxLimit) {
+      opened.emplace_back("already full", &c->allreadyFullMessage);
+      opened.emplace_back("does not fit", &c->storageTooSmallMessage);
+    }
+    for (auto [what, view] : opened) {
+      SCOPED_TRACE(testing::Message() << c->_id() << ": " << what);
+      ++checked;
+      EXPECT_FALSE(view->title.empty());
+      EXPECT_FALSE(view->content.empty());
+      EXPECT_TRUE(rowOf(view->boxType)) << "a row the message box has";
+    }
+  }
+  EXPECT_GE(checked, 3) << "the coins' question and the energy's two";
 }
 
 // Real money: with a purchase service in the program, its price texts show on the cash tiles,

@@ -4,6 +4,10 @@
 // an outfit bought for real money from its tile.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "economy/Commodity.h"
 #include "economy/inventory/Inventory.h"
 #include "engine/core/Transform.h"
@@ -19,6 +23,7 @@
 #include "framework/core/SpriteTools.h"
 #include "physics/character/CharacterManager.h"
 #include "support/ProgramSession.h"
+#include "ui/MessageBox.h"
 
 using namespace engine;
 
@@ -223,9 +228,8 @@ TEST_F(WardrobeSession, TheWardrobeTellsWhatTheNextOutfitNeeds) {
 }
 
 // The leaf can also be had for real money: its tile shows the product's price beside the coin
-// price, and that button opens the quick cash store on the product (the back key leaves it for
-// the wardrobe). Bought there, the purchase backend's test mode pays, the leaf is handed out
-// with the Cashier's confirmation, the store closes, no coins are paid, and the leaf is kept.
+// price, and that button starts the product's purchase. The purchase backend's test mode pays,
+// the leaf is handed out with the Cashier's confirmation, no coins are paid, and the leaf is kept.
 TEST_F(WardrobeSession, AnOutfitForRealMoneyIsBoughtFromItsTile) {
   ASSERT_TRUE(openWardrobe(R"({"answer": "success"})"));
   ASSERT_NE(Services::purchases(), nullptr);
@@ -255,6 +259,47 @@ TEST_F(WardrobeSession, AnOutfitForRealMoneyIsBoughtFromItsTile) {
   restart();
   ASSERT_TRUE(untilActive(kMenu, 15));
   EXPECT_TRUE(holds("Items/TopInventory", "top_leaf")) << "kept after a restart";
+}
+
+// Short of coins for an outfit, the coins ask whether to get more in the store: its buttons
+// answer the question ("Yes", "Later"), and the back key is "Later". They said "Stay" and
+// "Leave", Stay went to the store, and so did the back key.
+TEST_F(WardrobeSession, ShortOfCoinsTheStoreIsOfferedAndTheBackKeyStaysInTheWardrobe) {
+  ASSERT_TRUE(openWardrobe());
+  const std::string cap = std::string(kTops) + "/top_cap";
+  ASSERT_TRUE(active((cap + "/Get").c_str()));
+  ASSERT_EQ(coins(), 100) << "the red cap costs 150";
+  const std::string row = "UI/SafeArea/MessageBox/Buttons/YesLater";
+  enum class Answer { BackKey, Later, Store };
+  for (Answer answer : {Answer::BackKey, Answer::Later, Answer::Store}) {
+    SCOPED_TRACE(int(answer));
+    tap(cap + "/Get");
+    frames(30);  // the box's entrance
+    ASSERT_TRUE(MessageBox::i()->isOpen());
+    EXPECT_EQ(MessageBox::i()->title->text(), "Not enough coins");
+    EXPECT_EQ(MessageBox::i()->content->text(), "Get more coins in the store?");
+    // One row of buttons, labelled with what each does, each label whole on its button.
+    for (const char* other : {"Ok", "OkCancel", "YesNo"})
+      EXPECT_FALSE(active((std::string("UI/SafeArea/MessageBox/Buttons/") + other).c_str())) << other;
+    ASSERT_TRUE(active(row.c_str()));
+    for (auto [button, label] : {std::pair{"/YesButton/Label", "Yes"}, {"/LaterButton/Label", "Later"}}) {
+      auto* t = component<Text>((row + button).c_str());
+      ASSERT_TRUE(t) << button;
+      EXPECT_EQ(t->text(), label);
+      EXPECT_EQ(t->lines(), std::vector<std::string>{label}) << "on one line, nothing cut";
+    }
+    if (answer == Answer::BackKey) press(KeyCode::Escape);
+    else tap(row + (answer == Answer::Store ? "/YesButton" : "/LaterButton"));
+    frames(30);
+    EXPECT_FALSE(MessageBox::i()->isOpen());
+    EXPECT_EQ(coins(), 100) << "nothing was paid";
+    const bool toStore = answer == Answer::Store;
+    EXPECT_EQ(active("UI/SafeArea/StoreScreen"), toStore);
+    EXPECT_EQ(active(kWardrobe), !toStore);
+  }
+  // From the store the back key leads back to the wardrobe.
+  press(KeyCode::Escape);
+  EXPECT_TRUE(untilActive(kWardrobe, 1));
 }
 
 }  // namespace

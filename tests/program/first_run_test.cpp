@@ -3,6 +3,8 @@
 // them in as they arrive.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <fstream>
 #include <optional>
 #include <regex>
@@ -96,11 +98,21 @@ TEST(FirstRun, TheSteeringHintShowsOnceAndClaimedCoinsFlyIntoTheCounter) {
   for (int i = 0; i < marks; ++i) {
     EXPECT_EQ(arrivals[i].mark, i + 1);
     EXPECT_LE(arrivals[i].shows, arrivals[i].countsTo);
-    if (i > 0) EXPECT_GT(arrivals[i].countsTo, arrivals[i - 1].countsTo);
+    if (i > 0) {
+      EXPECT_GT(arrivals[i].countsTo, arrivals[i - 1].countsTo);
+    }
   }
   EXPECT_LT(arrivals[0].shows, *afterFirst.coins) << "the counter did not show the claim before the marks came";
   EXPECT_DOUBLE_EQ(arrivals.back().countsTo, *afterFirst.coins);
-  EXPECT_NEAR(arrivals.back().countsTo - won, arrivals[0].countsTo - won / marks, 1e-3) << "each mark brings its share";
+  // Each mark brings the whole share it shows: the claim split as evenly as whole coins go.
+  double before = arrivals.back().countsTo - won;
+  for (const Arrival& a : arrivals) {
+    const double brought = a.countsTo - before;
+    EXPECT_EQ(brought, std::trunc(brought)) << "a whole number of coins";
+    EXPECT_GE(brought, std::floor(won / marks));
+    EXPECT_LE(brought, std::ceil(won / marks));
+    before = a.countsTo;
+  }
 
   // A second start on the same folder plays a run without the hint.
   ProgramRun second = ProgramRun::run({"--headless", "--level", "level_2", "--frames", "400", "--data-dir", data});

@@ -112,6 +112,27 @@ TEST(StartupFaults, AnOptionIsNotTakenAsTheValueOfAnother) {
   EXPECT_FALSE(fs::exists(cwd / "--headless"));
 }
 
+// An unknown level id is a bad argument also when the session would end before the main scene:
+// it was a warning and exit 0 with --frames 5. A known one starts.
+TEST(StartupFaults, AnUnknownLevelIsABadArgumentHoweverShortTheSession) {
+  for (const char* frames : {"5", "600"}) {
+    SCOPED_TRACE(frames);
+    const std::string data = ProgramRun::freshFolder(std::string("unknown-level-") + frames);
+    ProgramRun run = ProgramRun::run({"--headless", "--level", "nope", "--frames", frames, "--data-dir", data});
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    // Every id of the level catalog, in its order.
+    const size_t said = run.err.find("tumblewisp: unknown level 'nope'; known levels: level_1, level_2, level_3, ");
+    EXPECT_NE(said, std::string::npos) << run.err;
+    if (said != std::string::npos) {
+      EXPECT_NE(run.err.find(", level_16, arcade\n", said), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  const std::string data = ProgramRun::freshFolder("known-level");
+  ProgramRun known = ProgramRun::run({"--headless", "--level", "level_2", "--frames", "5", "--data-dir", data});
+  EXPECT_EQ(known.exitCode, 0) << known.err;
+}
+
 // A second program on a data folder in use stops before it reads or writes anything there.
 TEST(StartupFaults, ADataFolderInUseStopsASecondProgram) {
   const std::string data = ProgramRun::freshFolder("locked");

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Tween.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Instantiate.h"
@@ -54,8 +56,8 @@ int MarkAnimator::flyMarks(std::shared_ptr<Sprite> sprite, float amount, int mar
   // Both ends are for this one flight: an early return clears them too, or the next caller that
   // sets only one end would fly from a stale one.
   // An animator off screen or going with its scene makes no marks that would never be seen.
-  if (amount == 0 || containerArea.type() == UIArea::AreaType::NONE || !gameObject()->activeInHierarchy() ||
-      gameObject()->isDestroyPending()) {
+  if (amount == 0 || !std::isfinite(amount) || containerArea.type() == UIArea::AreaType::NONE ||
+      !gameObject()->activeInHierarchy() || gameObject()->isDestroyPending()) {
     resetAreas();
     return 0;
   }
@@ -67,15 +69,16 @@ int MarkAnimator::flyMarks(std::shared_ptr<Sprite> sprite, float amount, int mar
     return 0;
   }
   int count = static_cast<int>(n);
-  int share = static_cast<int>(std::trunc(amount / n));
+  const std::vector<int> worth = shares(amount, count);
   auto arrivedSoFar = std::make_shared<int>(0);
   for (int i = 0; i < count; ++i) {
+    const int share = worth[size_t(i)];
     Vector3 p = targetArea.getRandomPointInside(_random);
     Vector3 q = containerArea.getRandomPointInside(_random);
     p.z = q.z = 0;
     std::function<void()> arrival;
     if (onArrive)
-      arrival = [onArrive, arrivedSoFar, count] { onArrive(++*arrivedSoFar, count); };
+      arrival = [onArrive, arrivedSoFar, count, share] { onArrive(++*arrivedSoFar, count, share); };
     if (amount >= 0) flyMark(sprite, share, p, q, timeMultiply, std::move(arrival));
     else flyMark(sprite, share, q, p, timeMultiply, std::move(arrival));
   }
@@ -83,10 +86,23 @@ int MarkAnimator::flyMarks(std::shared_ptr<Sprite> sprite, float amount, int mar
   return count;
 }
 
+std::vector<int> MarkAnimator::shares(float amount, int count) {
+  if (count < 1) return {};
+  // Whole units only: a fraction of a unit shows on no mark. Past int's range nothing is split.
+  double units = std::trunc(double(amount));
+  if (!(std::fabs(units) <= double(std::numeric_limits<int>::max()))) units = 0;
+  const long long total = static_cast<long long>(units);
+  const long long each = total / count;  // towards zero, as the remainder's sign follows the total
+  long long rest = total % count;
+  std::vector<int> out(static_cast<size_t>(count), static_cast<int>(each));
+  for (size_t i = 0; rest != 0; ++i, rest += rest > 0 ? -1 : 1) out[i] += rest > 0 ? 1 : -1;
+  return out;
+}
+
 std::string MarkAnimator::markText(int share) const {
   if (share <= 0) return std::to_string(share);
   if (share == 1 && !showAmountForOne) return {};
-  return "+" + std::to_string(share);
+  return cat("+", share);
 }
 
 GameObject* MarkAnimator::flyMark(std::shared_ptr<Sprite> sprite, int share, Vector3 from, Vector3 to, float timeMultiply,

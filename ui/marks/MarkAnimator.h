@@ -8,6 +8,7 @@
 // the sprite of the marks.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/anim/Ease.h"
 #include "engine/core/GameObject.h"
@@ -43,21 +44,26 @@ public:
   UIArea targetArea;
   UIArea containerArea;
 
-  // Called with the mark's number (1 = the first to arrive of the flight) and the flight's count.
-  using Arrival = std::function<void(int arrived, int count)>;
+  // Called with the mark's number (1 = the first to arrive of the flight), the flight's count
+  // and what the arriving mark is worth.
+  using Arrival = std::function<void(int arrived, int count, int share)>;
 
   void awake() override;
   MarkAnimator& setTargetArea(const UIArea& area);
   MarkAnimator& setContainerArea(const UIArea& area);
-  // Flies trunc(min(markAmount, |amount|)) marks of trunc(amount / n) each: a gain from the
-  // target area to the container area, a loss back. Returns how many flew; both areas are
-  // reset in any case.
+  // Flies trunc(min(markAmount, |amount|)) marks sharing the amount's whole units (see
+  // shares): a gain from the target area to the container area, a loss back. Returns how many
+  // flew; both areas are reset in any case.
   int flyMarks(std::shared_ptr<engine::Sprite> sprite, float amount, int markAmount, float timeMultiply,
                Arrival onArrive = {});
   // One mark from `from` to `to` (canvas points); the mark's object, or null without a template.
   engine::GameObject* flyMark(std::shared_ptr<engine::Sprite> sprite, int share, engine::Vector3 from, engine::Vector3 to,
                               float timeMultiply, std::function<void()> onArrive = {});
 
+  // What each of `count` marks of a flight is worth: the amount's whole units split as evenly
+  // as they go, the first marks one unit more, so that the marks add up to it (200 in 6:
+  // 34, 34, 33, 33, 33, 33). Empty for a count below 1.
+  static std::vector<int> shares(float amount, int count);
   // The marks' text for a share: "+4", "-1"; empty when a mark worth 1 shows no text.
   std::string markText(int share) const;
   // The flights' own random numbers: marks never draw from the game's sequence, which a replay

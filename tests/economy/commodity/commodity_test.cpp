@@ -339,7 +339,8 @@ TEST_F(CommodityTest, CurrencyMarksAndCounters) {
   EXPECT_EQ(stage.marks().size(), 6u);
 
   EXPECT_TRUE(gold->dec(4, false));
-  EXPECT_EQ(flying("-1"), 3) << "payments fly maxMarkAmountDec marks, without dialogs too";
+  EXPECT_EQ(flying("-2"), 1) << "payments fly maxMarkAmountDec marks, without dialogs too";
+  EXPECT_EQ(flying("-1"), 2) << "4 in 3 marks: -2, -1, -1";
   EXPECT_EQ(stage.marks().size(), 9u);
 
   gold->hasMaxLimit = true;

@@ -2,6 +2,7 @@
 // counter, which counts the gain in as they arrive; a payment flies marks away from it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,25 @@ TEST_F(CurrencyMarksTest, AGainCountsInAsItsMarksArrive) {
   EXPECT_TRUE(stage.marks().empty());
 }
 
+// 200 in 6 marks: "+33" on each made 198, and the counter stepped by 33.33 to 300.
+TEST_F(CurrencyMarksTest, EachArrivingMarkCountsInWhatItShows) {
+  ASSERT_TRUE(coins->add(200, true, false));
+  int shown = 0;
+  for (FlyingMark* m : stage.marks()) shown += std::stoi(m->text->text());
+  EXPECT_EQ(shown, 200) << "the marks add up to the gain";
+  std::vector<float> targets;
+  const double start = Time::time();
+  while (Time::time() < start + 3) {
+    frames(1);
+    float target = display->countingText->targetValue;
+    if (targets.empty() || targets.back() != target) targets.push_back(target);
+  }
+  ASSERT_GE(targets.size(), 2u);
+  for (float t : targets) EXPECT_EQ(t, std::trunc(t)) << "the counter counts to whole coins only";
+  EXPECT_EQ(targets.back(), 300);
+  EXPECT_FLOAT_EQ(display->incoming(), 0);
+}
+
 TEST_F(CurrencyMarksTest, AGainWithoutDialogsShowsAtOnceWithoutMarks) {
   ASSERT_TRUE(coins->add(12, false, false));
   EXPECT_TRUE(stage.marks().empty());
@@ -70,8 +90,8 @@ TEST_F(CurrencyMarksTest, AGainWithoutDialogsShowsAtOnceWithoutMarks) {
 }
 
 TEST_F(CurrencyMarksTest, APaymentFliesMarksAwayFromTheCounterAndCountsDownAtOnce) {
-  ASSERT_TRUE(coins->dec(5, false));
-  EXPECT_FLOAT_EQ(display->countingText->targetValue, 95) << "a payment is not held back";
+  ASSERT_TRUE(coins->dec(3, false));
+  EXPECT_FLOAT_EQ(display->countingText->targetValue, 97) << "a payment is not held back";
   std::vector<FlyingMark*> flying = stage.marks();
   ASSERT_EQ(flying.size(), 3u) << "at most maxMarkAmountDec marks, even without dialogs";
   for (FlyingMark* m : flying) {

@@ -2,6 +2,7 @@
 // through the scene's mark animator from beside the display (or from the given source) into it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -51,18 +52,24 @@ protected:
 TEST_F(ValueMarksTest, MarksFlyFromBesideTheDisplayIntoIt) {
   const Vector2 own{200, 300}, ownSize{300, 100};
   const Vector2 beside{100, 300};  // moved by DEFAULT_OFFSET_FOR_MARKS
+  // The marks' texts, in any order: together they make up the amount (a mark of 1 shows none).
   struct Case {
     float amount;
     size_t marks;
-    std::string text;
-  } cases[] = {{25, 10, "+2"}, {4, 4, ""}, {-30, 10, "-3"}};
+    std::vector<std::string> texts;
+  } cases[] = {{25, 10, {"+2", "+2", "+2", "+2", "+2", "+3", "+3", "+3", "+3", "+3"}},
+               {4, 4, {"", "", "", ""}},
+               {-30, 10, std::vector<std::string>(10, "-3")}};
   for (const Case& c : cases) {
     CommodityValue value(coins, c.amount);
     display->setTo(&value);
     std::vector<FlyingMark*> flying = stage.marks();
     ASSERT_EQ(flying.size(), c.marks) << c.amount << ": at most 10 marks";
+    std::vector<std::string> texts;
+    for (FlyingMark* m : flying) texts.push_back(m->text->gameObject()->activeSelf() ? m->text->text() : std::string());
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, c.texts) << c.amount;
     for (FlyingMark* m : flying) {
-      EXPECT_EQ(m->text->gameObject()->activeSelf() ? m->text->text() : std::string(), c.text) << c.amount;
       // A gain starts beside the display; a loss starts on it and flies away.
       EXPECT_TRUE(inside(at(m), c.amount > 0 ? beside : own, ownSize)) << c.amount << " starts at " << at(m).x << ", " << at(m).y;
     }

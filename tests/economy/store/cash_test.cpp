@@ -96,7 +96,9 @@ TEST_F(CashTest, PackagesShowTheirBonusInStepsOfFive) {
     EXPECT_EQ(pack(store, "large")->_percentage(), c.large);
     EXPECT_EQ(pack(store, "poor")->_percentage(), c.poor) << "a dearer rate than the base is no bonus";
     EXPECT_EQ(pack(store, "small")->percentageInfoRoot->activeSelf(), c.small >= 5);
-    if (c.medium) EXPECT_EQ(pack(store, "medium")->percentageInfoText->text(), cat("+", c.medium, "%"));
+    if (c.medium) {
+      EXPECT_EQ(pack(store, "medium")->percentageInfoText->text(), cat("+", c.medium, "%"));
+    }
   }
   store->deactivateCampaigns();
   EXPECT_EQ(pack(store, "large")->_percentage(), 20);

@@ -64,7 +64,9 @@ TEST_F(CashierTest, EachPurchaseIsPaidOnlyWhenWhatItBuysArrives) {
     EXPECT_EQ(inv->getAmountOfItemsWithId("cap"), c.caps);
     EXPECT_EQ(energy->amount, c.energyAfter);
     EXPECT_EQ(energy->maxAmount, c.maxAfter);
-    if (c.title) EXPECT_EQ(cashier->purchasedMessage.getFinalTitle(), c.title);
+    if (c.title) {
+      EXPECT_EQ(cashier->purchasedMessage.getFinalTitle(), c.title);
+    }
   }
   // A bought amount names itself; a set of values fills "name".
   cashier->tryToPurchase(CommodityValue(energy, 1), CurrencyValue(coins, 5), true, false, false, "Power", nullptr);

@@ -99,7 +99,9 @@ TEST_F(ItemTileTest, ATileOffersBuyingSelectingOrWaitsForALevel) {
     ItemStoreProduct* tile = std::string(c.id) == "boost" ? makeTile<PowerupItemStoreProduct>(c.id, c.both)
                                                           : makeTile(c.id, c.both);
     EXPECT_EQ(shown(tile), c.shown);
-    if (c.levelText) EXPECT_EQ(tile->levelInfoText->text(), c.levelText);
+    if (c.levelText) {
+      EXPECT_EQ(tile->levelInfoText->text(), c.levelText);
+    }
     Object::destroyImmediate(tile->gameObject());
   }
 }

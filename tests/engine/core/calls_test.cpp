@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Routines.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/Text.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -314,7 +315,7 @@ TEST_F(EngineTest, DelayedCallsOfManyOwnersEndByOwnerNameAndId) {
   std::vector<GameObject*> objects;
   std::vector<std::vector<Scheduler::CallId>> ids(owners);
   std::vector<int> ran(owners, 0);
-  for (int i = 0; i < owners; ++i) objects.push_back(GameObject::create("O" + std::to_string(i)));
+  for (int i = 0; i < owners; ++i) objects.push_back(GameObject::create(engine::cat("O", i)));
   for (int i = 0; i < owners; ++i)
     for (const char* name : {"a", "b", "c"})
       ids[size_t(i)].push_back(s.schedule(objects[size_t(i)], name, [&ran, i] { ++ran[size_t(i)]; }, 0.1));

@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 
@@ -28,7 +29,7 @@ std::string snapshot() {
   s += std::to_string(Input::touchCount());
   if (Input::touchCount() > 0) s += "BMSEC"[int(Input::touch(0).phase)];
   Vector2 p = Input::pointerPosition();
-  s += " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y));
+  s += engine::cat(" ", int(p.x), ",", int(p.y));
   return s;
 }
 

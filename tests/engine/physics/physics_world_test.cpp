@@ -4,6 +4,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PolygonCollider2D.h"
 
@@ -235,7 +236,7 @@ TEST_F(Physics2DWorld, FrozenAxesAndRotationStayPut) {
   int i = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.constraints));
-    Rigidbody2D* rb = ballBody("B" + std::to_string(i), {float(i) * 5, 0}, 0.5f);
+    Rigidbody2D* rb = ballBody(engine::cat("B", i), {float(i) * 5, 0}, 0.5f);
     ++i;
     rb->setConstraints(c.constraints);
     Vector2 start = rb->position();
@@ -304,7 +305,7 @@ namespace {
 // that a new body took over and gave back.
 TEST_F(Physics2DWorld, StaticCollidersRemovedInAnyOrderLeaveTheOthers) {
   std::vector<BoxCollider2D*> walls;
-  for (int i = 0; i < 8; ++i) walls.push_back(wall("W" + std::to_string(i), {float(i) * 3.0f, 0}, {1, 1}));
+  for (int i = 0; i < 8; ++i) walls.push_back(wall(engine::cat("W", i), {float(i) * 3.0f, 0}, {1, 1}));
   Rigidbody2D* ball = ballBody("Ball", {9, 3}, 0.4f);
   steps(1);
   // W3 rides on a body for a while, then is static again.
@@ -318,7 +319,9 @@ TEST_F(Physics2DWorld, StaticCollidersRemovedInAnyOrderLeaveTheOthers) {
     bool kept = i == 2 || i == 3 || i == 5 || i == 6;
     Collider2D* found = Physics2D::overlapPoint({float(i) * 3.0f, 0});
     EXPECT_EQ(found != nullptr, kept) << "W" << i;
-    if (kept) EXPECT_EQ(found, walls[size_t(i)]) << "W" << i;
+    if (kept) {
+      EXPECT_EQ(found, walls[size_t(i)]) << "W" << i;
+    }
   }
   steps(60);  // the ball lands on W3 and stays on it
   EXPECT_NEAR(ball->position().y, 0.5f + 0.4f, 0.05f);
@@ -329,7 +332,7 @@ TEST_F(Physics2DWorld, StaticCollidersRemovedInAnyOrderLeaveTheOthers) {
 // exit and enter.
 TEST_F(Physics2DWorld, CollidersChangedTogetherEachTakeTheirNewShape) {
   std::vector<BoxCollider2D*> walls;
-  for (int i = 0; i < 6; ++i) walls.push_back(wall("W" + std::to_string(i), {float(i) * 4.0f, 0}, {1, 1}));
+  for (int i = 0; i < 6; ++i) walls.push_back(wall(engine::cat("W", i), {float(i) * 4.0f, 0}, {1, 1}));
   Rigidbody2D* ball = ballBody("Ball", {8, 1}, 0.4f);
   auto* log = ball->gameObject()->addComponent<ContactLog>();
   Rigidbody2D* body = boxBody("Body", {0, 10}, {1, 1}, RigidbodyType2D::Kinematic);

@@ -4,6 +4,7 @@
 #include "ServicesFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/json/JSON.h"
 #include "engine/services/IsoTime.h"
 #include "engine/services/LocalAnalytics.h"
@@ -95,7 +96,7 @@ TEST_F(ServicesAnalytics, DisabledSendsNothingAndMemoryKeepsTheLatest) {
   EXPECT_FALSE(std::filesystem::exists(dataPath("analytics.jsonl")));
 
   analytics.setEnabled(true);
-  for (int i = 0; i < 5; ++i) analytics.sendEvent("E" + std::to_string(i));
+  for (int i = 0; i < 5; ++i) analytics.sendEvent(engine::cat("E", i));
   auto recent = analytics.recent();
   ASSERT_EQ(recent.size(), 3u);
   EXPECT_EQ(recent[0].name, "E2");

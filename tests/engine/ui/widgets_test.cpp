@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UIFixture.h"
+#include "engine/core/Text.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -30,7 +31,7 @@ TEST_F(UIWidgets, TogglesInAGroupKeepOneOn) {
   std::vector<Toggle*> toggles;
   std::vector<std::string> log;
   for (int i = 0; i < 3; ++i) {
-    Image* img = makeImage("T" + std::to_string(i), groupObj, {80, 80}, {-100.0f + 100.0f * float(i), 0});
+    Image* img = makeImage(engine::cat("T", i), groupObj, {80, 80}, {-100.0f + 100.0f * float(i), 0});
     Toggle* t = img->gameObject()->addComponent<Toggle>();
     t->setIsOnWithoutNotify(i == 0);
     t->setGroup(group);

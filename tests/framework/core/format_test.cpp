@@ -86,8 +86,9 @@ TEST(FormatNumbers, OnlyNonzeroDecimals) {
 
 TEST(FormatNumbers, CultureIsInjectable) {
   Culture german = Culture::english();
-  german.decimalSeparator = ",";
-  german.groupSeparator = ".";
+  // Whole strings: g++ 12 at -O3 takes a literal assigned here for an overlapping copy (-Wrestrict).
+  german.decimalSeparator = std::string(",");
+  german.groupSeparator = std::string(".");
   german.currencySymbol = " EUR";
   german.currencySymbolFirst = false;
   Culture::setCurrent(german);

@@ -27,8 +27,9 @@ protected:
       c.messageOpenedNotification.addPermanentListener([this](CommodityMessage m) { messages.push_back(m); });
     });
     makeManager([](LevelManager& m) {
-      m.defaultLevelId = "a";
-      m.defaultOwningCondition = "0";
+      // Whole strings: g++ 12 at -O3 takes a literal assigned here for an overlapping copy.
+      m.defaultLevelId = std::string("a");
+      m.defaultOwningCondition = std::string("0");
     });
     settle();
     unlocker = make<LevelUnlocker>("Unlocker", [this](LevelUnlocker& u) {

@@ -345,9 +345,9 @@ TEST_F(LevelViews, PlacementModesAndRebuildsKeepTheSlots) {
       std::vector<LevelSelectionItem*> made = entries();
       ASSERT_EQ(int(made.size()), c.entries);
       for (int i = 0; i < c.entries; ++i) {
-        EXPECT_EQ(made[size_t(i)]->level(), level("l" + std::to_string(i + 1)));
+        EXPECT_EQ(made[size_t(i)]->level(), level(engine::cat("l", i + 1)));
         EXPECT_EQ(number(made[size_t(i)]), std::to_string(i + 1));
-        EXPECT_EQ(made[size_t(i)]->gameObject()->name(), "l" + std::to_string(i + 1));
+        EXPECT_EQ(made[size_t(i)]->gameObject()->name(), engine::cat("l", i + 1));
       }
       EXPECT_EQ(int(grid->childCount()), c.gridChildren);
       int active = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/reflect/Registry.h"
@@ -134,7 +135,7 @@ TEST_F(ForcesTest, ForceZoneGivesEveryBodyTheSameAccelerationAndBoundsItsCache) 
   zone->layerMask = 0xFFFFFFFFu;
   std::vector<Collider2D*> colliders;
   for (int i = 0; i < TriggerForce2D::MAX_CACHE_SIZE + 2; ++i)
-    colliders.push_back(boxBody("B" + std::to_string(i), {float(i), 20}, {0.5f, 0.5f})->gameObject()->getComponent<Collider2D>());
+    colliders.push_back(boxBody(engine::cat("B", i), {float(i), 20}, {0.5f, 0.5f})->gameObject()->getComponent<Collider2D>());
   for (int i = 0; i <= TriggerForce2D::MAX_CACHE_SIZE; ++i) zone->push(colliders[size_t(i)]);
   EXPECT_EQ(zone->refCache.size(), size_t(TriggerForce2D::MAX_CACHE_SIZE + 1));
   zone->push(colliders.back());

@@ -211,7 +211,8 @@ TEST_F(ClaimTest, DelivererFliesItsCoinMarks) {
 
   d->throwAwayCollectedCoins({1, 2, 0}, 7);
   ASSERT_EQ(stage.marks().size(), 3u);
-  EXPECT_EQ(stage.marks()[0]->text->text(), "+2");
+  EXPECT_EQ(stage.marks()[0]->text->text(), "+3") << "7 in 3 marks: +3, +2, +2";
+  EXPECT_EQ(stage.marks()[2]->text->text(), "+2");
   EXPECT_FLOAT_EQ(coins->amount, 0) << "thrown-away coins are not paid";
   EXPECT_EQ(stage.animator->containerArea.type(), UIArea::AreaType::NONE);
   // They fly down to the throw-away strip: past half way before the first can arrive.

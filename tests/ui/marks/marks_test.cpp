@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,37 +69,72 @@ protected:
 struct MarkCase {
   float amount;
   int markAmount;
-  int marks;          // trunc(min(markAmount, |amount|))
-  std::string text;   // every mark's text; empty: the text is hidden
+  std::vector<std::string> texts;  // each mark's text in order of flight; empty: the text is hidden
 };
 
-TEST_F(MarksTest, MarkCountsAndSharesFollowTheAmount) {
+TEST_F(MarksTest, MarkCountsAndTextsFollowTheAmount) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
   const MarkCase cases[] = {
-      {25, 6, 6, "+4"},      // trunc(25 / 6): the marks need not add up to the amount
-      {-7, 10, 7, "-1"},     // a loss: one mark per unit, minus sign
-      {1, 6, 1, ""},         // a mark worth 1 shows no text by default
-      {100, 3, 3, "+33"},
-      {2.9f, 6, 2, ""},      // trunc(2.9) = 2 marks of trunc(1.45) = 1
-      {-2.5f, 3, 2, "-1"},
-      {0.5f, 6, 0, ""},      // below one unit: nothing to divide among
-      {40, 0, 0, ""},        // no marks asked for
-      {0, 6, 0, ""},
+      {200, 6, {"+34", "+34", "+33", "+33", "+33", "+33"}},  // they add up to the amount
+      {25, 6, {"+5", "+4", "+4", "+4", "+4", "+4"}},
+      {-200, 3, {"-67", "-67", "-66"}},
+      {-7, 10, {"-1", "-1", "-1", "-1", "-1", "-1", "-1"}},  // one mark per unit, minus sign
+      {1, 6, {""}},                                          // a mark worth 1 shows no text by default
+      {2.9f, 6, {"", ""}},                                   // whole units only: 2 marks of 1
+      {-2.5f, 3, {"-1", "-1"}},
+      {0.5f, 6, {}},  // below one unit: nothing to divide among
+      {40, 0, {}},    // no marks asked for
+      {0, 6, {}},
+      {nan, 6, {}},
+      {inf, 6, {}},
   };
   for (const MarkCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "amount " << c.amount << ", markAmount " << c.markAmount);
     aim({0, 0, 0}, {300, 600, 0});
-    int arrivals = 0;
-    EXPECT_EQ(animator->flyMarks(nullptr, c.amount, c.markAmount, 1, [&](int, int) { ++arrivals; }), c.marks);
+    int arrivals = 0, arrivedWorth = 0;
+    EXPECT_EQ(animator->flyMarks(nullptr, c.amount, c.markAmount, 1,
+                                 [&](int, int, int share) {
+                                   ++arrivals;
+                                   arrivedWorth += share;
+                                 }),
+              int(c.texts.size()));
     std::vector<FlyingMark*> flying = marks();
-    ASSERT_EQ(int(flying.size()), c.marks);
-    for (FlyingMark* m : flying) {
-      EXPECT_EQ(m->text->gameObject()->activeSelf(), !c.text.empty());
-      if (!c.text.empty()) EXPECT_EQ(m->text->text(), c.text);
+    ASSERT_EQ(flying.size(), c.texts.size());
+    for (size_t i = 0; i < flying.size(); ++i) {
+      EXPECT_EQ(flying[i]->text->gameObject()->activeSelf(), !c.texts[i].empty()) << "mark " << i;
+      if (!c.texts[i].empty()) {
+        EXPECT_EQ(flying[i]->text->text(), c.texts[i]) << "mark " << i;
+      }
     }
     until(Time::time() + 2);
     EXPECT_TRUE(marks().empty()) << "every mark removes itself after its flight";
-    EXPECT_EQ(arrivals, c.marks);
+    EXPECT_EQ(arrivals, int(c.texts.size()));
+    if (!c.texts.empty()) {
+      EXPECT_EQ(arrivedWorth, int(std::trunc(c.amount))) << "the arrivals bring what the marks show";
+    }
   }
+}
+
+TEST(MarkShares, TheSharesAddUpToTheWholeUnitsAndDifferByOneAtMost) {
+  const float amounts[] = {1, 5, 6, 7, 25, 99, 100, 199, 200, 201, 1000, -1, -7, -200, -201, 2.9f, -2.5f, 123456};
+  for (float amount : amounts)
+    for (int count = 1; count <= 10; ++count) {
+      SCOPED_TRACE(testing::Message() << amount << " in " << count);
+      std::vector<int> shares = MarkAnimator::shares(amount, count);
+      ASSERT_EQ(int(shares.size()), count);
+      long long sum = 0;
+      for (int s : shares) sum += s;
+      EXPECT_EQ(sum, (long long)std::trunc(amount));
+      auto [low, high] = std::minmax_element(shares.begin(), shares.end());
+      EXPECT_LE(*high - *low, 1);
+      // The larger shares come first, so that a flight's first marks show them.
+      EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end(), [](int a, int b) { return std::abs(a) > std::abs(b); }));
+    }
+  EXPECT_EQ(MarkAnimator::shares(200, 6), (std::vector<int>{34, 34, 33, 33, 33, 33}));
+  EXPECT_EQ(MarkAnimator::shares(-10, 4), (std::vector<int>{-3, -3, -2, -2}));
+  EXPECT_TRUE(MarkAnimator::shares(5, 0).empty());
+  EXPECT_EQ(MarkAnimator::shares(std::numeric_limits<float>::quiet_NaN(), 2), (std::vector<int>{0, 0}));
+  EXPECT_EQ(MarkAnimator::shares(1e30f, 2), (std::vector<int>{0, 0})) << "past int's range nothing is split";
 }
 
 TEST_F(MarksTest, AMarkWorthOneShowsItsTextWhenAsked) {
@@ -137,7 +176,7 @@ TEST_F(MarksTest, FlightsLastOneToOneAndThreeQuarterSecondsTimesTheFactor) {
     aim({0, 0, 0}, {300, 600, 0});
     const double start = Time::time();
     std::vector<double> arrivals;
-    ASSERT_EQ(animator->flyMarks(nullptr, 6, 6, factor, [&](int, int) { arrivals.push_back(Time::time() - start); }), 6);
+    ASSERT_EQ(animator->flyMarks(nullptr, 6, 6, factor, [&](int, int, int) { arrivals.push_back(Time::time() - start); }), 6);
     until(start + 1.75 * factor + 0.05);
     ASSERT_EQ(arrivals.size(), 6u);
     for (double t : arrivals) {
@@ -174,7 +213,7 @@ TEST_F(MarksTest, WithoutATemplateNothingFliesButTheArrivalIsToldAtOnce) {
   animator->markProto = Ref<GameObject>();
   aim({0, 0, 0}, {300, 600, 0});
   std::vector<int> told;
-  EXPECT_EQ(animator->flyMarks(nullptr, 3, 3, 1, [&](int arrived, int count) { told.push_back(arrived * 10 + count); }), 3);
+  EXPECT_EQ(animator->flyMarks(nullptr, 3, 3, 1, [&](int arrived, int count, int) { told.push_back(arrived * 10 + count); }), 3);
   EXPECT_EQ(told, (std::vector<int>{13, 23, 33}));
   EXPECT_TRUE(marks().empty());
 }
@@ -182,7 +221,7 @@ TEST_F(MarksTest, WithoutATemplateNothingFliesButTheArrivalIsToldAtOnce) {
 TEST_F(MarksTest, AMarkDestroyedBeforeItArrivesStillTellsItsArrival) {
   aim({0, 0, 0}, {300, 600, 0});
   int arrivals = 0;
-  ASSERT_EQ(animator->flyMarks(nullptr, 2, 2, 1, [&](int, int) { ++arrivals; }), 2);
+  ASSERT_EQ(animator->flyMarks(nullptr, 2, 2, 1, [&](int, int, int) { ++arrivals; }), 2);
   Object::destroy(animatorObject);
   frames(2);
   EXPECT_EQ(arrivals, 2) << "a counter waiting for the marks would wait for good";

@@ -374,7 +374,7 @@ TEST_F(SettingsManagerTest, AfterLoadingLevelSetsTheUILightMode) {
   Prefs::setInt("SETTING_HIGHDETAIL", 0);
   s->setAfterLoadingLevel();
   EXPECT_EQ(camera->lightRenderMode, engine::LightRenderMode::ForceVertex);
-  EXPECT_TRUE(log.contains("FIX Sky Low Quality Clouds!!"));
+  EXPECT_EQ(log.count(engine::LogLevel::Warning), 0) << "low detail is a setting, not a fault";
   Prefs::setInt("SETTING_HIGHDETAIL", 1);
   s->setAfterLoadingLevel();
   EXPECT_EQ(camera->lightRenderMode, engine::LightRenderMode::Auto);

@@ -1,0 +1,60 @@
+# Runs scripts/build with a stand-in for cmake that writes down the jobs it was asked for, and
+# checks where the number comes from: -j N (or -jN), else CMAKE_BUILD_PARALLEL_LEVEL, else one
+# per core; a bad number is refused with exit 2 before anything is configured.
+#   cmake -DSOURCE=... -DWORK=... -P build_script.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/bin")
+file(WRITE "${WORK}/bin/cmake" "#!/bin/sh
+if [ \"$1\" = --build ]; then echo \"build $2 $3 $4\" >> \"${WORK}/calls\"; else echo \"configure $*\" >> \"${WORK}/calls\"; fi
+")
+file(CHMOD "${WORK}/bin/cmake" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(ENV{PATH} "${WORK}/bin:$ENV{PATH}")
+execute_process(COMMAND nproc OUTPUT_VARIABLE cores OUTPUT_STRIP_TRAILING_WHITESPACE)
+
+# Each case: the environment's level ("-" for unset), the arguments, the exit code, and the
+# build line expected (empty: no build) or the text expected on stderr.
+function(check env args code expected)
+  file(REMOVE "${WORK}/calls")
+  if(env STREQUAL "-")
+    unset(ENV{CMAKE_BUILD_PARALLEL_LEVEL})
+  else()
+    set(ENV{CMAKE_BUILD_PARALLEL_LEVEL} "${env}")
+  endif()
+  execute_process(COMMAND "${SOURCE}/scripts/build" ${args} ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 60)
+  set(calls "")
+  if(EXISTS "${WORK}/calls")
+    file(READ "${WORK}/calls" calls)
+  endif()
+  set(what "scripts/build ${args} with CMAKE_BUILD_PARALLEL_LEVEL=${env}")
+  if(NOT rc EQUAL code)
+    message(FATAL_ERROR "${what} exited with ${rc}, not ${code}:\n${err}")
+  endif()
+  if(code EQUAL 0)
+    if(NOT calls MATCHES "configure -S [^\n]* -B ${WORK}/dir -G Ninja -DX=1\nbuild ${WORK}/dir --parallel ${expected}\n$")
+      message(FATAL_ERROR "${what} ran:\n${calls}\nnot a build with ${expected} jobs")
+    endif()
+  else()
+    if(NOT calls STREQUAL "")
+      message(FATAL_ERROR "${what} was refused but still ran:\n${calls}")
+    endif()
+    string(FIND "${err}" "${expected}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${what} said:\n${err}\nnot: ${expected}")
+    endif()
+  endif()
+endfunction()
+
+set(dir "${WORK}/dir")
+check(- "${dir};-DX=1" 0 "${cores}")
+check(3 "${dir};-DX=1" 0 3)
+check(- "-j;2;${dir};-DX=1" 0 2)
+check(- "-j5;${dir};-DX=1" 0 5)
+check(3 "-j;1;${dir};-DX=1" 0 1)
+check("" "${dir};-DX=1" 0 "${cores}")
+check(- "-j;0;${dir}" 2 "-j needs a whole number of jobs of 1 or more, not '0'")
+check(- "-j;many;${dir}" 2 "-j needs a whole number of jobs of 1 or more, not 'many'")
+check(- "-j" 2 "-j needs a number of jobs")
+check(fast "${dir}" 2 "CMAKE_BUILD_PARALLEL_LEVEL needs a whole number of jobs of 1 or more, not 'fast'")
+check(- "" 2 "usage: scripts/build [-j N] DIR")
