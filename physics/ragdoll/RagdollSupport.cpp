@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/HingeJoint2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/RaycastHit2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/reflect/Registry.h"
 #include "framework/core/SceneObjectExtension.h"
@@ -156,6 +158,38 @@ float MuscleRoot2DDirectionCorrector::applyCorrection(Vector3 currentDir, Vector
   if (rb) rb->addTorque(hf * e * dirCorrectionMultiply * torqueAddMultiply);
   if (debug) Log::info(cat("DirCorrector: Dir ", -dot, " ForceDir ", e));
   return -dot;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TW_REGISTER(MuscleRoot2DUprightKeeper) {
+  r.field("corrector", &MuscleRoot2DUprightKeeper::corrector);
+  r.field("torqueMultiply", &MuscleRoot2DUprightKeeper::torqueMultiply);
+  r.field("dampMultiply", &MuscleRoot2DUprightKeeper::dampMultiply);
+}
+
+void MuscleRoot2DUprightKeeper::awake() {
+  if (!corrector) corrector = getComponent<MuscleRoot2DDirectionCorrector>();
+}
+
+void MuscleRoot2DUprightKeeper::fixedUpdate() {
+  lastCorrection = -1;
+  MuscleRoot2DDirectionCorrector* c = corrector.get();
+  MuscleRoot2D* root = c ? c->target.get() : nullptr;
+  // On its feet its pins hold it.
+  if (!root || root->attached || !root->rigidbody2D) return;
+  float g = c->correctionHeightGradient;
+  lastCorrection = c->applyCorrection(root->getUpDirection(), Vector2(0, -1), heightOverGround(g > 0 ? g : 1),
+                                      torqueMultiply, dampMultiply);
+}
+
+float MuscleRoot2DUprightKeeper::heightOverGround(float limit) const {
+  MuscleRoot2D* root = corrector ? corrector->target.get() : nullptr;
+  if (!root || root->balanceSupportingPoints.empty()) return limit;
+  Vector2 feet = root->calculateBalanceSupportCenter();
+  for (const RaycastHit2D& hit : Physics2D::raycastAll(feet, Vector2(0, -1), limit, root->groundLayers))
+    if (!hit.collider->transform()->isChildOf(root->transform())) return hit.distance;
+  return limit;
 }
 
 // ---------------------------------------------------------------------------------------

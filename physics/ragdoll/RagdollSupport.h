@@ -2,6 +2,7 @@
 // Behaviours that work beside a muscle ragdoll:
 //   MuscleRootFlip2D                mirrors the ragdoll left to right, and the muscles' anchors
 //   MuscleRoot2DDirectionCorrector  turns the ragdoll back toward a wanted direction
+//   MuscleRoot2DUprightKeeper       steps the corrector while the ragdoll is off its feet
 //   AngularVelocityBooster2D        keeps the ragdoll spinning while its spin is too slow
 //   Rigidbody2DFixer                fixes one body to another, to the world or to its target's angle
 #include <vector>
@@ -69,6 +70,25 @@ public:
   // One step of correction; the misalignment measure, or -1 when nothing was applied.
   float applyCorrection(engine::Vector3 currentDir, engine::Vector2 correctTo, float currentHeight, float torqueAddMultiply,
                         float dampMultiply);
+};
+
+// The corrector's caller for a ragdoll off its feet (its pins dropped): each physics step one
+// step of correction turns the root body back upright, with the height of its feet over the
+// ground under them, so that it lands on its feet. The corrector turns the direction it
+// measures away from the one it is given, so the root's up is measured against the world's down.
+class MuscleRoot2DUprightKeeper : public engine::Behaviour {
+  TW_CLASS(MuscleRoot2DUprightKeeper, engine::Behaviour)
+public:
+  engine::Ref<MuscleRoot2DDirectionCorrector> corrector;  // the one on the same object when unset
+  float torqueMultiply = 1.0f;
+  float dampMultiply = 1.0f;
+  float lastCorrection = -1.0f;  // what the last step's correction returned
+
+  void awake() override;
+  void fixedUpdate() override;
+  // The feet's height over the ground (the root's ground layers, not the ragdoll itself) within
+  // `limit`; `limit` when there is none that near.
+  float heightOverGround(float limit) const;
 };
 
 class AngularVelocityBooster2D : public engine::Behaviour {

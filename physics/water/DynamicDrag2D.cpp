@@ -71,10 +71,13 @@ void DynamicDragBase2D::start() {
 
 void DynamicDragBase2D::spreadToChildren() {
   for (Rigidbody2D* body : gameObject()->getComponentsInChildren<Rigidbody2D>(true)) {
-    if (body->gameObject() == gameObject() || body->isKinematic()) continue;
-    if (body->gameObject()->getComponent<DynamicDragBase2D>()) continue;
+    if (body->gameObject() == gameObject() || !takesSpread(*body)) continue;
     if (DynamicDragBase2D* made = instantiateObject(body->gameObject())) copyObjectValues(*this, *made);
   }
+}
+
+bool DynamicDragBase2D::takesSpread(const Rigidbody2D& body) const {
+  return !body.isKinematic() && !body.gameObject()->getComponent<DynamicDragBase2D>();
 }
 
 DynamicDragBase2D* DynamicDragBase2D::instantiateObject(GameObject*) { return nullptr; }
@@ -186,6 +189,11 @@ void DynamicDirectionalDrag2D::fixedUpdate() {
 void DynamicDirectionalDrag2D::update() {
   if (useWaterEffects && inWater && WaterEffects::hasInstance())
     if (Rigidbody2D* body = rigidbody2D.get()) WaterEffects::i()->createBubbles(body, currentEntryLevel);
+}
+
+// Unlike the plain drag, kinematic bodies take it too: moved through water, they still splash.
+bool DynamicDirectionalDrag2D::takesSpread(const Rigidbody2D& body) const {
+  return !body.gameObject()->getComponent<DynamicDirectionalDrag2D>();
 }
 
 DynamicDragBase2D* DynamicDirectionalDrag2D::instantiateObject(GameObject* object) {

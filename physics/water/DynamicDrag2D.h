@@ -37,6 +37,8 @@ public:
   virtual void createSplashEffects();
 
 protected:
+  // Whether the recursive spreading gives this body below a component of its own.
+  virtual bool takesSpread(const engine::Rigidbody2D& body) const;
   // The lift and entry step of each physics step.
   void waterStep();
   void spreadToChildren();
@@ -96,6 +98,9 @@ public:
   DynamicDragBase2D* instantiateObject(engine::GameObject* object) override;
   void copyObjectValues(const DynamicDragBase2D& from, DynamicDragBase2D& to) const override;
   void createSplashEffects() override;
+
+protected:
+  bool takesSpread(const engine::Rigidbody2D& body) const override;
 };
 
 // A body's own lift power for the recursive spreading of its parent's water component.

@@ -1,9 +1,13 @@
 // Enemies meeting the pet, dying and coming back, and the moving level objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "economy/Commodity.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/math/Mathf.h"
 #include "engine/physics/DistanceJoint2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/HingeJoint2D.h"
@@ -210,6 +214,136 @@ TEST_F(EnemyTest, FloatingCollectableRaisesOnceInARunAndItemMoverFollowsItsPath)
   seconds(0.5f);
   EXPECT_NEAR(m->transform()->position().x, mover->getTargetPosition(float(Time::time()) - mover->awakeTime).x, 0.3f)
       << "with neither spring nor body the transform follows";
+}
+
+// The swing, the hover and the rocking are sines of the time since the phase start; the first
+// seconds blend in from where the body stood, and a dead enemy stays where it died.
+TEST_F(EnemyTest, MovingEnemyFollowsItsPathOverTime) {
+  GameObject* from = GameObject::create("From");
+  GameObject* to = GameObject::create("To");
+  to->transform()->setPosition({4, 2, 0});
+  auto makeBat = [&](Vector2 at, float smoothing) {
+    Rigidbody2D* body = boxBody("Bat", at, {0.5f, 0.5f});
+    body->transform()->setRotation(Quaternion::euler(0, 0, 10));
+    GameObject* g = body->gameObject();
+    g->setActive(false);
+    auto* e = g->addComponent<MovingEnemy>();
+    e->rigidbody2d = Ref<Rigidbody2D>(body);
+    e->moveRoot = Ref<Rigidbody2D>(body);
+    e->moveFrom = Ref<Transform>(from->transform());
+    e->moveTo = Ref<Transform>(to->transform());
+    e->speed = 0.5f;
+    e->hoverSpeed = 2;
+    e->hoverAmount = 0.4f;
+    e->rotateAmount = 20;
+    e->rotateSpeed = 1;
+    e->rotateStart = 5;
+    e->startBias = 0.25f;
+    e->randomStartCounter = false;
+    e->startSmoothing = smoothing;
+    g->setActive(true);
+    return e;
+  };
+  const float pi = Mathf::PI;
+  auto pathAt = [&](MovingEnemy* e, double now) {
+    float t = float(now - e->awakeTime) * pi;
+    float f = std::sin(t * 0.5f) * 0.5f + 0.5f;
+    return Vector2(4 * f, 2 * f + std::sin(t * 2) * 0.5f * 0.4f);
+  };
+  auto angleAt = [&](MovingEnemy* e, double now) {
+    return std::sin(float(now - e->awakeTime) * pi) * 0.5f * 20 + 5 + 10;
+  };
+
+  double created = Time::time();
+  MovingEnemy* bat = makeBat({0, 0}, 0);
+  EXPECT_NEAR(bat->awakeTime, created + 0.25, 1e-4);
+  EXPECT_TRUE(bat->moveRoot->isKinematic());
+  float worst = 0, worstAngle = 0, minX = 99, maxX = -99;
+  for (int i = 0; i < 220; ++i) {  // more than a whole swing of 4 s
+    steps(1);
+    Vector2 p = bat->moveRoot->position();
+    worst = std::max(worst, (p - pathAt(bat, Time::fixedTime())).magnitude());
+    worstAngle = std::max(worstAngle, std::fabs(bat->moveRoot->rotation() - angleAt(bat, Time::fixedTime())));
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+  }
+  EXPECT_LT(worst, 1e-3f);
+  EXPECT_LT(worstAngle, 0.01f);
+  EXPECT_NEAR(minX, 0, 0.02f) << "swings all the way to one end";
+  EXPECT_NEAR(maxX, 4, 0.02f) << "and to the other";
+
+  bat->kill();
+  Vector2 died = bat->moveRoot->position();
+  steps(30);
+  EXPECT_EQ(bat->moveRoot->position(), died);
+  bat->reset();
+  EXPECT_EQ(bat->liveTime, 0);
+  steps(5);
+  EXPECT_NE(bat->moveRoot->position(), died) << "moving again after the reset";
+
+  // Far off its path it blends in: after one step exactly 1/75 of the way, on the path after 1.5 s.
+  MovingEnemy* late = makeBat({10, 10}, 1.5f);
+  steps(1);
+  Vector2 start(10, 10);
+  Vector2 want = start + (pathAt(late, Time::fixedTime()) - start) * (Time::fixedDeltaTime() / 1.5f);
+  EXPECT_NEAR((late->moveRoot->position() - want).magnitude(), 0, 1e-4f);
+  float before = (late->moveRoot->position() - pathAt(late, Time::fixedTime())).magnitude();
+  steps(40);
+  float middle = (late->moveRoot->position() - pathAt(late, Time::fixedTime())).magnitude();
+  EXPECT_LT(middle, before);
+  steps(40);
+  EXPECT_NEAR((late->moveRoot->position() - pathAt(late, Time::fixedTime())).magnitude(), 0, 1e-3f);
+}
+
+// Toward random targets in the rectangle of its two marks: the first one is jumped to, then each
+// step closes the fraction `speed` of the way, and a new target comes every targetChangeTime.
+TEST_F(EnemyTest, MovingEnemyChasesRandomTargetsInsideItsRectangle) {
+  GameObject* from = GameObject::create("From");
+  GameObject* to = GameObject::create("To");
+  from->transform()->setPosition({-1, 0, 0});
+  to->transform()->setPosition({3, 2, 0});
+  // Later than one target time into the game: a first change time drawn before the start of
+  // the game would read as no target yet.
+  frames(60);
+  Rigidbody2D* body = boxBody("Wasp", {8, 8}, {0.5f, 0.5f});
+  GameObject* g = body->gameObject();
+  g->setActive(false);
+  auto* e = g->addComponent<MovingEnemy>();
+  e->rigidbody2d = Ref<Rigidbody2D>(body);
+  e->moveRoot = Ref<Rigidbody2D>(body);
+  e->moveFrom = Ref<Transform>(from->transform());
+  e->moveTo = Ref<Transform>(to->transform());
+  e->circleMove = false;
+  e->targetMove = true;
+  e->targetChangeTime = 0.5f;
+  e->speed = 0.1f;
+  e->hoverAmount = 0;
+  e->startSmoothing = 0;
+  g->setActive(true);
+  steps(1);
+  ASSERT_GE(e->lastTargetChangeTime, 0);
+  EXPECT_LE(e->lastTargetChangeTime, Time::fixedTime());
+  EXPECT_GE(e->lastTargetChangeTime, Time::fixedTime() - 0.5);
+  EXPECT_NEAR((body->position() - e->moveTarget).magnitude(), 0, 1e-4f) << "jumped to the first target";
+  int changes = 0;
+  Vector2 target = e->moveTarget;
+  for (int i = 0; i < 150; ++i) {
+    float gap = (body->position() - e->moveTarget).magnitude();
+    steps(1);
+    EXPECT_GE(e->moveTarget.x, -1);
+    EXPECT_LE(e->moveTarget.x, 3);
+    EXPECT_GE(e->moveTarget.y, 0);
+    EXPECT_LE(e->moveTarget.y, 2);
+    if (e->moveTarget != target) {
+      ++changes;
+      EXPECT_NEAR(e->lastTargetChangeTime, Time::fixedTime(), 1e-6);
+      target = e->moveTarget;
+    } else {
+      EXPECT_NEAR((body->position() - e->moveTarget).magnitude(), gap * 0.9f, 1e-4f);
+    }
+  }
+  EXPECT_GE(changes, 5) << "3 s at one target every 0.5 s";
+  EXPECT_LE(changes, 6);
 }
 
 }  // namespace obstacletest

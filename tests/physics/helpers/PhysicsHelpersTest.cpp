@@ -249,4 +249,114 @@ TEST_F(PhysicsHelpersTest, CopyTransformAverageSitsHalfwayAndCopiesNothingRelati
   EXPECT_NEAR(mid->transform()->eulerAngles().z, 45, 0.1f);
 }
 
+// Position and rotation are each copied only when asked, as physics moves of the own body.
+TEST_F(PhysicsHelpersTest, CopyRigidbodyTransformMovesItsBodyOntoTheSource) {
+  struct Case {
+    bool position, rotation;
+  };
+  for (const Case& c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "position " << c.position << " rotation " << c.rotation);
+    // Without a collider, so that the copy can stand where it stands.
+    auto* source = GameObject::create("Source")->addComponent<Rigidbody2D>();
+    source->setBodyType(RigidbodyType2D::Kinematic);
+    source->setPosition({3, 2});
+    source->setRotation(40);
+    Rigidbody2D* body = boxBody("Copy", {0, 0}, {0.5f, 0.5f});
+    body->setGravityScale(0);
+    auto* copy = body->gameObject()->addComponent<CopyRigidbodyTransform>();
+    ASSERT_EQ(copy->target.get(), body);
+    copy->source = Ref<Rigidbody2D>(source);
+    copy->syncPosition = c.position;
+    copy->syncRotation = c.rotation;
+    steps(2);
+    EXPECT_NEAR(body->position().x, c.position ? 3 : 0, 1e-3f);
+    EXPECT_NEAR(body->position().y, c.position ? 2 : 0, 1e-3f);
+    EXPECT_NEAR(body->rotation(), c.rotation ? 40 : 0, 1e-2f);
+    source->setPosition({2, 3});
+    source->setRotation(-20);
+    steps(1);
+    EXPECT_NEAR(body->position().x, c.position ? 2 : 0, 1e-3f);
+    EXPECT_NEAR(body->position().y, c.position ? 3 : 0, 1e-3f);
+    EXPECT_NEAR(body->rotation(), c.rotation ? -20 : 0, 1e-2f);
+    EXPECT_NEAR(body->velocity().magnitude(), 0, 1e-3f) << "the move leaves no speed behind";
+    Object::destroyImmediate(source->gameObject());
+    Object::destroyImmediate(body->gameObject());
+  }
+}
+
+// Relative to the start, through two spaces that are translations plus a turn: moving the
+// source's space with the source copies nothing, moving or turning the own space carries the copy.
+TEST_F(PhysicsHelpersTest, CopyTransformInReferenceSpaceCopiesTheMotionWithinTheSourcesSpace) {
+  GameObject* sourceRig = GameObject::create("SourceRig");
+  sourceRig->transform()->setPosition(Vector3(10, 0, 0));
+  GameObject* source = GameObject::create("Source", sourceRig);
+  source->transform()->setLocalPosition(Vector3(1, 0, 0));
+  GameObject* rig = GameObject::create("Rig");
+  rig->transform()->setPosition(Vector3(0, 5, 0));
+  GameObject* follower = GameObject::create("Follower");
+  follower->transform()->setPosition(Vector3(2, 5, 0));
+  follower->setActive(false);
+  auto* copy = follower->addComponent<CopyTransformInReferenceSpace>();
+  copy->source = source->transform();
+  copy->sourceReferenceSpace.spaceTransform = sourceRig->transform();
+  copy->referenceSpace.spaceTransform = rig->transform();
+  copy->rotationOffset = Quaternion::euler(0, 0, 45);  // not used by this form
+  follower->setActive(true);
+  frames(1);
+  ASSERT_TRUE(copy->inited);
+  auto at = [&] { return follower->transform()->position(); };
+  auto angle = [&] { return follower->transform()->eulerAngles().z; };
+
+  source->transform()->setLocalPosition(Vector3(2, 2, 0));
+  frames(1);
+  EXPECT_NEAR((at() - Vector3(3, 7, 0)).magnitude(), 0, 1e-4f);
+  EXPECT_NEAR(Mathf::deltaAngle(angle(), 0), 0, 0.01f);
+  sourceRig->transform()->setPosition(Vector3(15, 0, 0));
+  frames(1);
+  EXPECT_NEAR((at() - Vector3(3, 7, 0)).magnitude(), 0, 1e-4f) << "the source's space moved, not the source in it";
+  rig->transform()->setPosition(Vector3(0, 8, 0));
+  frames(1);
+  EXPECT_NEAR((at() - Vector3(3, 10, 0)).magnitude(), 0, 1e-4f);
+  source->transform()->setLocalRotation(Quaternion::euler(0, 0, 30));
+  frames(1);
+  EXPECT_NEAR(Mathf::deltaAngle(angle(), 30), 0, 0.01f);
+  rig->transform()->setRotation(Quaternion::euler(0, 0, 90));
+  frames(1);
+  EXPECT_NEAR(Mathf::deltaAngle(angle(), 120), 0, 0.01f);
+  EXPECT_NEAR((at() - Vector3(3, 10, 0)).magnitude(), 0, 1e-4f) << "a space turns rotations, not positions";
+
+  copy->relativeToStart = false;
+  frames(1);
+  EXPECT_NEAR((at() - Vector3(2, 10, 0)).magnitude(), 0, 1e-4f) << "the source's place in its space, in the own space";
+  EXPECT_NEAR(Mathf::deltaAngle(angle(), 120), 0, 0.01f);
+  copy->copyPosition = false;
+  source->transform()->setLocalPosition(Vector3(-3, 0, 0));
+  frames(1);
+  EXPECT_NEAR((at() - Vector3(2, 10, 0)).magnitude(), 0, 1e-4f);
+}
+
+TEST_F(PhysicsHelpersTest, LookAt3DFacesItsTargetAndStretchesToItsDistance) {
+  GameObject* eye = GameObject::create("Eye");
+  eye->transform()->setPosition(Vector3(1, 1, 0));
+  GameObject* beam = GameObject::create("Beam", eye);
+  beam->transform()->setLocalScale(Vector3(0.2f, 1, 0.3f));
+  GameObject* target = GameObject::create("Target");
+  target->transform()->setPosition(Vector3(4, 1, 4));
+  auto* look = eye->addComponent<LookAt3D>();
+  look->target = target->transform();
+  look->scaleToDistance = beam->transform();
+  frames(1);
+  EXPECT_NEAR((eye->transform()->forward() - Vector3(0.6f, 0, 0.8f)).magnitude(), 0, 1e-4f);
+  EXPECT_NEAR((eye->transform()->up() - Vector3(0, 1, 0)).magnitude(), 0, 1e-4f) << "kept upright";
+  EXPECT_NEAR((beam->transform()->localScale() - Vector3(0.2f, 5, 0.3f)).magnitude(), 0, 1e-4f);
+  target->transform()->setPosition(Vector3(1, 1, -2));
+  frames(1);
+  EXPECT_NEAR((eye->transform()->forward() - Vector3(0, 0, -1)).magnitude(), 0, 1e-4f);
+  EXPECT_NEAR(beam->transform()->localScale().y, 2, 1e-4f);
+  look->target.reset();
+  target->transform()->setPosition(Vector3(9, 1, 0));
+  frames(1);
+  EXPECT_NEAR((eye->transform()->forward() - Vector3(0, 0, -1)).magnitude(), 0, 1e-4f) << "no target: left as it is";
+}
+
 }  // namespace obstacletest

@@ -546,6 +546,88 @@ TEST_F(RagdollTest, BoosterTurnsTowardTheSpinUntilItIsFastEnough) {
   }
 }
 
+// One body as the whole ragdoll: the boost is a pure couple, 2 x mass x the amount (the couple's
+// arms are 2 units apart), so one step changes the spin by exactly that over the inertia.
+TEST_F(RagdollTest, BoosterPicksItsDirectionByModeAndPushesHarderAgainstTheSpin) {
+  using Mode = AngularVelocityBooster2D::VelocityDetectMode;
+  struct Case {
+    const char* name;
+    Mode mode;
+    float spin;       // degrees per second
+    float velocityX;  // of the root body
+    int manualDirection;
+    float minVelocityMultiply;
+    float wantPush;   // b x k; 0: no boost
+  };
+  const Case cases[] = {
+      {"angular, still", Mode::ANGULAR, 0, 0, 1, 1, 1},
+      {"angular, slow backwards", Mode::ANGULAR, -30, 0, 1, 1, -1},
+      {"angular, fast enough", Mode::ANGULAR, 120, 0, 1, 1, 0},
+      {"angular, fast enough but the minimum doubled", Mode::ANGULAR, 120, 0, 1, 2, 1},
+      {"angular, fast backwards", Mode::ANGULAR, -120, 0, 1, 1, 0},
+      {"linear, moving right against the spin", Mode::LINEAR, 30, 1, 1, 1, -2},
+      {"linear, moving left with the spin", Mode::LINEAR, 30, -1, 1, 1, 1},
+      {"manual +, fast enough that way", Mode::MANUAL, 120, 0, 1, 1, 0},
+      {"manual +, fast the other way", Mode::MANUAL, -120, 0, 1, 1, 2},
+      {"manual -, fast the other way", Mode::MANUAL, 120, 0, -1, 1, -2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* g = GameObject::create("Wheel");
+    g->setActive(false);
+    auto* body = g->addComponent<Rigidbody2D>();
+    body->setGravityScale(0);
+    body->setAngularDrag(0);
+    body->setUseAutoMass(false);
+    body->setMass(1.5f);
+    body->setInertia(0.5f);
+    g->addComponent<MuscleRoot2D>();
+    auto* booster = g->addComponent<AngularVelocityBooster2D>();
+    booster->detectMode = c.mode;
+    booster->minVelocity = 90;
+    booster->minVelocityMultiply = c.minVelocityMultiply;
+    booster->manualDirection = c.manualDirection;
+    booster->torgueAdd = 0.2f;
+    g->setActive(true);
+    ASSERT_EQ(booster->getVelocityFrom, booster->applyTorgueTo) << "both taken from its own object";
+    body->setAngularVelocity(c.spin);
+    body->setVelocity({c.velocityX, 0});
+    booster->updatesVerified = 5;
+    steps(1);
+    float want = 2 * 1.5f * 0.2f * c.wantPush / 0.5f * Time::fixedDeltaTime() * Mathf::Rad2Deg;
+    EXPECT_NEAR(body->angularVelocity() - c.spin, want, 0.05f);
+    EXPECT_EQ(booster->updatesVerified, c.wantPush == 0 ? 6 : 0);
+    Object::destroyImmediate(g->getComponent<MuscleRoot2D>()->targetTree.get());
+    Object::destroyImmediate(g);
+  }
+}
+
+TEST_F(RagdollTest, BoosterEnablesAfterItsDelayUnlessDisabledFirst) {
+  Doll d = makeDoll(Muscle2D::Mode::NONE, Muscle2D::Mode::NONE, PinMuscle2D::PinTo::WORLD, 0);
+  auto* booster = d.root->addComponent<AngularVelocityBooster2D>();
+  booster->active = false;
+  booster->minVelocity = 1000;
+  booster->torgueAdd = 1;
+  wake(d);
+  booster->enableAfter(0.5f);
+  EXPECT_TRUE(booster->scheduledEnable);
+  steps(10);
+  EXPECT_FALSE(booster->active);
+  EXPECT_EQ(d.muscleRoot->rigidbody2D->angularVelocity(), 0.0f) << "no torque while inactive";
+  frames(30);
+  EXPECT_TRUE(booster->active);
+  EXPECT_FALSE(booster->scheduledEnable);
+  steps(1);
+  EXPECT_GT(d.muscleRoot->getAverageAngularVelocity(), 0.0f);
+
+  booster->disable();
+  booster->enableAfter(0.5f);
+  booster->disable();
+  EXPECT_FALSE(booster->scheduledEnable);
+  frames(60);
+  EXPECT_FALSE(booster->active) << "the pending enable was cancelled";
+}
+
 TEST_F(RagdollTest, FixerHingesToTheWorldOrToABodysAngle) {
   Rigidbody2D* post = boxBody("Post", {3, 0}, {0.2f, 0.2f}, RigidbodyType2D::Static);
   post->transform()->setRotation(Quaternion::euler(0, 0, 30));
