@@ -58,6 +58,8 @@ public:
   engine::GameObject* flyMark(std::shared_ptr<engine::Sprite> sprite, int share, engine::Vector3 from, engine::Vector3 to,
                               float timeMultiply, std::function<void()> onArrive = {});
 
+  // Some mark is still flying.
+  bool anyInFlight() const;
   // The marks' text for a share: "+4", "-1"; empty when a mark worth 1 shows no text.
   std::string markText(int share) const;
   // The flights' own random numbers: marks never draw from the game's sequence, which a replay
