@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
+#include "ui/marks/MarkAnimator.h"
 
 using namespace engine;
 
@@ -20,9 +22,18 @@ void ModalDialog::onDisable() {
 
 void ModalDialogs::awake() { showBackdrop(); }
 
+void ModalDialogs::update() {
+  if (_afterMarks && !(MarkAnimator::hasInstance() && MarkAnimator::i()->anyInFlight())) {
+    _afterMarks = false;
+    openNextWaiting();
+  }
+}
+
 bool ModalDialogs::mustWait(const GameObject* dialog) {
   ModalDialogs* queue = i();
   if (!queue) return false;
+  // The turns wait for marks in flight: a newcomer waits behind them.
+  if (queue->_afterMarks) return true;
   for (auto& open : queue->_open)
     if (ModalDialog* d = open.get(); d && d->gameObject() != dialog) return true;
   return false;
@@ -73,6 +84,11 @@ void ModalDialogs::closed(ModalDialog* dialog) {
 // the turn on at once.
 void ModalDialogs::openNextWaiting() {
   if (_opening) return;
+  // Marks flying out of the closed dialog would cross the next one.
+  if (_open.empty() && !_waiting.empty() && MarkAnimator::hasInstance() && MarkAnimator::i()->anyInFlight()) {
+    _afterMarks = true;
+    return;
+  }
   _opening = true;
   while (_open.empty() && !_waiting.empty()) {
     Turn turn = std::move(_waiting.front());
@@ -83,5 +99,16 @@ void ModalDialogs::openNextWaiting() {
 }
 
 void ModalDialogs::showBackdrop() {
-  if (GameObject* b = backdrop.get()) b->setActive(!_open.empty());
+  GameObject* b = backdrop.get();
+  if (!b) return;
+  b->setActive(!_open.empty());
+  // Right before the dialog opened last among their siblings: a dialog drawn before the
+  // backdrop would be dimmed with what it covers.
+  ModalDialog* top = nullptr;
+  for (auto& open : _open)
+    if (open.get()) top = open.get();
+  GameObject* dialog = top ? top->gameObject() : nullptr;
+  if (!dialog || dialog->parent() != b->parent()) return;
+  const int at = dialog->siblingIndex();
+  b->setSiblingIndex(b->siblingIndex() > at ? at : at - 1);
 }

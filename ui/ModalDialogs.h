@@ -1,9 +1,11 @@
 #pragma once
 // One modal dialog at a time, over a dimmed backdrop that covers the whole screen and takes the
-// taps meant for what lies under it. Each dialog root carries a ModalDialog, which tells the
+// taps meant for what lies under it; the backdrop stands right under the open dialog among its
+// siblings, wherever the dialog sits. Each dialog root carries a ModalDialog, which tells the
 // queue when the dialog opens and closes. A dialog asked for while another is open waits its
-// turn (first asked, first shown) and opens when the open one closes. Without a ModalDialogs in
-// the scene every dialog opens when asked, as the lone dialogs of small test scenes do.
+// turn (first asked, first shown) and opens when the open one closes and the marks it sent
+// flying (claimed coins) have landed. Without a ModalDialogs in the scene every dialog opens
+// when asked, as the lone dialogs of small test scenes do.
 #include <deque>
 #include <functional>
 #include <vector>
@@ -27,7 +29,8 @@ public:
   // Shown while any dialog is open, under the dialogs and over everything else; optional.
   engine::Ref<engine::GameObject> backdrop;
 
-  // Whether the dialog rooted at `dialog` has to wait: another dialog is open.
+  // Whether the dialog rooted at `dialog` has to wait: another dialog is open, or the waiting
+  // ones wait for marks in flight.
   static bool mustWait(const engine::GameObject* dialog);
   // Queues `open` for the dialog's turn; a dialog already waiting keeps its place and takes the
   // newer `open`. Runs it at once when nothing is open (or there is no queue in the scene).
@@ -38,6 +41,7 @@ public:
   static bool isAnyOpen();
 
   void awake() override;
+  void update() override;
   void opened(ModalDialog* dialog);
   void closed(ModalDialog* dialog);
   size_t _waitingCount() const { return _waiting.size(); }
@@ -53,4 +57,5 @@ private:
   std::vector<engine::Ref<ModalDialog>> _open;
   std::deque<Turn> _waiting;
   bool _opening = false;
+  bool _afterMarks = false;  // the next turn waits for marks in flight
 };

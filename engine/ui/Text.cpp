@@ -61,7 +61,7 @@ std::vector<std::string> Text::breakLines(const Font& f, float widthPx) const {
   return splitLines(_text);
 }
 
-Text::Layout Text::layout() const {
+Text::Layout Text::layout(bool keepDropped) const {
   Layout out;
   out.scale = pixelScale();
   Rect r = drawRect();
@@ -92,13 +92,27 @@ Text::Layout Text::layout() const {
   out.font = fontAt(out.pixelSize);
   if (!out.font) return out;
   out.lines = breakLines(*out.font, widthPx);
+  out.drawn = out.lines.size();
   if (verticalOverflow == VerticalWrapMode::Truncate)
-    while (!out.lines.empty() && blockHeight(*out.font, lineSpacing, out.lines.size()) > heightPx + 0.5f)
-      out.lines.pop_back();
+    while (out.drawn > 0 && blockHeight(*out.font, lineSpacing, out.drawn) > heightPx + 0.5f) --out.drawn;
+  if (!keepDropped) out.lines.resize(out.drawn);
   return out;
 }
 
 std::vector<std::string> Text::lines() const { return layout().lines; }
+
+Text::Block Text::block() const {
+  Layout l = layout(true);
+  Block b;
+  b.fontSize = int(std::lround(float(l.pixelSize) / l.scale));
+  if (!l.font) return b;
+  b.lines = l.lines;
+  b.shown = l.drawn;
+  for (auto& line : l.lines) b.widths.push_back(l.font->measure(line).x / l.scale);
+  b.shownHeight = blockHeight(*l.font, lineSpacing, b.shown) / l.scale;
+  b.height = blockHeight(*l.font, lineSpacing, l.lines.size()) / l.scale;
+  return b;
+}
 
 int Text::shownFontSize() const {
   Layout l = layout();

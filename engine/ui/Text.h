@@ -40,6 +40,18 @@ public:
   std::vector<std::string> lines() const;
   int shownFontSize() const;
 
+  // The text as laid out now, before the truncation drops lines, in canvas units: what tells
+  // whether it fits its rectangle.
+  struct Block {
+    std::vector<std::string> lines;  // every line at the size used
+    std::vector<float> widths;       // the width of each
+    size_t shown = 0;                // the first lines that are drawn
+    float shownHeight = 0;           // of the drawn lines
+    float height = 0;                // of every line
+    int fontSize = 0;                // the size used
+  };
+  Block block() const;
+
   float minWidth() const override { return 0.0f; }
   float preferredWidth() const override;
   float flexibleWidth() const override { return -1.0f; }
@@ -53,12 +65,14 @@ private:
     int pixelSize = 0;               // font pixel size
     float scale = 1.0f;              // screen pixels per canvas unit
     std::vector<std::string> lines;
+    size_t drawn = 0;                // the first lines, those the truncation keeps
   };
   float pixelScale() const;
   std::shared_ptr<Font> fontAt(int pixelSize) const;
   // Lines of the text at a pixel size for a width (pixels); wrapping per settings.
   std::vector<std::string> breakLines(const Font& f, float widthPx) const;
-  Layout layout() const;
+  // With `keepDropped`, `lines` keeps the lines the truncation drops.
+  Layout layout(bool keepDropped = false) const;
   void rebuildTexture() const;
 
   std::string _text;

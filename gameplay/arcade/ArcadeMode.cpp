@@ -10,6 +10,7 @@
 #include "gameplay/records/GameplayRecords.h"
 #include "gameplay/runner/CustomGameplayRunner.h"
 #include "physics/character/CharacterMain.h"
+#include "ui/ModalDialogs.h"
 #include "ui/PrefsViewer.h"
 
 using engine::cat;
@@ -93,12 +94,22 @@ void ArcadeRunDisplays::gameplayExit() {
   engine::GameObject* panel = resultPanel.get();
   if (!game || !panel) return;
   // The views check the records when they refresh: bound first, then shown (or refreshed
-  // at once when the panel sits under a hidden screen).
+  // at once when the panel sits under a hidden screen or waits for another dialog; the run's
+  // id keeps them from counting it twice when it shows).
   std::vector<PrefsViewer*> views = panel->getComponentsInChildren<PrefsViewer>(true);
   for (PrefsViewer* view : views) view->setParamizer(game->gameplayResults, nullptr);
-  panel->setActive(true);
-  if (!panel->activeInHierarchy())
+  if (ModalDialogs::mustWait(panel)) {
+    // Its turn comes before that of the record boxes its views open.
+    engine::Ref<engine::GameObject> shown(panel);
+    ModalDialogs::waitForTurn(panel, [shown] {
+      if (engine::GameObject* p = shown.get()) p->setActive(true);
+    });
     for (PrefsViewer* view : views) view->refresh();
+  } else {
+    panel->setActive(true);
+    if (!panel->activeInHierarchy())
+      for (PrefsViewer* view : views) view->refresh();
+  }
   LevelManager* levels = LevelManager::i();
   Level* level = levels ? levels->ActiveLevel() : nullptr;
   float best = 0;

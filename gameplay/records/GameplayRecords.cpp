@@ -1,19 +1,27 @@
 #include "gameplay/records/GameplayRecords.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
+#include "ui/MessageBox.h"
 
 using engine::cat;
 using engine::JSONNode;
+
+TW_REGISTER(GameplayRecordUnit) {
+  r.field("recordId", &GameplayRecordUnit::recordId);
+  r.field("unit", &GameplayRecordUnit::unit);
+}
 
 TW_REGISTER(GameplayRecords) {
   r.field("firstResultIsRecord", &GameplayRecords::firstResultIsRecord);
   r.field("formatter", &GameplayRecords::formatter);
   r.field("recordPrefsId", &GameplayRecords::recordPrefsId);
   r.field("recordMessage", &GameplayRecords::recordMessage);
+  r.field("units", &GameplayRecords::units);
 }
 
 JSONNode GameplayRecords::getGeneralRoot(bool create) {
@@ -67,10 +75,10 @@ bool GameplayRecords::checkRecord(JSONNode root, const std::string& id, float va
   recordPrefsId.setAsChanged();
   engine::Log::info(had ? cat("GameplayRecords: new record ", id, " ", value, " (was ", record, ")")
                         : cat("GameplayRecords: first record ", id, " ", value));
-  if (!recordMessage.title.empty() || !recordMessage.content.empty()) {
+  if ((!recordMessage.title.empty() || !recordMessage.content.empty()) && !announcing()) {
     MessageBoxView message = recordMessage;
-    message.fillTemplates("record", format(value));
-    message.open();
+    message.fillTemplates("record", format(value, id));
+    _announcement = message.open();
   }
   return had || firstResultIsRecord;
 }
@@ -105,4 +113,17 @@ float GameplayRecords::getPercentageFromLevelRecord(const std::string& levelId, 
 std::string GameplayRecords::format(float value) {
   if (ValueFormatter* f = formatter.get()) return f->numberFormat.getString(value);
   return cat(std::round(double(value) * 100.0) / 100.0);
+}
+
+std::string GameplayRecords::format(float value, const std::string& id) {
+  for (const GameplayRecordUnit& u : units)
+    if (u.recordId == id && !u.unit.empty()) return format(value) + " " + u.unit;
+  return format(value);
+}
+
+bool GameplayRecords::announcing() const {
+  MessageBox* box = _announcement && MessageBox::hasInstance() ? MessageBox::i() : nullptr;
+  if (!box) return false;
+  if (box->isOpen() && box->_shownView() == _announcement) return true;
+  return std::find(box->views.begin(), box->views.end(), _announcement) != box->views.end();
 }

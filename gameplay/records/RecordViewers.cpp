@@ -97,7 +97,7 @@ void RecordViewer::refresh() {
   } else {
     has = records->getGeneralRecord(recordId, record);
   }
-  showBest(bestDisplayRoot.get(), bestDisplay.get(), has, has ? records->format(record) : std::string(),
+  showBest(bestDisplayRoot.get(), bestDisplay.get(), has, has ? records->format(record, recordId) : std::string(),
            doesNotHaveOneText);
 }
 
@@ -146,7 +146,7 @@ void PrefsRecordViewer::refresh() {
   if (engine::GameObject* badge = recordDisplay.get()) badge->setActive(isRecord);
   SoundFXManager* sounds = SoundFXManager::hasInstance() ? SoundFXManager::i() : nullptr;
   if (isRecord) {
-    if (engine::Text* t = bestDisplay.get()) t->setText(records->format(value));
+    if (engine::Text* t = bestDisplay.get()) t->setText(records->format(value, recordId));
     if (!tutorial && sounds && !onRecordSoundFX.empty()) sounds->delayedPlay(onRecordSoundFX, soundFXDelay);
     return;
   }
@@ -155,7 +155,7 @@ void PrefsRecordViewer::refresh() {
                               : records->getGeneralRecord(recordId, record);
   root->setActive(has);
   if (has)
-    if (engine::Text* t = bestDisplay.get()) t->setText(records->format(record));
+    if (engine::Text* t = bestDisplay.get()) t->setText(records->format(record, recordId));
   if (percentageSounds.empty()) return;
   const float percentage = has ? value / record : 2.0f;
   if (!(percentage <= 1.0f)) return;

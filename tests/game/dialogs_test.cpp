@@ -22,6 +22,7 @@
 #include "progression/claim/ClaimValueDialog.h"
 #include "gameplay/replay/ReplayThumbnail.h"
 #include "ui/MessageBox.h"
+#include "ui/marks/MarkAnimator.h"
 #include "ui/ModalDialogs.h"
 #include "support/ProgramSession.h"
 
@@ -44,6 +45,11 @@ protected:
     while (reports.size() < count && frame < int64_t(limitSeconds * 60)) frames(1);
     ASSERT_EQ(reports.size(), count) << "no run report by " << limitSeconds << " s";
     frames(1);
+  }
+  // Frames until the message box is open, at most `seconds`.
+  bool untilBoxOpen(double seconds) {
+    for (int i = 0; i < int(seconds * 60) && !MessageBox::i()->isOpen(); ++i) frames(1);
+    return MessageBox::i()->isOpen();
   }
   static Vector3 petPosition() {
     CharacterManager* characters = CharacterManager::i();
@@ -110,7 +116,7 @@ TEST_F(DialogSession, OneQuestionAtATimeWithTheGamePausedBehindIt) {
 }
 
 // A won run of a fresh player ends with the claim dialog; the one-time energy notice asked for at
-// the same moment waits behind it and opens when the coins are claimed.
+// the same moment waits behind it and opens when the claimed coins have flown to the counter.
 TEST_F(DialogSession, ADialogAskedForWhileAnotherIsOpenWaitsItsTurn) {
   start(std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay");
   untilReported(1, 60);
@@ -126,10 +132,16 @@ TEST_F(DialogSession, ADialogAskedForWhileAnotherIsOpenWaitsItsTurn) {
 
   claim->claim();
   EXPECT_FALSE(claim->gameObject()->activeSelf());
-  ASSERT_TRUE(box->isOpen()) << "the waiting notice opens once the claim dialog closed";
+  ASSERT_TRUE(MarkAnimator::hasInstance());
+  EXPECT_TRUE(MarkAnimator::i()->anyInFlight()) << "the claimed coins fly";
+  EXPECT_FALSE(box->isOpen()) << "the notice does not open across the flying coins";
+  ASSERT_TRUE(untilBoxOpen(3)) << "the waiting notice opens once the coins have landed";
+  EXPECT_FALSE(MarkAnimator::i()->anyInFlight());
   EXPECT_EQ(box->title->text(), "Energy");
   EXPECT_TRUE(active("UI/SafeArea/Backdrop"));
   box->OnOkPressed();
+  // The first start's sale announcement waited out the run: the menu is up by now.
+  EXPECT_TRUE(closeSaleAnnouncement());
   EXPECT_FALSE(active("UI/SafeArea/Backdrop"));
   EXPECT_FALSE(ModalDialogs::isAnyOpen());
 }
@@ -175,7 +187,7 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   EXPECT_EQ(thumb->aspectRatioFitter->rule, engine::AspectKeeper::RatioRule::InsideParent);
   claim->claim();
   // A fresh player's first run ends with the one-time energy notice as well, last in turn.
-  ASSERT_TRUE(box->isOpen());
+  ASSERT_TRUE(untilBoxOpen(3));
   EXPECT_EQ(box->title->text(), "Energy");
   box->OnOkPressed();
   // The first start's sale announcement waited out the run: it comes once the menu is up.

@@ -17,13 +17,13 @@ using engine::JSONNode;
 namespace {
 
 // From the boot scene (540x960 pixels, the canvas at half size): the back key closes the first
-// start's sale announcement, the Arcade button at canvas (0, -660) -> (270, 150) pixels, then
+// start's sale announcement, the Arcade button at canvas (0, -640) -> (270, 160) pixels, then
 // the finger swings the pet from wall to wall (its lean flips, and it climbs a little) and
 // drags it off the right edge, which fails the run.
 const char* const kArcadeRun =
     "@screen 540x960\n"
     "3.500000 key Escape down\n3.600000 key Escape up\n"
-    "4.000000 270 150 down\n4.100000 270 150 up\n"
+    "4.000000 270 160 down\n4.100000 270 160 up\n"
     "6.000000 270 480 down\n"
     "6.100000 60 480 move\n6.350000 480 480 move\n6.600000 60 480 move\n"
     "6.850000 480 480 move\n7.100000 60 480 move\n7.350000 480 480 move\n"
@@ -35,14 +35,15 @@ const char* const kArcadeRun =
 // edge: no trick.
 const char* const kShortRun =
     "@screen 540x960\n"
-    "4.000000 270 150 down\n4.100000 270 150 up\n"
+    "4.000000 270 160 down\n4.100000 270 160 up\n"
     "6.000000 270 480 down\n6.100000 540 480 move\n10.000000 540 480 up\n";
 
-// After the run: the OK (message box button at (270, 380)) of each new record's announcement
-// (the score and the climb) and of the first run's energy hint, then Play (270, 300), whose
-// run is left through the back key and the leave answer.
+// After the run: the result panel's OK (canvas (0, 180) -> (270, 570) pixels), then the OK
+// (message box button at (270, 380)) of the one box that announces the new records and of the
+// first run's energy hint, then Play (270, 300), whose run is left through the back key and the
+// leave answer.
 const char* const kThenPlay =
-    "14.000000 270 380 down\n14.100000 270 380 up\n15.000000 270 380 down\n15.100000 270 380 up\n"
+    "14.000000 270 570 down\n14.100000 270 570 up\n15.000000 270 380 down\n15.100000 270 380 up\n"
     "16.000000 270 380 down\n16.100000 270 380 up\n"
     "17.500000 270 300 down\n17.600000 270 300 up\n"
     "19.500000 key Escape down\n19.600000 key Escape up\n20.500000 370 375 down\n20.600000 370 375 up\n";

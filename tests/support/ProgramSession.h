@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -176,5 +177,10 @@ protected:
 
 private:
   std::filesystem::path _scriptFile;
-  static std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  // A file name part: a parameterized test's name holds '/'.
+  static std::string testName() {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name;
+  }
 };

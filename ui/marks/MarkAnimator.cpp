@@ -105,6 +105,14 @@ std::string MarkAnimator::markText(int share) const {
   return cat("+", share);
 }
 
+bool MarkAnimator::anyInFlight() const {
+  for (size_t i = 0; i < gameObject()->childCount(); ++i) {
+    GameObject* mark = gameObject()->child(i);
+    if (mark != markProto.get() && mark->activeSelf() && mark->getComponent<FlyingMark>()) return true;
+  }
+  return false;
+}
+
 GameObject* MarkAnimator::flyMark(std::shared_ptr<Sprite> sprite, int share, Vector3 from, Vector3 to, float timeMultiply,
                                   std::function<void()> onArrive) {
   GameObject* proto = markProto.get();

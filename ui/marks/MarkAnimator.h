@@ -64,6 +64,8 @@ public:
   // as they go, the first marks one unit more, so that the marks add up to it (200 in 6:
   // 34, 34, 33, 33, 33, 33). Empty for a count below 1.
   static std::vector<int> shares(float amount, int count);
+  // Some mark is still flying.
+  bool anyInFlight() const;
   // The marks' text for a share: "+4", "-1"; empty when a mark worth 1 shows no text.
   std::string markText(int share) const;
   // The flights' own random numbers: marks never draw from the game's sequence, which a replay

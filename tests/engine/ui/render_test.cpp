@@ -213,6 +213,34 @@ TEST_F(UIRender, TextRendersItsLinesIntoOneTexture) {
   EXPECT_GE(t->shownFontSize(), 6);
 }
 
+// The block keeps the lines the truncation drops and the width of each, so that a text can
+// tell it does not fit.
+TEST_F(UIRender, TheTextBlockTellsTheLinesThatDoNotFit) {
+  Canvas* c = makeCanvas("Canvas");
+  Text* t = makeRect("Label", c->gameObject(), {300, 30})->gameObject()->addComponent<Text>();
+  t->fontSize = 20;
+  t->setText("alpha beta gamma delta epsilon zeta eta theta");
+  Text::Block b = t->block();
+  ASSERT_GE(b.lines.size(), 2u);
+  EXPECT_EQ(b.shown, 1u) << "one line fits 30 units";
+  EXPECT_EQ(t->lines(), std::vector<std::string>(b.lines.begin(), b.lines.begin() + 1));
+  EXPECT_GT(b.height, 30.0f);
+  EXPECT_LE(b.shownHeight, 30.0f);
+  ASSERT_EQ(b.widths.size(), b.lines.size());
+  for (float w : b.widths) EXPECT_LE(w, 300.5f);
+  // Room for every line: all are drawn.
+  t->rectTransform()->setSizeDelta({300, 200});
+  b = t->block();
+  EXPECT_EQ(b.shown, b.lines.size());
+  EXPECT_FLOAT_EQ(b.shownHeight, b.height);
+  // On one line the width runs over the rectangle.
+  t->horizontalOverflow = Text::HorizontalWrapMode::Overflow;
+  b = t->block();
+  ASSERT_EQ(b.lines.size(), 1u);
+  EXPECT_GT(b.widths[0], 300.0f);
+  EXPECT_EQ(b.fontSize, 20);
+}
+
 TEST_F(UIRender, SmallCanvasMatchesTheReferenceImage) {
   Screen::setSize(96, 64);
   RenderModule render;

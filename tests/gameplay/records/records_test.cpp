@@ -19,6 +19,7 @@
 #include "gameplay/continue/ContinueDialog.h"
 #include "gameplay/records/GameplayRecords.h"
 #include "gameplay/records/RecordViewers.h"
+#include "ui/ValueFormatter.h"
 
 using namespace engine;
 using Mode = GameplayRecords::CompareMode;
@@ -117,6 +118,20 @@ TEST_F(RecordsTest, RecordsSurviveAReloadOfTheStore) {
   float v = 0;
   ASSERT_TRUE(records->getLevelRecord("arcade", "score", v));
   EXPECT_EQ(v, 321);
+}
+
+// Records read through the records' number format, and with their unit where they have one.
+TEST_F(RecordsTest, RecordsShowInTheNumberFormatWithTheirUnit) {
+  EXPECT_EQ(records->format(57.49f, "climb"), "57.49") << "no format: two decimals at most";
+  auto* formatter = GameObject::create("Formatter")->addComponent<ValueFormatter>();
+  records->formatter = Ref<ValueFormatter>(formatter);
+  records->units.push_back(GameplayRecordUnit());
+  records->units.back().recordId = "climb";
+  records->units.back().unit = "m";
+  EXPECT_EQ(records->format(57.49f, "climb"), "57 m");
+  EXPECT_EQ(records->format(1.0f, "climb"), "1 m");
+  EXPECT_EQ(records->format(1234.0f, "score"), "1,234") << "a record without a unit";
+  EXPECT_EQ(records->format(57.49f), "57");
 }
 
 class RecordViewTest : public RecordsTest {

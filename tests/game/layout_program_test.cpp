@@ -1,0 +1,400 @@
+// The shipped game's screens and dialogs walked by the layout check on a phone, a tall phone and
+// a tablet: every screen the menu reaches, the store and the lists scrolled through, each kind
+// of message box, a first run with its hint, the HUD in a level and in arcade, the continue
+// offer, the claim dialog, the result panels and the menu after the runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "economy/Commodity.h"
+#include "economy/Currency.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/KeyCode.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/ui/RectTransform.h"
+#include "gameplay/arcade/ArcadeScore.h"
+#include "gameplay/core/GameManagerBase.h"
+#include "gameplay/runner/CustomGameplayRunner.h"
+#include "gameplay/levels/Level.h"
+#include "gameplay/levels/LevelManager.h"
+#include "gameplay/pickups/PickUp.h"
+#include "physics/character/CharacterBase.h"
+#include "physics/character/CharacterMain.h"
+#include "physics/character/CharacterManager.h"
+#include "progression/claim/ClaimValueDialog.h"
+#include "progression/energy/Energy.h"
+#include "support/LayoutCheck.h"
+#include "support/ProgramSession.h"
+#include "ui/MessageBox.h"
+#include "ui/MessageBoxView.h"
+#include "ui/ModalDialogs.h"
+#include "ui/SettingsManager.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kUI = "UI/SafeArea/";
+const std::string kMenu = kUI + "MainMenu";
+
+struct Shape {
+  const char* name;
+  const char* screen;
+};
+
+class LayoutWalk : public ProgramSession, public ::testing::WithParamInterface<Shape> {
+protected:
+  void SetUp() override {
+    Options options = sessionOptions();
+    options.frames = 100000;
+    options.replay = script(std::string("@screen ") + GetParam().screen + "\n");
+    startProgram(options);
+    ASSERT_TRUE(untilActive(kMenu.c_str(), 15));
+  }
+  // The layout check of what is on screen now.
+  void look(const std::string& screen) { layoutcheck::expectClean(std::string(GetParam().name) + ", " + screen); }
+
+  bool boxShows(const std::string& title) {
+    return MessageBox::i() && MessageBox::i()->isOpen() && MessageBox::i()->title->text() == title;
+  }
+  // The box with that title, once it slid in.
+  bool untilBox(const std::string& title, double seconds) {
+    for (int i = 0; i < int(seconds * 60) && !boxShows(title); ++i) frames(1);
+    frames(30);
+    return boxShows(title);
+  }
+  // The open box answered with its first button, and the frames it takes to close.
+  void closeBox() {
+    ASSERT_TRUE(MessageBox::i()->isOpen());
+    MessageBox::i()->OnOkPressed();
+    frames(30);
+  }
+  void back(const std::string& to = kMenu) {
+    press(KeyCode::Escape);
+    ASSERT_TRUE(untilActive(to.c_str(), 2));
+    frames(30);
+  }
+  // A screen opened by its menu button, after its parts slid in.
+  void openFromMenu(const std::string& button, const std::string& screen) {
+    tap(kMenu + "/" + button);
+    ASSERT_TRUE(untilActive((kUI + screen).c_str(), 2)) << screen;
+    frames(40);
+  }
+  // The list at `content` from its top to its foot, a view's height less a little at a time.
+  void scrollThrough(const std::string& content, const std::string& screen) {
+    auto* list = component<RectTransform>(content.c_str());
+    ASSERT_TRUE(list && list->parentRect()) << content;
+    const float view = list->parentRect()->rect().height;
+    const float end = std::max(0.0f, list->rect().height - view);
+    for (float at = 0;; at = std::min(end, at + view * 0.7f)) {
+      list->setAnchoredPosition(Vector2(list->anchoredPosition().x, at));
+      frames(5);
+      look(screen + " scrolled to " + std::to_string(int(at)));
+      if (at >= end) break;
+    }
+    list->setAnchoredPosition(Vector2(list->anchoredPosition().x, 0));
+    frames(5);
+  }
+  static void refill() {
+    auto* energy = component<Energy>("Commodities/Energy");
+    ASSERT_TRUE(energy);
+    energy->amount = energy->_maxAmount();
+    energy->amountChanged();
+  }
+  static CharacterBase* pet() { return CharacterManager::i() ? CharacterManager::i()->getCharacter(0) : nullptr; }
+  bool untilPet(double seconds) {
+    for (int i = 0; i < int(seconds * 60) && !pet(); ++i) frames(1);
+    return pet() != nullptr;
+  }
+  // The pet touches that many of the level's coins.
+  static void pickUpCoins(int count) {
+    ASSERT_TRUE(pet());
+    auto* body = pet()->gameObject()->getComponent<Collider2D>();
+    ASSERT_TRUE(body);
+    for (PickUp* coin : findObjectsOfType<PickUp>()) {
+      if (coin->id != "coin") continue;
+      if (count-- <= 0) break;
+      coin->onTriggerEnter2D(body);
+    }
+  }
+  // A run of the level from the menu's Play, with the pet on its stick.
+  void playLevel(const std::string& id) {
+    refill();
+    LevelManager* levels = LevelManager::i();
+    Level* level = levels->GetLevelForId(id);
+    ASSERT_TRUE(level) << id;
+    if (levels->ActiveLevel() != level) {
+      levels->LoadLevel(level);
+      for (int i = 0; i < 300 && !(levels->LevelLoaded() && levels->ActiveLevel() == level); ++i) frames(1);
+      frames(30);
+    }
+    tap(kMenu + "/Play");
+    ASSERT_TRUE(untilPet(3)) << "Play started a run";
+  }
+  // The run failed: the pet fell from that height, high enough to be offered a continue.
+  void fallFrom(float height) {
+    auto* main = CharacterManager::i() ? CharacterManager::i()->getCharacter<CharacterMain>(0) : nullptr;
+    ASSERT_TRUE(main);
+    main->maxHeight = height;
+    // Its last bounce was in the open, where a continue can put it back.
+    CustomGameplayRunner* runner = CustomGameplayRunner::i();
+    ASSERT_TRUE(runner);
+    const Vector3 at = main->transform()->position();
+    bool open = false;
+    for (float dy = 1; dy < 8 && !open; dy += 0.5f)
+      for (float dx : {0.0f, -1.0f, 1.0f, -2.0f, 2.0f})
+        if (!runner->AnyObstaclesAt(at + Vector3(dx, dy, 0))) {
+          runner->RegisterSafeLocation(at + Vector3(dx, dy, 0));
+          open = true;
+          break;
+        }
+    ASSERT_TRUE(open) << "no open place above the pet";
+    main->setAsFailed();
+  }
+};
+
+// The menus in the welcome sale and after it, the store, the lists and the settings; each kind
+// of message box.
+TEST_P(LayoutWalk, TheMenuAndItsScreens) {
+  ASSERT_TRUE(untilBox("Welcome sale!", 3));
+  look("the welcome sale's box");
+  ASSERT_TRUE(closeSaleAnnouncement(0));
+  frames(30);
+  look("the menu before a run, in the sale");
+
+  openFromMenu("StoreButton", "StoreScreen");
+  scrollThrough(kUI + "StoreScreen/Panel/Scroll/Viewport/Content", "the store");
+  // A purchase's box over the store.
+  auto* energy = component<Energy>("Commodities/Energy");
+  energy->amount = energy->_maxAmount() - 2;
+  energy->amountChanged();
+  tap(kUI + "StoreScreen/Panel/Scroll/Viewport/Content/Goods/Grid/StoreCommodity_0/Buy");
+  ASSERT_TRUE(untilBox("Energy refill", 2));
+  look("the box of a purchase in the store");
+  closeBox();
+  back();
+
+  openFromMenu("WardrobeButton", "WardrobeScreen");
+  scrollThrough(kUI + "WardrobeScreen/Panel/Scroll/Viewport/Content", "the wardrobe");
+  // Back at the top, the red cap's description.
+  auto* wardrobe = component<RectTransform>((kUI + "WardrobeScreen/Panel/Scroll/Viewport/Content").c_str());
+  wardrobe->setAnchoredPosition(Vector2(wardrobe->anchoredPosition().x, 0));
+  frames(2);
+  tap(kUI + "WardrobeScreen/Panel/Scroll/Viewport/Content/Top/Grid/top_cap/Info");
+  ASSERT_TRUE(untilBox("Red cap", 1));
+  look("an outfit's description");
+  closeBox();
+  back();
+
+  openFromMenu("CoinCounter", "WalletScreen");
+  look("the wallet");
+  back();
+
+  tap(kMenu + "/LevelTitle/LevelHelp");
+  for (int i = 0; i < 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
+  frames(30);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  look("the level's hint");
+  closeBox();
+
+  openFromMenu("LevelsButton", "LevelListScreen");
+  scrollThrough(kUI + "LevelListScreen/Scroll/Viewport/Content", "the level list");
+  back();
+
+  openFromMenu("SettingsButton", "SettingsScreen");
+  look("the settings");
+  back();
+
+  // The boxes of each kind the game opens: a question, a yes-or-no, a note with the shop's way out.
+  auto* settings = component<SettingsManager>("Settings");
+  ASSERT_TRUE(settings);
+  settings->askToChangeToLowQualityMessage.open();
+  ASSERT_TRUE(untilBox("Lower the detail?", 1));
+  look("the yes-or-no box");
+  closeBox();
+  auto* coins = component<Currency>("Commodities/Coins");
+  ASSERT_TRUE(coins);
+  coins->notEnoughtMessage.open();
+  ASSERT_TRUE(untilBox("Not enough coins", 1));
+  look("the ok-or-cancel box");
+  closeBox();
+  settings->safeModeInfoMessage.open();
+  ASSERT_TRUE(untilBox("Safe mode", 1));
+  look("the note box");
+  closeBox();
+  // Every other row of the box, with labels as long as the game gives them.
+  using Type = MessageBox::Type;
+  const struct {
+    Type type;
+    std::vector<std::string> labels;
+  } rows[] = {{Type::OK_CANCEL, {}},
+              {Type::YES_LATER, {}},
+              {Type::INPUT, {}},
+              {Type::CUSTOM, {"Red", "Green", "Blue"}},
+              {Type::CUSTOM, {"Stay", "Leave"}},
+              {Type::CONTINUE_CANCEL_INVERT, {}},
+              {Type::CUSTOM_OK, {"Claim"}},
+              {Type::CUSTOM_LONG, {"Watch a video", "Pay 50 coins", "No thanks"}}};
+  for (const auto& row : rows) {
+    MessageBoxView view;
+    view.boxType = row.type;
+    view.title = "A question";
+    view.content = "Which one shall it be?";
+    view.customButtons = row.labels;
+    view.open();
+    ASSERT_TRUE(untilBox("A question", 1)) << int(row.type);
+    look("the box of kind " + std::to_string(int(row.type)) + " with " + std::to_string(row.labels.size()) + " labels");
+    closeBox();
+  }
+
+  // Two hours on, the welcome sale is over and its tag gone.
+  program->engine().virtualClock()->advance(2 * 3600 + 60);
+  frames(120);
+  while (MessageBox::i()->isOpen()) closeBox();
+  ASSERT_FALSE(active((kMenu + "/StoreButton/CampaignBanner").c_str()));
+  look("the menu after the sale");
+}
+
+// A first run: its hint and title, the HUD, the cancel question, a black hole's restart, the
+// continue offer and the way back to the menu with the energy note.
+TEST_P(LayoutWalk, AFirstRunAndItsEnd) {
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  frames(30);
+  tap(kMenu + "/Play");
+  ASSERT_TRUE(untilPet(3));
+  frames(40);
+  ASSERT_TRUE(active("UI/SafeArea/Gameplay/TutorialPages/SteerTutorial"));
+  look("the first run's start with its hint");
+  // The finger steers; the hint goes.
+  drag({270, 300}, {200, 300});
+  frames(60);
+  look("the HUD in a level");
+
+  press(KeyCode::Escape);
+  ASSERT_TRUE(untilBox("Leave the level?", 1));
+  look("the cancel question over a run");
+  closeBox();  // stay
+
+  // A black hole swallows the pet: the run starts again at once and its price is told.
+  GameManagerBase* game = GameManagerBase::i();
+  game->autoContinue = true;
+  fallFrom(2);
+  for (int i = 0; i < 180 && !active("UI/SafeArea/Banner"); ++i) frames(1);
+  ASSERT_TRUE(active("UI/SafeArea/Banner"));
+  frames(20);
+  look("the black hole's banner over the HUD");
+  frames(300);
+
+  ASSERT_TRUE(untilPet(3));
+  fallFrom(12.5f);
+  ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog", 3));
+  frames(30);
+  look("the continue offer");
+  tap(kUI + "ContinueDialog/Exit");
+  ASSERT_TRUE(untilBox("Energy", 3));
+  look("the energy note after the first run");
+  closeBox();
+  look("the menu after a run");
+}
+
+// Arcade runs: the score HUD and its popups, a continue and what shows after it, the result
+// panel with its records and the menu after it.
+TEST_P(LayoutWalk, ArcadeRunsAndTheirEnd) {
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  frames(30);
+  refill();
+  tap(kMenu + "/ArcadeButton");
+  ASSERT_TRUE(untilPet(3));
+  frames(60);
+  ASSERT_TRUE(ArcadeScore::hasInstance());
+  ArcadeScore::i()->reportScoreEvent("Flip");
+  frames(10);
+  look("an arcade run's score popup");
+
+  fallFrom(31.2f);
+  ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog", 3));
+  frames(30);
+  look("the continue offer in arcade");
+  tap(kUI + "ContinueDialog/Continue");
+  for (int i = 0; i < 120 && !active("UI/SafeArea/Gameplay/Hud/PrepareContinueInfo"); ++i) frames(1);
+  look("getting ready after a continue");
+  ASSERT_TRUE(untilActive("UI/SafeArea/Gameplay/Hud/ContinuedInfo", 5));
+  frames(10);
+  look("going on after a continue");
+  frames(120);
+  EXPECT_FALSE(active("UI/SafeArea/Gameplay/Hud/ContinuedInfo")) << "\"Go!\" shows for a moment";
+  until(double(frame) / 60 + 4);
+  ArcadeScore::i()->reportScoreEvent("Flip");
+  frames(20);
+  ArcadeScore::i()->reportScoreEvent("Star");
+  frames(10);
+  ASSERT_TRUE(active("UI/SafeArea/Gameplay/Hud/Arcade/Popup/Streak"));
+  look("tricks in a row seconds after a continue");
+
+  fallFrom(57.49f);
+  ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog", 3));
+  frames(30);
+  tap(kUI + "ContinueDialog/Exit");
+  ASSERT_TRUE(untilActive("UI/SafeArea/ArcadeResult", 3));
+  frames(40);
+  look("the arcade run's result");
+  // One panel at a time: the result first, with the climb as a player reads a height, then the
+  // one box of the new records, then the first run's energy note.
+  EXPECT_FALSE(MessageBox::i()->isOpen());
+  EXPECT_EQ(text(kUI + "ArcadeResult/Climb/Value"), "57 m");
+  tap(kUI + "ArcadeResult/Close");
+  ASSERT_TRUE(untilBox("New record!", 1));
+  look("the box of the new records");
+  closeBox();
+  ASSERT_TRUE(untilBox("Energy", 1));
+  closeBox();
+  EXPECT_FALSE(ModalDialogs::isAnyOpen()) << "no second box for the climb";
+  frames(60);
+  look("the menu after an arcade run");
+  EXPECT_EQ(text(kMenu + "/ArcadeBest/Shown/Value"), "57 m");
+}
+
+// The last level won with coins: the all-levels message, the claim dialog, the box after it
+// and the menu of a player who has passed every level.
+TEST_P(LayoutWalk, TheLastLevelWonAndItsCoinsClaimed) {
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  frames(30);
+  LevelManager* levels = LevelManager::i();
+  const auto& list = levels->GetLevelsForDefaultGroup();
+  ASSERT_GE(list.size(), 2u);
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    list[i]->OwnLevel();
+    list[i]->PassLevel();
+  }
+  list.back()->OwnLevel();
+  playLevel(list.back()->Id());
+  frames(60);
+  pickUpCoins(6);
+  pet()->setAsSuccess();
+  ASSERT_TRUE(untilBox("Every level passed!", 5));
+  look("the all-levels message");
+  closeBox();
+  ASSERT_TRUE(untilActive("UI/SafeArea/ClaimDialog", 2));
+  frames(30);
+  look("the claim dialog");
+  ClaimValueDialog::i()->claim();
+  for (int i = 0; i < 180 && !MessageBox::i()->isOpen(); ++i) frames(1);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  frames(10);
+  look("the box after a claim");
+  closeBox();
+  for (int i = 0; i < 6 && MessageBox::i()->isOpen(); ++i) closeBox();
+  frames(60);
+  look("the menu when every level is passed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,
+                         ::testing::Values(Shape{"Phone", "540x960"}, Shape{"TallPhone", "540x1170"},
+                                           Shape{"Tablet", "768x1024"}),
+                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,5 @@
+#include "ui/Overlay.h"
+
+#include "engine/reflect/Registry.h"
+
+TW_REGISTER(Overlay) {}
