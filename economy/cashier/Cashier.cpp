@@ -13,6 +13,9 @@ using namespace engine;
 TW_REGISTER(Cashier) {
   r.field("purchasedMessage", &Cashier::purchasedMessage);
   r.field("purchasedFeatureMessage", &Cashier::purchasedFeatureMessage);
+  r.field("purchasedBundleMessage", &Cashier::purchasedBundleMessage);
+  r.field("purchaseFailedMessage", &Cashier::purchaseFailedMessage);
+  r.field("purchasePendingMessage", &Cashier::purchasePendingMessage);
 }
 
 namespace {
@@ -37,7 +40,26 @@ void sink(const CommodityValue& price, const std::string& itemType, const std::s
 
 }  // namespace
 
+// A scene that sets none of these still tells the player.
+Cashier::Cashier() {
+  purchasedBundleMessage.title = "${title}";
+  purchasedBundleMessage.content = "${contents}.\\nYours, for ${price}.";
+  purchaseFailedMessage.title = "Purchase failed";
+  purchaseFailedMessage.content = "${title} could not be bought. Nothing was paid.";
+  purchasePendingMessage.title = "Payment pending";
+  purchasePendingMessage.content = "${title} arrives as soon as the payment completes.";
+}
+
 void Cashier::awake() { defaultIconImage = purchasedMessage.image; }
+
+void Cashier::tellPurchaseResult(const std::string& title, PurchaseResult result) {
+  MessageBoxView* view = result == PurchaseResult::Failed    ? &purchaseFailedMessage
+                         : result == PurchaseResult::Pending ? &purchasePendingMessage
+                                                             : nullptr;
+  if (!view) return;
+  view->fillTemplates("title", title);
+  if (!view->open()) Log::warning(cat("Cashier: no message box to tell of the purchase of ", title));
+}
 
 void Cashier::openPurchased() {
   if (!purchasedMessage.open()) Log::warning("Cashier: no message box for the purchase confirmation");

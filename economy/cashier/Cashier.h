@@ -10,6 +10,7 @@
 
 #include "economy/CommodityValue.h"
 #include "economy/items/Item.h"
+#include "engine/services/PurchaseService.h"
 #include "framework/core/Singleton.h"
 #include "ui/MessageBoxView.h"
 
@@ -28,9 +29,15 @@ public:
   MessageBoxView purchasedMessage;
   // The confirmation box of bought features.
   MessageBoxView purchasedFeatureMessage;
+  // The one receipt of a bundle bought for real money ("title", "contents", "price").
+  MessageBoxView purchasedBundleMessage;
+  // Told when a real-money purchase did not go through, or waits for its payment ("title": the product).
+  MessageBoxView purchaseFailedMessage;
+  MessageBoxView purchasePendingMessage;
   // The picture of items without an icon: the scene's image of purchasedMessage, taken at creation.
   std::shared_ptr<engine::Sprite> defaultIconImage;
 
+  Cashier();
   void awake() override;
 
   MessageBoxView& _purchasedMessage() { return purchasedMessage; }
@@ -54,6 +61,10 @@ public:
   ItemPtr handOut(const ItemPtr& item, Inventory* targetInventory, bool showDialog);
   // The confirmation box's picture from the item's "icon" (default picture without the key).
   void setIconFrom(const Item* item);
+  // Tells the player how a real-money purchase of the product titled so ended when it did not
+  // go through. A cancel stays silent: the player closed the sheet themselves and the store is
+  // as they left it. A success has its receipt from the delivery.
+  void tellPurchaseResult(const std::string& title, engine::PurchaseResult result);
 
 private:
   void openPurchased();

@@ -1,5 +1,6 @@
 #include "engine/services/LocalPurchases.h"
 
+#include <cmath>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -179,8 +180,15 @@ std::optional<std::vector<LocalPurchases::Transaction>> LocalPurchases::parseLed
     auto s = state.isString() ? stateNamed(state.stringValue()) : std::nullopt;
     if (!id.isString() || id.stringValue().empty() || !product.isString() || !s || !delivered.isBool())
       return std::nullopt;
-    read.push_back({id.stringValue(), product.stringValue(), *s, delivered.boolValue(),
-                    time.isString() ? time.stringValue() : std::string()});
+    Transaction t{id.stringValue(), product.stringValue(), *s, delivered.boolValue(),
+                  time.isString() ? time.stringValue() : std::string()};
+    // A shown amount that is no amount is dropped, not the record of the payment: that
+    // transaction delivers as one kept without it.
+    if (JSONNode shown = e.get("shown")) {
+      if (shown.isNumber() && std::isfinite(shown.floatValue()) && shown.floatValue() >= 0) t.shown = shown.floatValue();
+      else Log::warning(cat("LocalPurchases: transaction ", t.id, " keeps a shown amount that is none; it delivers without"));
+    }
+    read.push_back(std::move(t));
   }
   return read;
 }
@@ -195,6 +203,7 @@ std::string LocalPurchases::ledgerText(const std::vector<Transaction>& ledger) {
     e.set("state", stateName(t.state));
     e.set("delivered", t.delivered);
     e.set("time", t.time);
+    if (t.shown) e.set("shown", *t.shown);
   }
   return doc.toJSON(1);
 }
@@ -272,6 +281,17 @@ bool LocalPurchases::writeLedger() {
 }
 
 void LocalPurchases::purchase(std::string_view productId, ResultCallback done) {
+  ask(productId, std::nullopt, std::move(done));
+}
+
+void LocalPurchases::purchaseAsShown(std::string_view productId, double shownAmount, ResultCallback done) {
+  std::optional<double> shown;
+  if (std::isfinite(shownAmount) && shownAmount >= 0) shown = shownAmount;
+  else Log::warning(cat("LocalPurchases: the shown amount of ", productId, " is none; bought without it"));
+  ask(productId, shown, std::move(done));
+}
+
+void LocalPurchases::ask(std::string_view productId, std::optional<double> shown, ResultCallback done) {
   std::string id(productId);
   auto refuse = [&](const std::string& why) {
     Log::warning(cat("LocalPurchases: purchase of ", id, " failed: ", why));
@@ -289,14 +309,14 @@ void LocalPurchases::purchase(std::string_view productId, ResultCallback done) {
     auto it = _test->perProduct.find(id);
     std::optional<PurchaseResult> r = it != _test->perProduct.end() ? std::optional(it->second) : _test->all;
     if (r) {
-      _open = Open{++_asks, id, std::move(done)};
+      _open = Open{++_asks, id, shown, std::move(done)};
       _answers.push_back([this, ask = _asks, result = *r] { answered(ask, result, "test mode"); });
       return;
     }
   }
   PurchasePresenter* presenter = PurchasePresenter::installed();
   if (!presenter) return refuse("no purchase sheet is there to ask the player");
-  _open = Open{++_asks, id, std::move(done)};
+  _open = Open{++_asks, id, shown, std::move(done)};
   presenter->present(*p, [this, alive = _alive, ask = _asks](bool buy) {
     if (*alive) answered(ask, buy ? PurchaseResult::Success : PurchaseResult::Cancelled, "sheet");
   });
@@ -316,7 +336,7 @@ void LocalPurchases::answered(uint64_t ask, PurchaseResult result, const std::st
   std::string transaction;
   if (result == PurchaseResult::Success) {
     transaction = Guid::newGuid();
-    CompletedPurchase paid{open.productId, transaction};
+    CompletedPurchase paid{open.productId, transaction, false, open.shown};
     if (!reportCompleted(paid)) {
       result = PurchaseResult::Failed;
       transaction.clear();
@@ -325,7 +345,7 @@ void LocalPurchases::answered(uint64_t ask, PurchaseResult result, const std::st
     }
   } else if (result == PurchaseResult::Pending) {
     transaction = Guid::newGuid();
-    _ledger.push_back({transaction, open.productId, State::Pending, false, IsoTime::format(Time::now())});
+    _ledger.push_back({transaction, open.productId, State::Pending, false, IsoTime::format(Time::now()), open.shown});
     if (!writeLedger()) {
       _ledger.pop_back();
       result = PurchaseResult::Failed;
@@ -353,7 +373,8 @@ bool LocalPurchases::reportCompleted(const CompletedPurchase& purchase) {
       writeLedger();
     }
   } else {
-    _ledger.push_back({purchase.transactionId, purchase.productId, State::Completed, false, IsoTime::format(Time::now())});
+    _ledger.push_back({purchase.transactionId, purchase.productId, State::Completed, false, IsoTime::format(Time::now()),
+                       purchase.shownAmount});
     if (!writeLedger()) {
       _ledger.pop_back();
       Log::error(cat("LocalPurchases: the purchase of ", purchase.productId,
@@ -371,6 +392,7 @@ bool LocalPurchases::reportCompleted(const CompletedPurchase& purchase) {
 
 bool LocalPurchases::deliver(Transaction& transaction, bool restored) {
   const std::string id = transaction.id, productId = transaction.productId;
+  const std::optional<double> shown = transaction.shown;
   const std::string mark = deliveredKey(id);
   if (!restored && Prefs::getInt(mark) == 1) {
     // The goods were saved with their mark; only the ledger's word was lost.
@@ -390,7 +412,7 @@ bool LocalPurchases::deliver(Transaction& transaction, bool restored) {
   // The goods and the mark that they were handed out land in one transaction, on disk before
   // the ledger says delivered, also while the store holds its saves (a scene starting).
   Prefs::SaveGroup group;
-  const bool ok = handler(CompletedPurchase{productId, id, restored});
+  const bool ok = handler(CompletedPurchase{productId, id, restored, shown});
   if (ok && !restored) Prefs::setInt(mark, 1);
   if (ok && _goodsWriter) _goodsWriter();
   const bool saved = Prefs::saveNow();

@@ -16,6 +16,9 @@
 // preferences first). The ledger's "delivered" follows; a ledger entry without it whose mark is
 // saved is only marked at the next start, not delivered again.
 //
+// A purchase started with the amount the player was shown (purchaseAsShown) keeps it in its
+// transaction ("shown"), and every delivery of the transaction carries it.
+//
 // Non-consumables are owned once paid; restorePurchases hands each to the handler again with
 // `restored` set, so their delivery must be idempotent (a feature switched on stays on).
 //
@@ -55,6 +58,9 @@ public:
     State state = State::Completed;
     bool delivered = false;
     std::string time;  // when it was paid (or asked, while pending), ISO 8601
+    // The amount the player was shown when buying; handed to the delivery. Ledgers written
+    // before it was kept have none: those deliver what the game hands out then.
+    std::optional<double> shown = std::nullopt;
   };
 
   LocalPurchases();
@@ -66,6 +72,7 @@ public:
   const std::vector<PurchaseProduct>& products() const override { return _products; }
   const PurchaseProduct* product(std::string_view id) const override;
   void purchase(std::string_view productId, ResultCallback done) override;
+  void purchaseAsShown(std::string_view productId, double shownAmount, ResultCallback done) override;
   void setDeliveryHandler(DeliveryHandler handler) override;
   bool hasDeliveryHandler() const { return bool(_handler); }
   void restorePurchases() override;
@@ -104,9 +111,11 @@ private:
   struct Open {
     uint64_t ask = 0;  // which question: a late answer to an earlier one answers nothing
     std::string productId;
+    std::optional<double> shown = std::nullopt;
     ResultCallback done;
   };
 
+  void ask(std::string_view productId, std::optional<double> shown, ResultCallback done);
   void loadProducts();
   void loadLedger();
   void loadTestAnswers();

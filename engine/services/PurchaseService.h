@@ -5,6 +5,7 @@
 // exist. A purchase completed but not yet delivered (the app was killed in between, or it was
 // pending) is handed to the handler when it is installed at the next start.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ struct CompletedPurchase {
   std::string productId;
   std::string transactionId;
   bool restored = false;  // handed over again by restorePurchases: it was delivered before
+  // The amount the player was shown when buying (a sale's package), when the purchase was
+  // started with one and the service kept it.
+  std::optional<double> shownAmount = std::nullopt;
 };
 
 class PurchaseService {
@@ -38,6 +42,12 @@ public:
   // Starts buying a product; `done` runs once with the result, now or in a later frame.
   using ResultCallback = std::function<void(std::string_view productId, PurchaseResult result)>;
   virtual void purchase(std::string_view productId, ResultCallback done) = 0;
+  // The same, keeping the amount the player was shown with the transaction, so that its
+  // delivery, however late, carries it. A service that keeps nothing buys without it.
+  virtual void purchaseAsShown(std::string_view productId, double shownAmount, ResultCallback done) {
+    (void)shownAmount;
+    purchase(productId, std::move(done));
+  }
 
   // Receives each completed purchase once; answers whether it was delivered (an undelivered
   // purchase is offered again at the next start). An empty handler uninstalls.

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "economy/Commodity.h"
+#include "economy/cashier/Cashier.h"
 #include "economy/Currency.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/services/PurchaseService.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/arcade/ArcadeScore.h"
 #include "gameplay/core/GameManagerBase.h"
@@ -176,6 +178,15 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
   ASSERT_TRUE(untilBox("Energy refill", 2));
   look("the box of a purchase in the store");
   closeBox();
+  // What a real-money purchase that does not go through tells the player.
+  auto* cashier = Cashier::i();
+  ASSERT_TRUE(cashier);
+  for (auto [result, title] : {std::pair{PurchaseResult::Failed, "Purchase failed"}, {PurchaseResult::Pending, "Payment pending"}}) {
+    cashier->tellPurchaseResult("Bag of coins", result);
+    ASSERT_TRUE(untilBox(title, 1));
+    look(std::string("the box of a purchase: ") + title);
+    closeBox();
+  }
   back();
 
   openFromMenu("WardrobeButton", "WardrobeScreen");

@@ -79,7 +79,7 @@ TEST_F(OffersSession, TheMenusCoinOfferDeliversItsPackOnce) {
   ASSERT_TRUE(active(kCoinOffer)) << "shown at the first visit of the menu";
   EXPECT_EQ(component<CurrencyStoreProductMultiOffer>(kCoinOffer)->productId, "coins_small");
   EXPECT_EQ(text(std::string(kCoinOffer) + "/Buy/Price/Amount"), "0,99 €");
-  EXPECT_EQ(text(std::string(kCoinOffer) + "/Amount/Amount"), "100");
+  EXPECT_EQ(text(std::string(kCoinOffer) + "/Amount/Amount"), "200") << "the welcome sale's pouch, as its tile";
   EXPECT_FALSE(active(kPromo)) << "no promotion before the second run";
   ASSERT_EQ(coins(), 100);
 

@@ -61,7 +61,7 @@ void BooleanStoreProduct::deliver() {
   targetSetting.setAsChanged();
   updateInfo();
   Cashier* cashier = Cashier::i();
-  if (!cashier) return;
+  if (!cashier || !ownReceipt(_title())) return;
   MessageBoxView& box = cashier->_purchasedFeatureMessage();
   std::string price = currencyPrice._amount() > 0 ? currencyPrice.getAmountString(true) : priceText();
   box.fillTemplates("title", _title(), "price", price);

@@ -1,5 +1,6 @@
 #include "economy/store/cash/BundleStoreProduct.h"
 
+#include "economy/cashier/Cashier.h"
 #include "economy/store/Storefronts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -46,6 +47,11 @@ bool BundleStoreProduct::completePurchase(const CompletedPurchase& product) {
   if (!hasCashPrice()) return false;
   Storefronts* stores = Storefronts::i();
   PurchaseService* service = Services::purchases();
+  // The contents' receipts make one receipt of the bundle, at the bundle's price: the player
+  // paid once. A bundle inside a bundle adds its lines to the outer one.
+  std::vector<std::string> lines;
+  std::vector<std::string>* outer = _bundleLines;
+  _bundleLines = &lines;
   for (const std::string& id : productIDs) {
     if (id == cashPrice.id) {
       Log::error(cat("BundleStoreProduct: ", id, " lists itself; that content is skipped"));
@@ -64,7 +70,23 @@ bool BundleStoreProduct::completePurchase(const CompletedPurchase& product) {
     part.restored = product.restored;
     stores->broadcastProductPurchase(part);
   }
+  _bundleLines = outer;
+  if (outer) outer->insert(outer->end(), lines.begin(), lines.end());
+  else if (!product.restored) openReceipt(lines);
   if (Analytics::hasInstance()) Analytics::i()->customEvent("BundleStoreProductCompleted", "productId", cashPrice.id);
   if (hideIfPurchased) gameObject()->setActive(false);
   return true;
+}
+
+void BundleStoreProduct::openReceipt(const std::vector<std::string>& lines) {
+  Cashier* cashier = Cashier::i();
+  if (!cashier) return;
+  std::string contents;
+  for (size_t i = 0; i < lines.size(); ++i)
+    contents += (i == 0 ? "" : i + 1 == lines.size() ? " and " : ", ") + lines[i];
+  MessageBoxView& box = cashier->purchasedBundleMessage;
+  box.fillTemplates("title", _title(), "contents", contents, "price", priceText());
+  if (iconImage) box.setImage(iconSprite());
+  box.clearValueDisplay();
+  if (!box.open()) Log::warning(cat("BundleStoreProduct: no message box for the receipt of ", cashPrice.id));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A real-money product made of other products: its delivery hands each contained product to
-// the delivery entry, so each is delivered by its own tile or handler.
+// the delivery entry, so each is delivered by its own tile or handler, and the player gets one
+// receipt of the bundle naming what came.
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,4 +33,6 @@ public:
 
 private:
   void updateDescription();
+  // One receipt: the bundle's title and price with what its contents handed out.
+  void openReceipt(const std::vector<std::string>& lines);
 };

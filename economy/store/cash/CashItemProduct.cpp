@@ -61,7 +61,7 @@ bool CashItemProduct::completePurchase(const CompletedPurchase& product) {
   // Already held as many as the item allows: delivered before (a restore); nothing to add.
   if (!inv->couldBeAdded(item.get())) return true;
   bool added = cashier->handOut(item, inv, false) != nullptr;
-  if (added) {
+  if (added && ownReceipt(item->_data().getString("title", ""))) {
     // The hand-out's box with the price filled too: the confirmation box is shared with the
     // purchases, whose texts name what was paid.
     MessageBoxView& box = cashier->_purchasedMessage();

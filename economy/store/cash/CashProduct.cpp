@@ -1,5 +1,6 @@
 #include "economy/store/cash/CashProduct.h"
 
+#include "economy/cashier/Cashier.h"
 #include "economy/store/cash/CashStorefront.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,6 +24,14 @@ TW_REGISTER(CashProduct) {
 TW_TRANSFERRABLE(CashProduct);
 
 PurchaseService* CashProduct::service() { return Services::purchases(); }
+
+std::vector<std::string>* CashProduct::_bundleLines = nullptr;
+
+bool CashProduct::ownReceipt(const std::string& line) {
+  if (!_bundleLines) return true;
+  _bundleLines->push_back(line);
+  return false;
+}
 
 bool CashProduct::isProduct(std::string_view productId) {
   return cashPrice._amount() != 0 && !cashPrice.id.empty() && cashPrice.id == productId;
@@ -57,13 +66,16 @@ void CashProduct::buy() {
     return;
   }
   purchaseStarted();
-  // The contents come through the delivery handler; the result here is only told.
-  std::string id = cashPrice.id;
-  s->purchase(id, [id](std::string_view, PurchaseResult result) {
+  // The contents come through the delivery handler; any other end is told to the player.
+  std::string id = cashPrice.id, title = _title().empty() ? id : _title();
+  auto told = [id, title](std::string_view, PurchaseResult result) {
     if (result == PurchaseResult::Success) Log::info(cat("CashProduct: ", id, " bought"));
     else if (result == PurchaseResult::Pending) Log::info(cat("CashProduct: ", id, " is pending"));
     else Log::info(cat("CashProduct: ", id, result == PurchaseResult::Cancelled ? " cancelled" : " failed"));
-  });
+    if (Cashier* cashier = Cashier::i()) cashier->tellPurchaseResult(title, result);
+  };
+  if (auto shown = shownAmount()) s->purchaseAsShown(id, *shown, told);
+  else s->purchase(id, told);
 }
 
 void CashProduct::tellStorePurchased(const std::string& productId) {

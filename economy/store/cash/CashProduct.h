@@ -3,8 +3,10 @@
 // service knows it; the buy button starts the purchase there, and the completed purchase
 // comes back through Storefronts to the tile, which delivers the contents. Its visibility is
 // a stored switch, "CashProductActive_" + product id, in the store's settings bundle.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "economy/StaticCommodityValue.h"
 #include "economy/store/CashProductHandler.h"
@@ -56,5 +58,14 @@ protected:
   void tellStorePurchased(const std::string& productId);
   // A purchase was just started from this tile.
   virtual void purchaseStarted() {}
+  // The amount the tile shows for its product now, kept with the purchase so that a late
+  // delivery hands out what was shown; none when the tile shows no amount.
+  virtual std::optional<double> shownAmount() const { return std::nullopt; }
+  // Whether the tile opens its own receipt: inside a bundle's delivery it does not, and `line`
+  // (what it handed out) goes into the bundle's one receipt instead.
+  static bool ownReceipt(const std::string& line);
   static engine::PurchaseService* service();
+
+  // The contents' lines of the bundle being delivered, when one is.
+  static std::vector<std::string>* _bundleLines;
 };

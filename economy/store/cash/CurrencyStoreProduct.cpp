@@ -82,6 +82,16 @@ void CurrencyStoreProduct::purchaseStarted() { handoutPackageAmountWhenPurchaseS
 bool CurrencyStoreProduct::completePurchase(const CompletedPurchase& product) {
   if (!hasCashPrice()) return false;
   CurrencyValue amount = handoutPackageAmountWhenPurchaseStarted ? *handoutPackageAmountWhenPurchaseStarted : handout();
+  if (product.shownAmount) {
+    // What the tile showed at the purchase, within the packages a sale can make of it: a kept
+    // amount outside them was not shown by this package.
+    const double base = packageAmount._amount(), shown = *product.shownAmount;
+    if (base > 0 && shown >= base && shown <= base * 4)
+      amount = CurrencyValue(packageAmount._commodity(), float(shown));
+    else
+      Log::warning(cat("CurrencyStoreProduct: ", product.productId, " kept ", shown,
+                       " as shown, which no package of it is; delivered as shown now"));
+  }
   // The copy belongs to the purchase started here: a later one not started from this tile
   // (an offer elsewhere, a purchase finished later) gets the package as it is then, not the
   // amount of a sale that may be over.
@@ -91,7 +101,7 @@ bool CurrencyStoreProduct::completePurchase(const CompletedPurchase& product) {
     return false;
   }
   bool added = amount.addToTarget(true, false);
-  if (Cashier* cashier = Cashier::i()) {
+  if (Cashier* cashier = Cashier::i(); cashier && ownReceipt(amount.getAmountString(true))) {
     MessageBoxView& box = cashier->_purchasedMessage();
     box.fillTemplates("title", amount.getAmountString(true), "price", priceText());
     if (iconImage) box.setImage(iconSprite());

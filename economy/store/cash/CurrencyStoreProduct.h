@@ -1,7 +1,8 @@
 #pragma once
 // A package of an in-game currency sold for real money. During a sale campaign the package is
 // multiplied; the tile shows its bonus over the smallest package of the same currency in steps
-// of 5 percent. The amount handed out is the one shown when the purchase was started.
+// of 5 percent. The amount handed out is the one shown when the purchase was started, also
+// when it is delivered later (the purchase service keeps it with the transaction).
 #include <optional>
 #include <string>
 
@@ -50,6 +51,7 @@ public:
 
 protected:
   void purchaseStarted() override;
+  std::optional<double> shownAmount() const override { return double(handout()._amount()); }
 
 private:
   int _shownPercentage = 0;

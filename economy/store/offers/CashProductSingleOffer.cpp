@@ -1,5 +1,6 @@
 #include "economy/store/offers/CashProductSingleOffer.h"
 
+#include "economy/cashier/Cashier.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -46,12 +47,15 @@ void CashProductSingleOffer::buy() {
   }
   // The contents come through Storefronts' delivery; the result here is only told.
   std::string id = cashPrice.id;
-  service->purchase(id, [id](std::string_view, PurchaseResult result) {
+  const PurchaseProduct* product = service->product(id);
+  std::string title = product && !product->title.empty() ? product->title : id;
+  service->purchase(id, [id, title](std::string_view, PurchaseResult result) {
     Log::info(cat("CashProductSingleOffer: ", id, " ",
                   result == PurchaseResult::Success   ? "bought"
                   : result == PurchaseResult::Pending ? "is pending"
                   : result == PurchaseResult::Cancelled ? "cancelled"
                                                         : "failed"));
+    if (Cashier* cashier = Cashier::i()) cashier->tellPurchaseResult(title, result);
   });
 }
 

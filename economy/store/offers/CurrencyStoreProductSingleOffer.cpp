@@ -35,11 +35,22 @@ bool CurrencyStoreProductSingleOffer::lookUp() {
   currentProduct = Ref<CurrencyStoreProduct>(tile);
   if (!tile) return false;
   _title(tile->_title());
-  _description(tile->_description());
   if (Image* image = iconImage.get()) image->sprite = tile->iconSprite();
   if (StaticCommodityValueDisplay* d = cashDisplay.get()) d->setTo(&tile->cashPrice);
-  if (CurrencyValueDisplay* d = amountDisplay.get()) d->setTo(&tile->packageAmount);
+  showAmount(*tile);
   return true;
+}
+
+void CurrencyStoreProductSingleOffer::showAmount(const CurrencyStoreProduct& tile) {
+  const CurrencyValue handout = tile.handout();
+  _shownAmount = handout._amount();
+  _description(tile._description());
+  if (CurrencyValueDisplay* d = amountDisplay.get()) d->setTo(&handout);
+}
+
+void CurrencyStoreProductSingleOffer::update() {
+  CurrencyStoreProduct* tile = currentProduct.get();
+  if (tile && !tile->gameObject()->isDestroyPending() && tile->handout()._amount() != _shownAmount) showAmount(*tile);
 }
 
 CurrencyStoreProduct* CurrencyStoreProductSingleOffer::product() {

@@ -1,6 +1,7 @@
 #pragma once
 // A currency package of a cash store shown outside it (on the menu): the widget mirrors the
-// store's tile with the product id, its title, description, icon, price and package, and its
+// store's tile with the product id, its title, description, icon, price and package (the amount
+// the tile shows and hands out, so a sale's double pack reads the same here), and its
 // buy goes through that tile, so the delivery, the confirmation and a campaign's multiplier
 // stay the store's. The store rebuilds its tiles when it opens, so a mirrored tile that is gone
 // is looked up again before it is used.
@@ -23,7 +24,7 @@ public:
   engine::Ref<CashStorefront> storefront;
   // Shows the real-money price; optional.
   engine::Ref<StaticCommodityValueDisplay> cashDisplay;
-  // Shows the package as sold outside campaigns; optional.
+  // Shows the package as the store's tile hands it out now (a sale's included); optional.
   engine::Ref<CurrencyValueDisplay> amountDisplay;
   // The mirrored tile; null when the id names no currency package (runtime).
   engine::Ref<CurrencyStoreProduct> currentProduct;
@@ -32,6 +33,8 @@ public:
 
   void awake() override;
   void start() override;
+  // A sale starting or ending while the widget shows changes the tile's package: followed.
+  void update() override;
 
   // Looks the package up in the store and copies it into the widget; true when found.
   bool lookUp();
@@ -39,4 +42,8 @@ public:
   void buy();
   // The mirrored tile, looked up again when the store rebuilt it; null when there is none.
   CurrencyStoreProduct* product();
+
+private:
+  void showAmount(const CurrencyStoreProduct& tile);
+  float _shownAmount = -1;
 };

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -404,6 +405,59 @@ TEST_F(Purchases, PendingPaymentsSettleAtTheNextStart) {
     EXPECT_EQ(delivered.size(), c.deliveries);
     EXPECT_EQ(next.owns("remove_ads"), c.deliveries == 1);
     EXPECT_EQ(ledgerFile().at(0).get("state").stringValue(), c.state);
+  }
+}
+
+// The amount shown at the purchase stays with the transaction through a pending payment and a
+// start without a handler, and reaches the delivery; a ledger written before it was kept, or
+// holding no amount under it, still reads and delivers without one.
+TEST_F(Purchases, TheShownAmountIsKeptWithTheTransactionUntilItsDelivery) {
+  std::vector<std::optional<double>> shown;
+  auto keep = [&](const CompletedPurchase& p) {
+    shown.push_back(p.shownAmount);
+    return true;
+  };
+  writeData("purchase-test.json", R"({"products": {"coins_small": "pending", "remove_ads": "success"}})");
+  {
+    LocalPurchases shop;  // no handler before the end: both wait in the ledger
+    std::vector<PurchaseResult> results;
+    auto heard = [&](std::string_view, PurchaseResult r) { results.push_back(r); };
+    shop.purchaseAsShown("coins_small", 200, heard);
+    shop.update();
+    shop.purchaseAsShown("remove_ads", std::nan(""), heard);  // no amount: bought without one
+    shop.update();
+    EXPECT_EQ(results, (std::vector<PurchaseResult>{PurchaseResult::Pending, PurchaseResult::Success}));
+  }
+  JSONNode t = ledgerFile();
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t.at(0).get("shown").floatValue(), 200);
+  EXPECT_FALSE(t.at(1).has("shown"));
+  writeData("purchase-test.json", R"({"pendingBecomes": "success"})");
+  {
+    LocalPurchases next;
+    next.setDeliveryHandler(keep);
+  }
+  EXPECT_EQ(shown, (std::vector<std::optional<double>>{200.0, std::nullopt}));
+
+  struct Case {
+    const char* entry;
+    std::optional<double> kept;
+  };
+  const Case cases[] = {
+      {R"("id": "t1", "product": "coins_small", "state": "completed", "delivered": false)", std::nullopt},
+      {R"("id": "t1", "product": "coins_small", "state": "completed", "delivered": false, "shown": 300)", 300.0},
+      {R"("id": "t1", "product": "coins_small", "state": "completed", "delivered": false, "shown": -5)", std::nullopt},
+      {R"("id": "t1", "product": "coins_small", "state": "completed", "delivered": false, "shown": "lots")", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    auto read = LocalPurchases::parseLedger(std::string(R"({"transactions": [{)") + c.entry + "}]}");
+    ASSERT_TRUE(read) << "the record of the payment is kept";
+    ASSERT_EQ(read->size(), 1u);
+    EXPECT_EQ(read->at(0).shown, c.kept);
+    auto again = LocalPurchases::parseLedger(LocalPurchases::ledgerText(*read));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->at(0).shown, c.kept) << "written as read";
   }
 }
 
