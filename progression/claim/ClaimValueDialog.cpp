@@ -74,6 +74,8 @@ void ClaimValueDialog::show(const CommodityValue& offered, std::optional<std::st
   payUnclaimed("a new offer");
   value = CommodityValue(&offered);
   _pending = true;
+  // A dialog that never opened has not woken, so it has no unload watch and hears no quit yet.
+  watchUnloading();
   // Behind another dialog the offer waits for its turn; it is owed from now on, so it is paid
   // however the game ends meanwhile.
   if (ModalDialogs::mustWait(gameObject())) {
@@ -162,7 +164,10 @@ void ClaimValueDialog::payUnclaimed(const char* how, bool storeNow) {
     if (PrefsBundle* bundle = paidTo->prefsId._targetBundle()) bundle->writeToLocalStorage();
 }
 
-void ClaimValueDialog::awake() {
+void ClaimValueDialog::awake() { watchUnloading(); }
+
+void ClaimValueDialog::watchUnloading() {
+  if (_unloading) return;
   engine::Ref<ClaimValueDialog> self(this);
   _unloading = engine::SceneManager::sceneUnloading().addListener([self](engine::Scene* scene) {
     ClaimValueDialog* d = self.get();

@@ -74,6 +74,8 @@ private:
   void payUnclaimed(const char* how, bool storeNow = false);
   // Shows the owed value, its multiplied offer and their buttons.
   void present(const std::optional<std::string>& title);
+  // Pays an owed value when its scene unloads (the program ending unloads every scene).
+  void watchUnloading();
 
   bool _pending = false;
   engine::Subscription _unloading;  // on the scenes' unloading, to pay while the scene still stands

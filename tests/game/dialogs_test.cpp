@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/Commodity.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
@@ -51,12 +52,15 @@ protected:
     for (int i = 0; i < int(seconds * 60) && !MessageBox::i()->isOpen(); ++i) frames(1);
     return MessageBox::i()->isOpen();
   }
+  static float coins() {
+    auto* c = component<Commodity>("Commodities/Coins");
+    return c ? c->_amount() : -1;
+  }
   static Vector3 petPosition() {
     CharacterManager* characters = CharacterManager::i();
     auto* pet = characters ? characters->getCharacter(0) : nullptr;
     return pet ? pet->gameObject()->transform()->position() : Vector3();
   }
-
 };
 
 // (The first start's sale announcement is closed with the back key before Play.)
@@ -201,6 +205,41 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   CustomCameraController* camera = CustomCameraController::i();
   ASSERT_TRUE(camera);
   EXPECT_FLOAT_EQ(camera->transform()->position().y, camera->initialPos.y) << "the menu shows the level's foot";
+}
+
+// The program ends while the all-levels message is open and the claim dialog still waits behind
+// it: the run's coins are the player's all the same, stored once, as the next start shows.
+TEST_F(DialogSession, CoinsWaitingBehindTheLastLevelsMessageArePaidWhenTheProgramEnds) {
+  start(std::string(TW_SOURCE_DIR) + "/tests/replays/level_16.replay");
+  until(6);
+  LevelManager* levels = LevelManager::i();
+  ASSERT_TRUE(levels);
+  const auto& list = levels->GetLevelsForDefaultGroup();
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    list[i]->OwnLevel();
+    list[i]->PassLevel();
+  }
+  untilReported(1, 60);
+  // Taken once the run is over: what the run paid at once is in, the claimed pick-ups are not.
+  const float before = coins();
+  ASSERT_NE(reports[0].find("\"result\":\"success\""), std::string::npos) << reports[0];
+  const size_t at = reports[0].find("\"coins\":");
+  ASSERT_NE(at, std::string::npos) << reports[0];
+  const int won = std::stoi(reports[0].substr(at + 8));
+  ASSERT_GT(won, 0);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  ASSERT_EQ(MessageBox::i()->title->text(), "Every level passed!");
+  ASSERT_TRUE(ClaimValueDialog::i()->_unclaimed());
+  EXPECT_FALSE(ClaimValueDialog::i()->gameObject()->activeSelf()) << "the claim dialog waits for the message";
+  EXPECT_EQ(coins(), before) << "nothing is paid before the program ends";
+
+  restart();
+  ASSERT_TRUE(untilActive("UI/SafeArea/MainMenu", 15));
+  EXPECT_EQ(coins(), before + won);
+  EXPECT_TRUE(LevelManager::i()->HasAllLevelsBeenPassed());
+  EXPECT_FALSE(ClaimValueDialog::i()->_unclaimed());
+  frames(120);
+  EXPECT_EQ(coins(), before + won) << "paid once";
 }
 
 // A player who has not passed every level sees the level Play starts and no such note.

@@ -24,19 +24,19 @@ namespace {
 class Scarecrow : public ProgramSession {
 protected:
   // A run of the level; with `lift` above 0 the finger presses the scarecrow's body at 3.5 s,
-  // lifts it that many pixels straight up and lets go at 4.5 s.
-  void runOf(const std::string& level, int lift = 0) {
+  // lifts it that many pixels up (and `across` pixels sideways) and lets go at 4.5 s.
+  void runOf(const std::string& level, int lift = 0, int across = 0) {
     Options options = sessionOptions();
     options.level = level;
     options.seed = 3;
     if (lift > 0) {
       // It stands by the wall on the start's side: the right one in level 1, the left one in
       // level 2 (100 pixels to the unit).
-      std::string x = level == "level_1" ? "500" : "40";
-      std::string t = "@screen 540x960\n3.5 " + x + " 230 down\n";
-      for (int k = 1; k <= 4; ++k)
-        t += std::to_string(3.5 + 0.15 * k) + " " + x + " " + std::to_string(230 + lift * k / 4) + " move\n";
-      t += "4.5 " + x + " " + std::to_string(230 + lift) + " up\n";
+      const int x = level == "level_1" ? 500 : 40;
+      auto at = [&](int k) { return std::to_string(x + across * k / 4) + " " + std::to_string(230 + lift * k / 4); };
+      std::string t = "@screen 540x960\n3.5 " + at(0) + " down\n";
+      for (int k = 1; k <= 4; ++k) t += std::to_string(3.5 + 0.15 * k) + " " + at(k) + " move\n";
+      t += "4.5 " + at(4) + " up\n";
       options.replay = script(t);
     }
     startProgram(options);
@@ -101,6 +101,37 @@ TEST_F(Scarecrow, LetGoOfOverItsFootingItTurnsUprightAndStandsAgain) {
     bool standing = root->attached && std::fabs(Mathf::deltaAngle(body->rotation(), 0)) < 5 && body->position().y > 1;
     EXPECT_EQ(standing, c.corrector) << "at " << body->rotation() << " degrees, " << body->position().y << " high";
     if (c.corrector) EXPECT_TRUE(arm->fixOn) << "its feet touched down: its arms are held out again";
+    stopProgram();
+  }
+}
+
+// Carried off its footing over the bare ground and let go of, it comes down on the ground and
+// stays there, inside the screen, instead of falling through it.
+TEST_F(Scarecrow, LetGoOfOverTheGroundItLandsOnIt) {
+  struct Case {
+    const char* level;
+    int across;  // pixels, toward the middle and past it
+  };
+  for (const Case& c : {Case{"level_1", -150}, Case{"level_1", -420}, Case{"level_2", 110}, Case{"level_2", 440}}) {
+    SCOPED_TRACE(testing::Message() << c.level << " carried " << c.across << " px");
+    runOf(c.level, 60, c.across);
+    Ref<GameObject> scarecrow(part("Scarecrow"));
+    ASSERT_TRUE(scarecrow);
+    auto* body = scarecrow->getComponent<Rigidbody2D>();
+    auto* drag = scarecrow->getComponent<Draggable>();
+    const float startX = body->position().x;
+    while (frame < 300 && !drag->dragging()) frames(1);
+    ASSERT_TRUE(drag->dragging()) << "picked up";
+    while (frame < 400 && drag->dragging()) frames(1);
+    ASSERT_FALSE(drag->dragging());
+    EXPECT_GT(std::fabs(body->position().x - startX), 1.0f) << "carried off its footing";
+    frames(240);
+    const Vector2 at = body->position();
+    // The ground's top is at 0.15 and the screen's foot at -1.2, its sides at -2.7 and 2.7.
+    EXPECT_GT(at.y, 0.15f) << "on the ground, not through it";
+    EXPECT_LT(at.y, 1.5f) << "come down";
+    EXPECT_LT(std::fabs(at.x), 2.7f) << "inside the screen";
+    EXPECT_LT(body->velocity().magnitude(), 0.2f) << "at rest";
     stopProgram();
   }
 }
