@@ -20,11 +20,16 @@ void ModalDialog::onDisable() {
 
 void ModalDialogs::awake() { showBackdrop(); }
 
+const GameObject* ModalDialogs::_askingOwner = nullptr;
+
+ModalDialogs::AskedBy::AskedBy(const GameObject* owner) : _previous(_askingOwner) { _askingOwner = owner; }
+ModalDialogs::AskedBy::~AskedBy() { _askingOwner = _previous; }
+
 bool ModalDialogs::mustWait(const GameObject* dialog) {
   ModalDialogs* queue = i();
   if (!queue) return false;
   for (auto& open : queue->_open)
-    if (ModalDialog* d = open.get(); d && d->gameObject() != dialog) return true;
+    if (ModalDialog* d = open.get(); d && d->gameObject() != dialog && d->gameObject() != _askingOwner) return true;
   return false;
 }
 
@@ -83,5 +88,17 @@ void ModalDialogs::openNextWaiting() {
 }
 
 void ModalDialogs::showBackdrop() {
-  if (GameObject* b = backdrop.get()) b->setActive(!_open.empty());
+  GameObject* b = backdrop.get();
+  if (!b) return;
+  b->setActive(!_open.empty());
+  // Right under the newest dialog, so a question asked over another dims it and takes its taps.
+  for (auto it = _open.rbegin(); it != _open.rend(); ++it) {
+    ModalDialog* d = it->get();
+    if (!d) continue;
+    GameObject* top = d->gameObject();
+    if (top->parent() != b->parent()) return;
+    int at = top->siblingIndex();
+    b->setSiblingIndex(b->siblingIndex() < at ? at - 1 : at);
+    return;
+  }
 }
