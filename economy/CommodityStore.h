@@ -9,7 +9,12 @@ class CommodityStore : public CommoditySink {
   TW_CLASS(CommodityStore, CommoditySink)
 public:
   // Shows the store.
-  virtual void openStore() { ++timesOpened; }
+  virtual void openStore() {
+    ++timesOpened;
+    openNotification.invoke();
+  }
+  // Raised when the store opens.
+  engine::Event<> openNotification;
   // Raised for every completed purchase.
   engine::Event<> purchaseCompletedNotification;
   // Raised when the store closes.

@@ -29,13 +29,26 @@ void ModalDialogs::update() {
   }
 }
 
+ModalDialogs::AskedBy::AskedBy(const GameObject* owner) {
+  ModalDialogs* queue = i();
+  if (!queue) return;
+  _queue = Ref<ModalDialogs>(queue);
+  _previous = queue->_askingOwner;
+  queue->_askingOwner = owner;
+}
+
+ModalDialogs::AskedBy::~AskedBy() {
+  if (ModalDialogs* queue = _queue.get()) queue->_askingOwner = _previous;
+}
+
 bool ModalDialogs::mustWait(const GameObject* dialog) {
   ModalDialogs* queue = i();
   if (!queue) return false;
-  // The turns wait for marks in flight: a newcomer waits behind them.
-  if (queue->_afterMarks) return true;
+  // The turns wait for marks in flight: a newcomer waits behind them, unless an open dialog asks it.
+  if (queue->_afterMarks && !queue->_askingOwner) return true;
   for (auto& open : queue->_open)
-    if (ModalDialog* d = open.get(); d && d->gameObject() != dialog) return true;
+    if (ModalDialog* d = open.get(); d && d->gameObject() != dialog && d->gameObject() != queue->_askingOwner)
+      return true;
   return false;
 }
 
@@ -102,8 +115,8 @@ void ModalDialogs::showBackdrop() {
   GameObject* b = backdrop.get();
   if (!b) return;
   b->setActive(!_open.empty());
-  // Right before the dialog opened last among their siblings: a dialog drawn before the
-  // backdrop would be dimmed with what it covers.
+  // Right under the newest dialog: a dialog drawn before the backdrop would be dimmed with what
+  // it covers, and a question asked over another dims it and takes its taps.
   ModalDialog* top = nullptr;
   for (auto& open : _open)
     if (open.get()) top = open.get();

@@ -26,7 +26,21 @@ public:
 class ModalDialogs : public SingletonBehaviour<ModalDialogs> {
   TW_CLASS(ModalDialogs, engine::Behaviour)
 public:
-  // Shown while any dialog is open, under the dialogs and over everything else; optional.
+  // While one lives, a dialog asked for opens at once over the open `owner` rather than waiting
+  // for it to close: the question a dialog asks of its own (a price it cannot pay) belongs over it.
+  class AskedBy {
+  public:
+    explicit AskedBy(const engine::GameObject* owner);
+    ~AskedBy();
+    AskedBy(const AskedBy&) = delete;
+    AskedBy& operator=(const AskedBy&) = delete;
+
+  private:
+    engine::Ref<ModalDialogs> _queue;
+    const engine::GameObject* _previous = nullptr;
+  };
+
+  // Shown while any dialog is open, under the newest open one and over everything else; optional.
   engine::Ref<engine::GameObject> backdrop;
 
   // Whether the dialog rooted at `dialog` has to wait: another dialog is open, or the waiting
@@ -58,4 +72,5 @@ private:
   std::deque<Turn> _waiting;
   bool _opening = false;
   bool _afterMarks = false;  // the next turn waits for marks in flight
+  const engine::GameObject* _askingOwner = nullptr;  // the open dialog asking, while an AskedBy lives
 };

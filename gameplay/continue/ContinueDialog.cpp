@@ -2,6 +2,7 @@
 
 #include "audio/SoundFXManager.h"
 #include "economy/Commodity.h"
+#include "economy/CommodityStore.h"
 #include "economy/displays/CommodityValueDisplay.h"
 #include "economy/values/CommodityValueHolders.h"
 #include "engine/core/Log.h"
@@ -55,7 +56,7 @@ void ContinueDialog::onDestroy() {
   SingletonBehaviour<ContinueDialog>::onDestroy();
 }
 
-bool ContinueDialog::_isOpen() const { return gameObject() && gameObject()->activeSelf(); }
+bool ContinueDialog::_isOpen() const { return _steppedAside || (gameObject() && gameObject()->activeSelf()); }
 
 std::optional<CommodityValue> ContinueDialog::getNextContinuePrice() const {
   const CommodityValue* rung = continuePrices.getValueForStep(continueTimes);
@@ -127,6 +128,14 @@ void ContinueDialog::open() {
       _endListener = c->endGetMoreQuestionNotification.addListener([self] {
         if (ContinueDialog* d = self.get()) d->buyMoreQuestionEnded();
       });
+      if (CommodityStore* store = c->_store()) {
+        _storeOpenListener = store->openNotification.addListener([self] {
+          if (ContinueDialog* d = self.get()) d->storeOpened();
+        });
+        _storeCloseListener = store->closeNotification.addListener([self] {
+          if (ContinueDialog* d = self.get()) d->storeClosed();
+        });
+      }
     }
   } else {
     engine::Log::warning("ContinueDialog: the next continue price names no commodity");
@@ -145,6 +154,8 @@ void ContinueDialog::continueButtonPressed() {
     return;
   }
   engine::Ref<ContinueDialog> self(this);
+  // Short of the price, the commodity's question opens over the offer, not after it.
+  ModalDialogs::AskedBy askedByOffer(gameObject());
   bool taken = commodity->dec(price->_amount(), true, sinkPlacementId, [self] {
     if (ContinueDialog* d = self.get()) d->continueButtonPressed();
   });
@@ -167,7 +178,22 @@ void ContinueDialog::buyMoreQuestionEnded() {
   if (_isOpen()) startCountdown();
 }
 
+// The store is a screen under the dialogs: the offer leaves it the screen and its taps, and
+// comes back as it was when the store closes.
+void ContinueDialog::storeOpened() {
+  if (!gameObject()->activeSelf()) return;
+  _steppedAside = true;
+  gameObject()->setActive(false);
+}
+
+void ContinueDialog::storeClosed() {
+  if (!_steppedAside) return;
+  _steppedAside = false;
+  gameObject()->setActive(true);
+}
+
 void ContinueDialog::close(Result result) {
+  _steppedAside = false;
   wasContinued = result == Result::CONTINUE;
   stopCountdown(false);
   readyCallback.invoke(result);
@@ -185,6 +211,8 @@ void ContinueDialog::close(Result result) {
 void ContinueDialog::removeGetMoreListeners() {
   _startListener.reset();
   _endListener.reset();
+  _storeOpenListener.reset();
+  _storeCloseListener.reset();
 }
 
 void ContinueDialog::replaceValues(const CommodityValueReplacers& replacers) {

@@ -67,7 +67,7 @@ public:
   void reset() { continueTimes = 0; }
   int _continueTimes() const { return continueTimes; }
   bool _wasContinued() const { return wasContinued; }
-  // The dialog's object is active.
+  // The dialog's object is active, or it stepped aside for the price's store.
   bool _isOpen() const;
   void resetWasContinued() { wasContinued = false; }
 
@@ -102,8 +102,13 @@ private:
   void startCountdown();
   void stopCountdown(bool cancel);
   void removeGetMoreListeners();
+  void storeOpened();
+  void storeClosed();
 
   std::shared_ptr<Timer> _running;
   // On the shown price's commodity while the dialog is open.
   engine::Subscription _startListener, _endListener;
+  // On that commodity's store: the offer steps aside while the store is on.
+  engine::Subscription _storeOpenListener, _storeCloseListener;
+  bool _steppedAside = false;
 };

@@ -192,6 +192,18 @@ void CharacterMain::fingerControl(float dx) {
     fingerPositionSmooth = Vector3();
   }
 
+  // A pet let go of past a band edge would rest there, out of view yet short of the out-of-screen
+  // line: unless the target lies back inside the band, it goes out as a steered one does.
+  if (camera && currentState == State::PLAYING) {
+    Vector3 b = camera->worldToScreenPoint(withZ(body->position(), z));
+    float t = camera->worldToScreenPoint(targetPos).x;
+    const float reach = (hMax - hMin) * kSteerBeyondBand;
+    if (b.x < hMin && t < hMin + 0.5f)
+      targetPos = camera->screenToWorldPoint(Vector3(hMin - reach, b.y, b.z));
+    else if (b.x > hMax && t > hMax - 0.5f)
+      targetPos = camera->screenToWorldPoint(Vector3(hMax + reach, b.y, b.z));
+  }
+
   Vector2 v = body->velocity();
   body->setVelocity(Vector2(v.x * 0.025f, v.y));
 

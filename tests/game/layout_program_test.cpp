@@ -305,6 +305,18 @@ TEST_P(LayoutWalk, AFirstRunAndItsEnd) {
   ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog", 3));
   frames(30);
   look("the continue offer");
+  // Short of coins, the coins' question opens over the offer; Later goes back to it.
+  auto* wallet = component<Currency>("Commodities/Coins");
+  const float had = wallet->amount;
+  wallet->amount = 0;
+  wallet->amountChanged();
+  tap(kUI + "ContinueDialog/Continue");
+  ASSERT_TRUE(untilBox("Not enough coins", 1));
+  look("the coins' question over the continue offer");
+  press(KeyCode::Escape);
+  frames(30);
+  wallet->amount = had;
+  wallet->amountChanged();
   tap(kUI + "ContinueDialog/Exit");
   ASSERT_TRUE(untilBox("Energy", 3));
   look("the energy note after the first run");

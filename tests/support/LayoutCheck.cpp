@@ -300,9 +300,11 @@ std::vector<std::string> faults(const std::string& screen) {
     }
   }
 
+  // Dialogs in front: one asked over another (a price the offer cannot pay) leaves that one
+  // dimmed behind the backdrop, which is meant.
   std::vector<const GameObject*> dialogs;
   for (const Element& e : elements)
-    if (const GameObject* d = nearestWith<ModalDialog>(e.object);
+    if (const GameObject* d = e.order > cover.order ? nearestWith<ModalDialog>(e.object) : nullptr;
         d && std::find(dialogs.begin(), dialogs.end(), d) == dialogs.end())
       dialogs.push_back(d);
   if (dialogs.size() > 1) {

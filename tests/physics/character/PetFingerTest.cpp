@@ -120,6 +120,69 @@ TEST_F(PetFinger, ReleaseHoldsThePetWhereItIs) {
   EXPECT_FLOAT_EQ(pet->targetPos.x, held);
 }
 
+// Past a band edge by any distance short of the out-of-screen line (54 px), the pet is out of
+// view yet not out of play: held there with no finger down (as a release leaves it), it does not
+// rest but leaves the screen and fails, shown with "OutOfScreenInfo".
+TEST_F(PetFinger, LetGoOfPastABandEdgeThePetLeavesTheScreen) {
+  for (bool right : {true, false}) {
+    for (float past : {0.5f, 1.0f, 3.0f, 8.0f, 15.0f, 25.0f, 35.0f, 45.0f, 50.0f, 53.5f}) {
+      SCOPED_TRACE(cat(right ? "right" : "left", " edge, ", past, " px past it"));
+      TearDown();
+      SetUp();
+      CharacterMain* pet = makePet(Vector2(worldX(right ? 540 + past : -past), 0));
+      pet->rigidbody2d->setGravityScale(0);
+      int n = 0;
+      for (; n < 120 && pet->currentState == CharacterBase::State::PLAYING; ++n) steps(1);
+      EXPECT_EQ(pet->currentState, CharacterBase::State::FAILED);
+      EXPECT_LT(n, 60) << "out of play within a second";
+      EXPECT_TRUE(hudShows("OutOfScreenInfo"));
+      const float line = right ? screenX(x(pet)) - 594 : -54 - screenX(x(pet));
+      EXPECT_GT(line, 0.0f) << "failed past the out-of-screen line";
+    }
+  }
+}
+
+// Steered out and let go of the step it crossed the edge: the same.
+TEST_F(PetFinger, LetGoOfJustAfterCrossingTheEdgeThePetLeavesTheScreen) {
+  for (float drag : {130.0f, -430.0f}) {
+    SCOPED_TRACE(drag);
+    TearDown();
+    SetUp();
+    CharacterMain* pet = makePet(Vector2(worldX(414), 0));
+    pet->rigidbody2d->setGravityScale(0);
+    // Pressed on either side of the pet, the finger moved by the drag and kept on the screen.
+    const float press = drag > 0 ? 270 : 500;
+    Input::queuePointer(0, true, Vector2(press, 480));
+    frames(2);
+    Input::queuePointer(0, true, Vector2(press + drag, 480));
+    auto out = [&] { return drag > 0 ? screenX(x(pet)) > 540 : screenX(x(pet)) < 0; };
+    for (int i = 0; i < 120 && !out(); ++i) steps(1);
+    ASSERT_TRUE(out());
+    ASSERT_EQ(pet->currentState, CharacterBase::State::PLAYING) << "crossed, not yet out of play";
+    Input::queuePointer(0, false, Vector2(press + drag, 480));
+    int n = 0;
+    for (; n < 120 && pet->currentState == CharacterBase::State::PLAYING; ++n) steps(1);
+    EXPECT_EQ(pet->currentState, CharacterBase::State::FAILED);
+    EXPECT_LT(n, 60);
+    EXPECT_TRUE(hudShows("OutOfScreenInfo"));
+  }
+}
+
+// Let go of inside the band, the pet stays where it is and in play, also right by an edge.
+TEST_F(PetFinger, LetGoOfInsideTheBandByAnEdgeThePetStays) {
+  for (float at : {1.0f, 539.0f}) {
+    SCOPED_TRACE(at);
+    TearDown();
+    SetUp();
+    CharacterMain* pet = makePet(Vector2(worldX(at), 0));
+    pet->rigidbody2d->setGravityScale(0);
+    play("0 270 480 down\n0.05 270 480 up\n");
+    steps(120);
+    EXPECT_EQ(pet->currentState, CharacterBase::State::PLAYING);
+    EXPECT_NEAR(screenX(x(pet)), at, 0.5f);
+  }
+}
+
 TEST_F(PetFinger, SpaceIsTheSameButtonAsThePointer) {
   CharacterMain* pet = floatingPet();
   play("0 270 480 move\n0.05 key Space down\n0.3 366 480 move\n");

@@ -144,7 +144,9 @@ TEST_F(PetOutcome, LeavingThePlayBandByMoreThanATenthFails) {
     SetUp();
     CharacterMain* pet = makePet(Vector2(worldX(c.screenX), 0));
     pet->rigidbody2d->setGravityScale(0);
-    steps(5);
+    // Judged where it is put: inside the line it is not out of play yet (it goes on out, and
+    // fails a step later; see PetFinger).
+    steps(1);
     EXPECT_EQ(pet->currentState, c.outcome);
     EXPECT_EQ(hudShows("OutOfScreenInfo"), c.outcome == State::FAILED);
     EXPECT_FALSE(hudShows("HighDropInfo"));
