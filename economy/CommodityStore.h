@@ -13,6 +13,8 @@ public:
     ++timesOpened;
     openNotification.invoke();
   }
+  // Hides the store; a bare store has nothing to hide.
+  virtual void closeStore() {}
   // Raised when the store opens.
   engine::Event<> openNotification;
   // Raised for every completed purchase.

@@ -74,6 +74,7 @@ public:
   // Shows / leaves the store (its screen when it is on one).
   void open();
   void close();
+  void closeStore() override { close(); }
   void openStore() override;
   // Parents a tile under the grid.
   void add(ItemListing* tile);

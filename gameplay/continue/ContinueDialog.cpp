@@ -161,7 +161,13 @@ void ContinueDialog::continueButtonPressed() {
   });
   if (!taken) return;
   ++continueTimes;
+  // Paid with what was bought in the store the offer stepped aside for: the run goes on in
+  // view, not behind the store. The offer closes first, so that the store's close does not
+  // bring it back.
+  const bool fromStore = _steppedAside;
   close(Result::CONTINUE);
+  if (fromStore)
+    if (CommodityStore* store = commodity->_store()) store->closeStore();
 }
 
 void ContinueDialog::exitButtonPressed() { close(Result::EXIT); }

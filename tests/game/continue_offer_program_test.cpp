@@ -7,6 +7,7 @@
 #include <string>
 
 #include "economy/Commodity.h"
+#include "economy/store/cash/CashProduct.h"
 #include "engine/input/KeyCode.h"
 #include "gameplay/continue/ContinueDialog.h"
 #include "gameplay/core/GameManagerBase.h"
@@ -21,13 +22,15 @@ const char* const kMenu = "UI/SafeArea/MainMenu";
 const char* const kOffer = "UI/SafeArea/ContinueDialog";
 const char* const kStore = "UI/SafeArea/StoreScreen";
 const std::string kAnswers = "UI/SafeArea/MessageBox/Buttons/YesLater";
+const std::string kCash = "UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content/CashSection/Grid";
 
 class ContinueOfferSession : public ProgramSession {
 protected:
   // A run of level 1 that climbs as its recorded winning replay does for 5 s (far enough for a
   // continue), then is steered off the right side and held there, until the offer opens. The
   // continue's stored price factor is 2, so it asks 100 coins of the 50 the player holds.
-  void runToTheOffer() {
+  // `purchaseTest`: the purchase backend's test mode file, for a session that buys coins.
+  void runToTheOffer(const char* purchaseTest = nullptr) {
     std::ifstream in(std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay");
     std::string input;
     for (std::string line; std::getline(in, line);) {
@@ -37,6 +40,7 @@ protected:
     }
     input += "5.0 348 300 up\n5.2 270 300 down\n5.5 540 300 move\n";
     Options options = sessionOptions();
+    if (purchaseTest) answerPurchasesWith(purchaseTest);
     options.frames = 100000;
     options.level = "level_1";
     options.seed = 11;
@@ -138,6 +142,28 @@ TEST_F(ContinueOfferSession, ShortOfCoinsYesOpensTheStoreAndTheOfferWaitsForTheW
   EXPECT_FALSE(GameManagerBase::i()->inGame);
   frames(60);
   EXPECT_FALSE(questionShown());
+}
+
+// Coins bought in the store the question opened pay the continue at once: the store closes and
+// the run goes on in view, not behind it.
+TEST_F(ContinueOfferSession, CoinsBoughtInTheStorePayTheContinueAndTheRunGoesOnInView) {
+  runToTheOffer(R"({"answer": "success"})");
+  tapContinueShort();
+  frames(30);
+  tap(kAnswers + "/YesButton");
+  ASSERT_TRUE(untilActive(kStore, 1));
+  frames(30);
+  auto* pack = component<CashProduct>((kCash + "/coins_small").c_str());
+  ASSERT_TRUE(pack);
+  pack->buy();  // its Buy button's call
+  for (int i = 0; i < 120 && offer()->_isOpen(); ++i) frames(1);
+  EXPECT_FALSE(offer()->_isOpen()) << "the continue is paid";
+  EXPECT_EQ(offer()->continueTimes, 1);
+  frames(30);
+  EXPECT_FALSE(active(kStore)) << "the store closes for the run";
+  EXPECT_FALSE(active(kOffer));
+  EXPECT_TRUE(active("UI/SafeArea/Gameplay"));
+  EXPECT_TRUE(GameManagerBase::i()->inGame) << "the run goes on";
 }
 
 }  // namespace
