@@ -30,7 +30,7 @@ void ReplayThumbnail::setThumbnail(std::shared_ptr<engine::Texture> thumbnail) {
   if (!thumbnail || !i) return;
   i->setEnabled(true);
   i->texture = thumbnail;
-  if (engine::AspectKeeper* f = aspectRatioFitter.get(); f && thumbnail->height() > 0)
+  if (engine::RatioKeeper* f = aspectRatioFitter.get(); f && thumbnail->height() > 0)
     f->setRatio(float(thumbnail->width()) / float(thumbnail->height()));
 }
 

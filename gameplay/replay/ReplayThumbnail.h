@@ -6,13 +6,13 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Texture.h"
-#include "engine/ui/AspectKeeper.h"
+#include "engine/ui/RatioKeeper.h"
 #include "engine/ui/RawImage.h"
 
 class ReplayThumbnail : public engine::Behaviour {
   TW_CLASS(ReplayThumbnail, engine::Behaviour)
 public:
-  engine::Ref<engine::AspectKeeper> aspectRatioFitter;  // optional
+  engine::Ref<engine::RatioKeeper> aspectRatioFitter;  // optional
   engine::Ref<engine::RawImage> image;
   bool updateOnEnable = true;
 

@@ -188,7 +188,7 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   // The watch control's thumbnail is wired to its image and ratio, and shows with a recording.
   auto* thumb = component<ReplayThumbnail>("UI/SafeArea/ClaimDialog/Replay/Watch/ThumbnailFrame/Thumbnail");
   ASSERT_TRUE(thumb && thumb->image && thumb->aspectRatioFitter);
-  EXPECT_EQ(thumb->aspectRatioFitter->rule, engine::AspectKeeper::RatioRule::InsideParent);
+  EXPECT_EQ(thumb->aspectRatioFitter->rule, engine::RatioKeeper::RatioRule::InsideParent);
   claim->claim();
   // A fresh player's first run ends with the one-time energy notice as well, last in turn.
   ASSERT_TRUE(untilBoxOpen(3));

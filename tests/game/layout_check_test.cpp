@@ -77,6 +77,26 @@ protected:
     for (auto& l : lines) out += l + "\n";
     return out;
   }
+  // A thing planted on the canvas and the parts of the one fault line it must give.
+  struct Planted {
+    const char* what;
+    std::function<void(GameObject*)> plant;
+    std::vector<std::string> expected;
+  };
+  // Each plant alone gives exactly its fault; the canvas is emptied after each.
+  void expectEachFound(const std::vector<Planted>& cases) {
+    for (const Planted& c : cases) {
+      SCOPED_TRACE(c.what);
+      c.plant(canvas);
+      expectOneFault(c.expected);
+      for (size_t i = canvas->childCount(); i-- > 0;) GameObject::destroyImmediate(canvas->child(i));
+    }
+  }
+  void expectOneFault(const std::vector<std::string>& expected) {
+    const auto found = check();
+    ASSERT_EQ(found.size(), 1u) << joined(found);
+    for (const std::string& part : expected) EXPECT_NE(found[0].find(part), std::string::npos) << part << " in " << found[0];
+  }
 
   std::unique_ptr<Engine> engine_;
   UIModule ui_;
@@ -102,12 +122,7 @@ TEST_F(LayoutCheckScene, PassesAScreenLaidOutWell) {
 }
 
 TEST_F(LayoutCheckScene, NamesTheOverlapsOfDifferentGroups) {
-  struct Case {
-    const char* what;
-    std::function<void(GameObject*)> plant;
-    std::vector<std::string> expected;  // parts of the one fault line
-  };
-  const Case cases[] = {
+  const std::vector<Planted> cases = {
       {"a value drawn into another text",
        [](GameObject* c) {
          text("Coins", c, "Coins last run:", {400, 40}, {0, 0});
@@ -150,23 +165,11 @@ TEST_F(LayoutCheckScene, NamesTheOverlapsOfDifferentGroups) {
        },
        {"Canvas/Title \"Level 1\"", " is covered by ", "Canvas/Hint ["}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.plant(canvas);
-    const auto found = check();
-    ASSERT_EQ(found.size(), 1u) << joined(found);
-    for (const std::string& part : c.expected) EXPECT_NE(found[0].find(part), std::string::npos) << part << " in " << found[0];
-    for (size_t i = canvas->childCount(); i-- > 0;) GameObject::destroyImmediate(canvas->child(i));
-  }
+  expectEachFound(cases);
 }
 
 TEST_F(LayoutCheckScene, NamesWhatRunsOffTheScreenAndTheDialogsShownWrong) {
-  struct Case {
-    const char* what;
-    std::function<void(GameObject*)> plant;
-    std::vector<std::string> expected;
-  };
-  const Case cases[] = {
+  const std::vector<Planted> cases = {
       {"a button past the screen's edge",
        [](GameObject* c) { button("Settings", c, "", {160, 160}, {230, 0}); },
        {"Canvas/Settings [x 420..580", "runs off the screen"}},
@@ -201,14 +204,7 @@ TEST_F(LayoutCheckScene, NamesWhatRunsOffTheScreenAndTheDialogsShownWrong) {
        },
        {"/Canvas/Box is open without a text"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    c.plant(canvas);
-    const auto found = check();
-    ASSERT_EQ(found.size(), 1u) << joined(found);
-    for (const std::string& part : c.expected) EXPECT_NE(found[0].find(part), std::string::npos) << part << " in " << found[0];
-    for (size_t i = canvas->childCount(); i-- > 0;) GameObject::destroyImmediate(canvas->child(i));
-  }
+  expectEachFound(cases);
 }
 
 TEST_F(LayoutCheckScene, NamesTheTextsThatDoNotFit) {
@@ -231,9 +227,7 @@ TEST_F(LayoutCheckScene, NamesTheTextsThatDoNotFit) {
     SCOPED_TRACE(c.what);
     Text* t = text("Message", canvas, c.words, c.size, {0, 0});
     t->horizontalOverflow = c.horizontal;
-    const auto found = check();
-    ASSERT_EQ(found.size(), 1u) << joined(found);
-    for (const std::string& part : c.expected) EXPECT_NE(found[0].find(part), std::string::npos) << part << " in " << found[0];
+    expectOneFault(c.expected);
     GameObject::destroyImmediate(t->gameObject());
   }
 }

@@ -46,13 +46,7 @@ protected:
     ASSERT_TRUE(energy);
     energy->amount = energy->_maxAmount();
     energy->amountChanged();
-    GameManagerBase* game = GameManagerBase::i();
-    game->askToContinue = false;
-    ASSERT_TRUE(game->startGameplay());
-    frames(30);
-    game->endGameplay();
-    ASSERT_TRUE(untilActive(kMenu, 3));
-    frames(60);
+    runAndEndAtOnce(kMenu);
   }
   std::string dataText(const char* name) const {
     std::ifstream in(data / name, std::ios::binary);

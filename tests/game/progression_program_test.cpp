@@ -52,14 +52,8 @@ protected:
   // One run started from the menu's energy and ended at once, back on the menu with the run
   // price's one-time explanation closed.
   void playRun() {
-    GameManagerBase* game = GameManagerBase::i();
-    ASSERT_TRUE(game);
-    game->askToContinue = false;
-    ASSERT_TRUE(game->startGameplay());
-    frames(30);
-    game->endGameplay();
-    ASSERT_TRUE(untilActive(kMenu, 3));
-    frames(60);
+    runAndEndAtOnce(kMenu);
+    if (HasFatalFailure()) return;
     if (MessageBox::i()->isOpen() && MessageBox::i()->title->text() == "Energy") {
       press(KeyCode::Escape);
       frames(30);

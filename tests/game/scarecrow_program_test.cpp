@@ -100,7 +100,9 @@ TEST_F(Scarecrow, LetGoOfOverItsFootingItTurnsUprightAndStandsAgain) {
     frames(120);
     bool standing = root->attached && std::fabs(Mathf::deltaAngle(body->rotation(), 0)) < 5 && body->position().y > 1;
     EXPECT_EQ(standing, c.corrector) << "at " << body->rotation() << " degrees, " << body->position().y << " high";
-    if (c.corrector) EXPECT_TRUE(arm->fixOn) << "its feet touched down: its arms are held out again";
+    if (c.corrector) {
+      EXPECT_TRUE(arm->fixOn) << "its feet touched down: its arms are held out again";
+    }
     stopProgram();
   }
 }

@@ -24,6 +24,7 @@
 #include "game/Options.h"
 #include "game/Program.h"
 #include "game/Wiring.h"
+#include "gameplay/core/GameManagerBase.h"
 #include "ui/MessageBox.h"
 
 class ProgramSession : public ::testing::Test {
@@ -163,6 +164,18 @@ protected:
   static std::string text(const std::string& path) {
     auto* t = component<engine::Text>(path.c_str());
     return t ? t->text() : std::string("(none)");
+  }
+  // A run started from the menu and ended at once without the continue offer, back on the menu
+  // (`menu`, a screen's path) once it has slid in.
+  void runAndEndAtOnce(const char* menu) {
+    GameManagerBase* game = GameManagerBase::i();
+    ASSERT_TRUE(game);
+    game->askToContinue = false;
+    ASSERT_TRUE(game->startGameplay());
+    frames(30);
+    game->endGameplay();
+    ASSERT_TRUE(untilActive(menu, 3));
+    frames(60);
   }
   // Purchases answered by the purchase test file in the data folder instead of the sheet.
   void answerPurchasesWith(const std::string& testFile) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "UIFixture.h"
-#include "engine/ui/AspectKeeper.h"
+#include "engine/ui/RatioKeeper.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -155,8 +155,8 @@ TEST_F(UILayoutGroup, ContentSizeFitterTakesTheGroupsPreferredSize) {
 }
 
 // Each mode keeps the ratio: one side from the other, or inside / over a 400x200 parent.
-TEST_F(UILayoutGroup, AspectKeeperKeepsItsRatio) {
-  using Mode = AspectKeeper::RatioRule;
+TEST_F(UILayoutGroup, RatioKeeperKeepsItsRatio) {
+  using Mode = RatioKeeper::RatioRule;
   struct Case {
     Mode mode;
     float ratio;
@@ -174,7 +174,7 @@ TEST_F(UILayoutGroup, AspectKeeperKeepsItsRatio) {
   RectTransform* parent = makeGroup({400, 200}, {});
   for (const Case& c : cases) {
     RectTransform* r = makeRect("Fitted", parent->gameObject(), {300, 100});
-    auto* fit = r->gameObject()->addComponent<AspectKeeper>();
+    auto* fit = r->gameObject()->addComponent<RatioKeeper>();
     fit->rule = c.mode;
     fit->setRatio(c.ratio);
     frames(1);

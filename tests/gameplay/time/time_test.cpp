@@ -265,10 +265,10 @@ TEST_F(RunTest, ReplayThumbnailShowsOnlyAnArrivedImage) {
   g->setActive(false);
   g->addComponent<RectTransform>();
   auto* image = g->addComponent<RawImage>();
-  auto* fitter = g->addComponent<AspectKeeper>();
+  auto* fitter = g->addComponent<RatioKeeper>();
   auto* thumb = g->addComponent<ReplayThumbnail>();
   thumb->image = Ref<RawImage>(image);
-  thumb->aspectRatioFitter = Ref<AspectKeeper>(fitter);
+  thumb->aspectRatioFitter = Ref<RatioKeeper>(fitter);
   g->setActive(true);
   EXPECT_FALSE(image->enabled());
   thumb->shareThumbnail();

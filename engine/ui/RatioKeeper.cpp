@@ -1,4 +1,4 @@
-#include "engine/ui/AspectKeeper.h"
+#include "engine/ui/RatioKeeper.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,14 +9,14 @@
 
 namespace engine {
 
-TW_REGISTER(AspectKeeper) {
-  r.field("rule", &AspectKeeper::rule);
-  r.field("ratio", &AspectKeeper::ratio);
+TW_REGISTER(RatioKeeper) {
+  r.field("rule", &RatioKeeper::rule);
+  r.field("ratio", &RatioKeeper::ratio);
 }
 
-void AspectKeeper::setRatio(float r) {
+void RatioKeeper::setRatio(float r) {
   if (!(r > 0)) {
-    Log::warning(cat("AspectKeeper: ", gameObject()->name(), ": a ratio of ", r, " is ignored"));
+    Log::warning(cat("RatioKeeper: ", gameObject()->name(), ": a ratio of ", r, " is ignored"));
     return;
   }
   ratio = r;
@@ -24,12 +24,12 @@ void AspectKeeper::setRatio(float r) {
   LayoutRebuilder::markDirty();
 }
 
-void AspectKeeper::onEnable() {
+void RatioKeeper::onEnable() {
   UIBehaviour::onEnable();
   fit();
 }
 
-void AspectKeeper::fit() {
+void RatioKeeper::fit() {
   RectTransform* rt = rectTransform();
   if (!rt || rule == RatioRule::None || !(ratio > 0)) return;
   Rect own = rt->rect();

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-class AspectKeeper : public UIBehaviour, public ILayoutSelfController {
-  TW_CLASS(AspectKeeper, UIBehaviour)
+class RatioKeeper : public UIBehaviour, public ILayoutSelfController {
+  TW_CLASS(RatioKeeper, UIBehaviour)
 public:
   enum class RatioRule { None, HeightFromWidth, WidthFromHeight, InsideParent, CoverParent };
 
