@@ -1,7 +1,7 @@
 // The collection sets: reading them from the set catalog (merged ids, parts that cannot be
 // found or have a bad type, the levels raised and read again alike), the reward locks, rewards
-// granted once through the opener, the "new" marks and the item unlocked last, and the random
-// outfit and the reset.
+// granted once through the opener, the "new" marks and the item unlocked last, the random
+// outfit and the reset, and random rewards leaving locked ones out.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -189,8 +189,8 @@ TEST_F(CollectionsTest, NewMarksAndTheItemUnlockedLast) {
   frames(1);
   KombuchaManager::KombuSet* a = manager->GetSetForID("a");
   ASSERT_TRUE(a);
-  const KombuchaManager::KombuItem& cap = a->requiredItems[0];
-  const KombuchaManager::KombuItem& leaf = a->requiredItems[1];
+  KombuchaManager::KombuItem& cap = a->requiredItems[0];
+  KombuchaManager::KombuItem& leaf = a->requiredItems[1];
   EXPECT_FALSE(tops->items.front()->_state()->getBool("new", true)) << "the first item of an inventory is not new";
   EXPECT_FALSE(pogoInventory->items.front()->_state()->getBool("new", true));
   EXPECT_TRUE(cap.IsNew()) << "an owned item without a mark is new";
@@ -200,10 +200,10 @@ TEST_F(CollectionsTest, NewMarksAndTheItemUnlockedLast) {
 
   int changes = 0;
   Subscription watch = tops->inventoryChangedNotification.addListener([&changes] { ++changes; });
-  const_cast<KombuchaManager::KombuItem&>(cap).IsNew(false);
+  cap.IsNew(false);
   EXPECT_FALSE(cap.IsNew());
   EXPECT_EQ(changes, 1) << "clearing the mark is a change of the inventory (it is stored)";
-  const_cast<KombuchaManager::KombuItem&>(leaf).IsNew(false);
+  leaf.IsNew(false);
   EXPECT_EQ(changes, 1) << "nothing to mark on an item not owned";
 
   give("top_leaf");
@@ -278,10 +278,6 @@ TEST_F(CollectionsTest, ResetWearsTheFirstItems) {
   EXPECT_EQ(pogoInventory->_activeItem()->_idOrEmpty(), "pogo_gold");
   EXPECT_EQ(reset, 1);
 }
-
-}  // namespace collectionstest
-
-namespace collectionstest {
 
 // Random rewards with the rule's flag leave out the rewards that are still locked, and only
 // those; without a manager in the scene nothing is locked.
