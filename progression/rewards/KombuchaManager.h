@@ -4,7 +4,6 @@
 // complete set's reward items out through the container opener, keeps reward items locked
 // until then (so random rewards skip them), marks owned items as new until worn, remembers the
 // item unlocked last (for the collection screen) and offers a random outfit and a reset.
-#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +14,7 @@
 #include "economy/inventory/Inventory.h"
 #include "economy/items/Item.h"
 #include "engine/core/Event.h"
+#include "engine/core/Routine.h"
 #include "framework/core/Singleton.h"
 #include "ui/MessageBoxView.h"
 
@@ -55,6 +55,7 @@ public:
   bool verbose = false;
 
   void start() override;
+  void onDestroy() override;
 
   // The set ids, in reading order.
   std::vector<std::string> KombuSets() const;
@@ -65,7 +66,13 @@ public:
   KombuSet* GetSetContainingItem(const Item& item);
   bool IsKombuLocked(const Item& item);
 
+  // Appends a set for the catalog item (or gives the one already read under its id).
+  KombuSet* AddKombuSet(const ItemPtr& setItem);
+  void AddKombuItem(const ItemPtr& item, Inventory* inventory, const std::string& setId, bool reward);
+
   void InvokeScanForKombuRewards();
+  // Grants, a frame later, the missing reward items of every complete set not rewarded yet.
+  engine::Routine ScanForKombuRewards();
   void NotifyRewardUnlocked(const ItemPtr& rewardItem);
   void UpdateLastUnlockedItem();
   void ClearLastUnlock() { lastUnlockedItem.reset(); }
@@ -74,4 +81,16 @@ public:
   void Reset();
 
   const std::optional<std::string>& LastUnlockedItem() const { return lastUnlockedItem; }
+  // Owned item ids seen so far.
+  const std::set<std::string>& unlockedItems() const { return _unlockedItems; }
+
+private:
+  void readSets();
+  void readPart(KombuSet& set, int setLevel, const engine::JSONNode& part);
+
+  // The sets in reading order; held by pointer, so the ones handed out stay put.
+  std::vector<std::unique_ptr<KombuSet>> _kombuSets;
+  std::set<std::string> _unlockedItems;
+  std::optional<std::string> lastUnlockedItem;
+  std::vector<engine::Subscription> _inventoryChanges;
 };

@@ -17,6 +17,7 @@
 #include "framework/data/JSONTransfer.h"
 #include "framework/data/JSONTransferrable.h"
 #include "progression/currency/XP.h"
+#include "progression/rewards/KombuchaManager.h"
 
 using namespace engine;
 
@@ -82,6 +83,8 @@ bool FillItemsFrom::shouldBeExcluded(const Item& item) const {
   if (std::find(excludeIds.begin(), excludeIds.end(), id) != excludeIds.end()) return true;
   if (!excludeWithDataKey.empty() && item._data().hasKey(excludeWithDataKey)) return true;
   if (!includeOnlyWithDataKey.empty() && !item._data().hasKey(includeOnlyWithDataKey)) return true;
+  // A set's reward comes from its set; without the manager nothing is locked.
+  if (excludeKombuLockedItems && KombuchaManager::hasInstance() && KombuchaManager::i()->IsKombuLocked(item)) return true;
   return false;
 }
 

@@ -12,6 +12,7 @@
 #include "contracts/Rewards.h"
 #include "economy/Commodity.h"
 #include "economy/cashier/Cashier.h"
+#include "economy/inventory/Inventory.h"
 #include "economy/Currency.h"
 #include "economy/containers/CommodityValueContainer.h"
 #include "economy/containers/ItemContainer.h"
@@ -205,6 +206,24 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
   ASSERT_TRUE(untilBox("Red cap", 1));
   look("an outfit's description");
   closeBox();
+  back();
+
+  openFromMenu("CollectionsButton", "CollectionScreen");
+  const std::string sets = kUI + "CollectionScreen/Panel/Scroll/Viewport/Content";
+  scrollThrough(sets, "the collections");
+  tap(sets + "/set_meadow/RewardInfo/Rewards/reward_pogo_twig");
+  ASSERT_TRUE(untilBox("Twig pogo", 1));
+  look("a locked reward's note");
+  closeBox();
+  // The meadow's parts given: the reward's box over the screen, then the screen with it.
+  for (auto [inventory, id] : {std::pair{"Items/TopInventory", "top_leaf"}, {"Items/BodyInventory", "body_lime"}}) {
+    auto* inv = component<Inventory>(inventory);
+    ASSERT_TRUE(inv && inv->add(inv->_referenceCatalog()->getItemWithId(id))) << id;
+  }
+  ASSERT_TRUE(untilBox("Set complete!", 2));
+  look("the reward of a complete set");
+  closeBox();
+  look("the collections with a reward");
   back();
 
   openFromMenu("CoinCounter", "WalletScreen");
