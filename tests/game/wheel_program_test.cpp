@@ -108,7 +108,7 @@ TEST_P(WheelSession, ASpinFromTheMenuPaysAtItsEndAndItsPrizeStays) {
   EXPECT_EQ(cells->getChild(won)->position().x, findObject(kWheel + "/Pointer")->transform()->position().x)
       << "the pointer stands on the prize's cell";
   ASSERT_TRUE(boxOpen());
-  EXPECT_NE(MessageBox::i()->title->text().find("You won"), std::string::npos) << MessageBox::i()->title->text();
+  EXPECT_NE(MessageBox::i()->title->text().find("You got"), std::string::npos) << MessageBox::i()->title->text();
 
   // What it was, as the cell shows it.
   auto* item = dynamic_cast<ItemContainer*>(wheel()->_lastWonContainer());
