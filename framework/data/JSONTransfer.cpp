@@ -306,6 +306,31 @@ JSONNode JSONTransfer::objectToJSON(const TypeInfo& type, const void* self) {
   return out;
 }
 
+namespace {
+// The loader of the scene file being read, while one is (transfers run on the main thread).
+LoadContext* sceneLoad = nullptr;
+
+// A scene reference written with a scene path while a scene file is read: the loader sets it
+// once the scene is built. False when the value is none of that.
+bool deferToScene(const FieldInfo& f, const JSONNode& v, void* self) {
+  if (!sceneLoad || !isSceneReference(f, f.kind) || !v.isObject()) return false;
+  JSONNode name = v.get("name");
+  if (!name.isString() || name.stringValue().find('/') == std::string::npos) return false;
+  JSONNode type = v.get("type");
+  std::string path = name.stringValue();
+  if (type.isString() && !type.stringValue().empty()) path += ":" + type.stringValue();
+  std::string error;
+  if (!f.set(self, JSONNode(path), sceneLoad, error)) Log::error(cat("JSONTransfer: ", f.name, ": ", error));
+  return true;
+}
+}  // namespace
+
+// A transfer nested in one read for a scene keeps that scene's loader.
+JSONTransfer::SceneRead::SceneRead(LoadContext* context) : _previous(sceneLoad) {
+  if (context) sceneLoad = context;
+}
+JSONTransfer::SceneRead::~SceneRead() { sceneLoad = _previous; }
+
 void JSONTransfer::JSONToObject(const JSONNode& json, const TypeInfo* type, void* self) {
   if (!type || !self) {
     Log::error(cat("JSONTransfer: Object is null, this value cannot be placed...", json ? json.toJSON() : std::string("null")));
@@ -316,6 +341,7 @@ void JSONTransfer::JSONToObject(const JSONNode& json, const TypeInfo* type, void
     return;
   }
   for (const FieldInfo* f : getProperties(*type)) {
+    if (json.has(f->name) && deferToScene(*f, json.get(f->name), type->upcast(self, *f->owner))) continue;
     JSONNode r;
     if (f->name == JSON_MEMBER && f->kind == FieldKind::Json) r = json;
     else if (json.has(f->name)) r = readValue(*f, f->kind, json.get(f->name));

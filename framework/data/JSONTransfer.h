@@ -10,7 +10,9 @@
 //   typed accessors (JSONParamizer) and JSONNode members: the JSON object itself; a member
 //     named "json" receives the whole object being read;
 //   scene references (Ref<T>): {"name", "type"} with the declared class's name; read by
-//     object name and class (a derived class matches);
+//     object name and class (a derived class matches); in a scene file, where the objects of
+//     the scene being built are not found by name yet, a "name" holding a scene path
+//     ("Items/Catalog") is resolved by the scene's loader once the scene is built;
 //   nested objects: a marked class held by value, or by std::shared_ptr<T> (nullable,
 //     polymorphic: an empty member gets a new object of the class its "Type" key names, when
 //     that is a marked class that is or derives from the declared one);
@@ -49,6 +51,18 @@ public:
     JSONToObject(json, &object->type(), dynamic_cast<void*>(object));
   }
   static void JSONToObject(const engine::JSONNode& json, const engine::TypeInfo* type, void* self);
+
+  // While one lives, transfers read for a scene file: references by scene path go to its loader.
+  class SceneRead {
+  public:
+    explicit SceneRead(engine::LoadContext* context);
+    ~SceneRead();
+    SceneRead(const SceneRead&) = delete;
+    SceneRead& operator=(const SceneRead&) = delete;
+
+  private:
+    engine::LoadContext* _previous;
+  };
 
   // The transfer members of a class: marked fields (own first, then each base's, private
   // members of bases and those private to the transfer left out), then marked properties in
@@ -99,7 +113,7 @@ struct engine::FieldCodec<std::shared_ptr<T>> {
   // the value class.
   static constexpr FieldKind kind = FieldKind::Reference;
   static JSONNode write(const std::shared_ptr<T>& v) { return v ? JSONTransfer::objectToJSON(*v) : JSONNode::null(); }
-  static bool read(const JSONNode& j, std::shared_ptr<T>& v, LoadContext*, std::string& err) {
+  static bool read(const JSONNode& j, std::shared_ptr<T>& v, LoadContext* ctx, std::string& err) {
     if (j.isNull()) {
       v.reset();
       return true;
@@ -111,6 +125,7 @@ struct engine::FieldCodec<std::shared_ptr<T>> {
       err = cat("cannot create a ", T::staticType().name());
       return false;
     }
+    JSONTransfer::SceneRead scene(ctx);
     JSONTransfer::JSONToObject(j, v.get());
     return true;
   }

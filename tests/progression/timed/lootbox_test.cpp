@@ -235,6 +235,14 @@ TEST_F(LootboxTest, ALookOfNoLengthWaitsForItsAnimationsCall) {
   EXPECT_FALSE(shown()) << "the clip's event at 0.5 s closed it";
   EXPECT_TRUE(ownsHat());
   EXPECT_FLOAT_EQ(coins->amount, 200);
+  // The next chest starts from the closed look again, and its animation calls again.
+  m->open();
+  ASSERT_TRUE(shown());
+  EXPECT_EQ(animator->currentStateName(), "Closed");
+  dialog->startAnimation();
+  play(0.7f);
+  EXPECT_FALSE(shown());
+  EXPECT_FLOAT_EQ(coins->amount, 250);
 }
 
 // The store's notification opens a bought chest; the chest waits in its inventory until its
