@@ -8,9 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "contracts/Installed.h"
+#include "contracts/Rewards.h"
 #include "economy/Commodity.h"
 #include "economy/cashier/Cashier.h"
 #include "economy/Currency.h"
+#include "economy/containers/CommodityValueContainer.h"
+#include "economy/containers/ItemContainer.h"
+#include "economy/inventory/Catalog.h"
+#include "economy/inventory/Inventory.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
@@ -442,6 +448,38 @@ TEST_P(LayoutWalk, TheLastLevelWonAndItsCoinsClaimed) {
   EXPECT_EQ(rewards, (std::vector<std::string>{"Coins!", "A new outfit!"}));
   frames(60);
   look("the menu when every level is passed");
+}
+
+// The container opener's boxes: the question before a priced opening, an outfit received, a
+// coin reward with the offer to double it and the doubled reward.
+TEST_P(LayoutWalk, TheContainerOpenersBoxes) {
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  frames(30);
+  contracts::Rewards* rewards = contracts::get<contracts::Rewards>();
+  ASSERT_TRUE(rewards);
+  auto cap = std::make_shared<ItemContainer>();
+  cap->setContent("top_cap", component<Catalog>("Items/TopCatalog"), component<Inventory>("Items/TopInventory"));
+  cap->_price(std::make_shared<CommodityValue>(component<Commodity>("Commodities/Coins"), 10));
+  ASSERT_TRUE(rewards->askToOpen(cap, {}));
+  ASSERT_TRUE(untilBox("Open the box?", 1));
+  look("the question before opening a box");
+  closeBox();
+  ASSERT_TRUE(untilBox("You got Red cap!", 1));
+  look("an outfit received from a box");
+  closeBox();
+
+  auto coins = std::make_shared<CommodityValueContainer>(
+      std::make_shared<CommodityValue>(component<Commodity>("Commodities/Coins"), 50));
+  coins->setCanBeDoubled(true);
+  ASSERT_TRUE(rewards->askToOpen(coins, {}));
+  ASSERT_TRUE(untilBox("Open the box?", 1));
+  closeBox();
+  ASSERT_TRUE(untilBox("You got 50 coins!", 1));
+  look("coins received with the offer to double them");
+  closeBox();
+  ASSERT_TRUE(untilBox("Doubled!", 1));
+  look("the doubled coins");
+  closeBox();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,
