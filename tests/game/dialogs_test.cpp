@@ -207,7 +207,10 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
     box->OnOkPressed();
     frames(30);
   }
-  EXPECT_EQ(titles, (std::vector<std::string>{"Welcome sale!", "Coins!", "A new outfit!"}));
+  ASSERT_EQ(titles.size(), 3u);
+  EXPECT_EQ(titles[0], "Welcome sale!");
+  EXPECT_TRUE(titles[1].starts_with("You got ") && titles[1].ends_with(" coins!")) << titles[1];
+  EXPECT_TRUE(titles[2].starts_with("You got ") && !titles[2].ends_with(" coins!")) << titles[2] << ": the outfit";
   EXPECT_GT(coins(), beforeChest);
   EXPECT_FALSE(ModalDialogs::isAnyOpen());
   EXPECT_TRUE(active("UI/SafeArea/MainMenu"));

@@ -233,10 +233,12 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
   frames(30);
   look("the free chest");
   press(KeyCode::Escape);
-  for (const char* title : {"Coins!", "A new outfit!"}) {
-    ASSERT_TRUE(untilBox(title, 3));
+  for (const char* reward : {"coins", "outfit"}) {
+    for (int f = 0; f < 180 && !MessageBox::i()->isOpen(); ++f) frames(1);
+    ASSERT_TRUE(MessageBox::i()->isOpen()) << reward;
+    frames(30);
     for (int f = 0; f < 180 && MarkAnimator::i()->anyInFlight(); ++f) frames(1);
-    look(std::string("the chest's box: ") + title);
+    look(std::string("the chest's box of its ") + reward);
     closeBox();
   }
   ASSERT_TRUE(active((kMenu + "/FreeChest/Wait").c_str()));
@@ -442,10 +444,10 @@ TEST_P(LayoutWalk, TheLastLevelWonAndItsCoinsClaimed) {
     for (int f = 0; f < 180 && MarkAnimator::i()->anyInFlight(); ++f) frames(1);
     const std::string title = MessageBox::i()->title->text();
     look("the box after a claim: " + title);
-    if (title == "Coins!" || title == "A new outfit!") rewards.push_back(title);
+    if (title.starts_with("You got ")) rewards.push_back(title.ends_with(" coins!") ? "coins" : "outfit");
     closeBox();
   }
-  EXPECT_EQ(rewards, (std::vector<std::string>{"Coins!", "A new outfit!"}));
+  EXPECT_EQ(rewards, (std::vector<std::string>{"coins", "outfit"}));
   frames(60);
   look("the menu when every level is passed");
 }

@@ -45,12 +45,16 @@ protected:
       if (auto* inventory = component<Inventory>(path)) n += int(inventory->Length());
     return n;
   }
-  static bool boxShows(const std::string& title) {
-    return MessageBox::i() && MessageBox::i()->isOpen() && MessageBox::i()->title->text() == title;
-  }
+  static bool boxOpen() { return MessageBox::i() && MessageBox::i()->isOpen(); }
+  static bool boxShows(const std::string& title) { return boxOpen() && MessageBox::i()->title->text() == title; }
   bool untilBox(const std::string& title, double seconds) {
     for (int i = 0; i < int(seconds * 60) && !boxShows(title); ++i) frames(1);
     return boxShows(title);
+  }
+  // The title of the next box, once it opened; empty when none came.
+  std::string nextBox(double seconds) {
+    for (int i = 0; i < int(seconds * 60) && !boxOpen(); ++i) frames(1);
+    return boxOpen() ? MessageBox::i()->title->text() : std::string();
   }
   // The chest opened with the back key, its lid's animation played, and its rewards' boxes
   // read and closed: the coins' box, then the outfit's.
@@ -60,10 +64,13 @@ protected:
     EXPECT_EQ(text(std::string(kDialog) + "/Open/Label"), "Open the chest");
     press(KeyCode::Escape);
     EXPECT_TRUE(active(kDialog)) << "the lid opens first";
-    ASSERT_TRUE(untilBox("Coins!", 3));
+    const std::string coinsBox = nextBox(3);
+    EXPECT_TRUE(coinsBox.starts_with("You got ") && coinsBox.ends_with(" coins!")) << coinsBox;
     EXPECT_FALSE(active(kDialog));
     press(KeyCode::Escape);
-    ASSERT_TRUE(untilBox("A new outfit!", 2));
+    frames(20);
+    const std::string outfitBox = nextBox(2);
+    EXPECT_TRUE(outfitBox.starts_with("You got ") && !outfitBox.ends_with(" coins!")) << outfitBox;
     press(KeyCode::Escape);
     for (int i = 0; i < 60 && MessageBox::i()->isOpen(); ++i) frames(1);
     EXPECT_FALSE(MessageBox::i()->isOpen());
