@@ -35,7 +35,7 @@ void UIParticles::onEnable() {
     particles = Ref<ParticleSystem>(system);
   }
   if (ParticleSystem* system = particles.get(); system && playOnEnable) {
-    system->clear();
+    system->stop(true, true);
     system->play();
   }
 }
