@@ -306,31 +306,6 @@ JSONNode JSONTransfer::objectToJSON(const TypeInfo& type, const void* self) {
   return out;
 }
 
-namespace {
-// The loader of the scene file being read, while one is (transfers run on the main thread).
-LoadContext* sceneLoad = nullptr;
-
-// A scene reference written with a scene path while a scene file is read: the loader sets it
-// once the scene is built. False when the value is none of that.
-bool deferToScene(const FieldInfo& f, const JSONNode& v, void* self) {
-  if (!sceneLoad || !isSceneReference(f, f.kind) || !v.isObject()) return false;
-  JSONNode name = v.get("name");
-  if (!name.isString() || name.stringValue().find('/') == std::string::npos) return false;
-  JSONNode type = v.get("type");
-  std::string path = name.stringValue();
-  if (type.isString() && !type.stringValue().empty()) path += ":" + type.stringValue();
-  std::string error;
-  if (!f.set(self, JSONNode(path), sceneLoad, error)) Log::error(cat("JSONTransfer: ", f.name, ": ", error));
-  return true;
-}
-}  // namespace
-
-// A transfer nested in one read for a scene keeps that scene's loader.
-JSONTransfer::SceneRead::SceneRead(LoadContext* context) : _previous(sceneLoad) {
-  if (context) sceneLoad = context;
-}
-JSONTransfer::SceneRead::~SceneRead() { sceneLoad = _previous; }
-
 void JSONTransfer::JSONToObject(const JSONNode& json, const TypeInfo* type, void* self) {
   if (!type || !self) {
     Log::error(cat("JSONTransfer: Object is null, this value cannot be placed...", json ? json.toJSON() : std::string("null")));
@@ -341,7 +316,6 @@ void JSONTransfer::JSONToObject(const JSONNode& json, const TypeInfo* type, void
     return;
   }
   for (const FieldInfo* f : getProperties(*type)) {
-    if (json.has(f->name) && deferToScene(*f, json.get(f->name), type->upcast(self, *f->owner))) continue;
     JSONNode r;
     if (f->name == JSON_MEMBER && f->kind == FieldKind::Json) r = json;
     else if (json.has(f->name)) r = readValue(*f, f->kind, json.get(f->name));
@@ -390,6 +364,24 @@ std::string JSONTransfer::doubleToText(double value) {
   char buf[32];
   auto res = std::to_chars(buf, buf + sizeof buf, value);
   return std::string(buf, res.ptr);
+}
+
+bool JSONTransfer::readSceneMembers(const TypeInfo& type, void* self, const JSONNode& json, LoadContext* ctx,
+                                    std::string& err) {
+  for (auto& [key, value] : json.members()) {
+    if (key == "Type") continue;
+    const FieldInfo* f = type.findField(key);
+    if (!f || !f->has(FieldScene)) {
+      err = cat("unknown field ", type.name(), ".", key);
+      return false;
+    }
+    std::string e;
+    if (!f->set(type.upcast(self, *f->owner), value, ctx, e)) {
+      err = cat(type.name(), ".", key, ": ", e);
+      return false;
+    }
+  }
+  return true;
 }
 
 const TypeInfo& JSONTransfer::getObjectType(const TypeInfo& declared, const JSONNode& json) {

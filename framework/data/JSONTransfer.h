@@ -10,9 +10,7 @@
 //   typed accessors (JSONParamizer) and JSONNode members: the JSON object itself; a member
 //     named "json" receives the whole object being read;
 //   scene references (Ref<T>): {"name", "type"} with the declared class's name; read by
-//     object name and class (a derived class matches); in a scene file, where the objects of
-//     the scene being built are not found by name yet, a "name" holding a scene path
-//     ("Items/Catalog") is resolved by the scene's loader once the scene is built;
+//     object name and class (a derived class matches);
 //   nested objects: a marked class held by value, or by std::shared_ptr<T> (nullable,
 //     polymorphic: an empty member gets a new object of the class its "Type" key names, when
 //     that is a marked class that is or derives from the declared one);
@@ -52,18 +50,6 @@ public:
   }
   static void JSONToObject(const engine::JSONNode& json, const engine::TypeInfo* type, void* self);
 
-  // While one lives, transfers read for a scene file: references by scene path go to its loader.
-  class SceneRead {
-  public:
-    explicit SceneRead(engine::LoadContext* context);
-    ~SceneRead();
-    SceneRead(const SceneRead&) = delete;
-    SceneRead& operator=(const SceneRead&) = delete;
-
-  private:
-    engine::LoadContext* _previous;
-  };
-
   // The transfer members of a class: marked fields (own first, then each base's, private
   // members of bases and those private to the transfer left out), then marked properties in
   // the same order.
@@ -81,6 +67,10 @@ public:
   // The class to create for `declared` from the object's "Type" key: the class named there
   // when it is registered, marked and is or derives from `declared`; else `declared` (logged).
   static const engine::TypeInfo& getObjectType(const engine::TypeInfo& declared, const engine::JSONNode& json);
+  // The members of a nested object in a scene file, by the scene's rules ("Type" chose the
+  // class already); false with the error at the first member that does not read.
+  static bool readSceneMembers(const engine::TypeInfo& type, void* self, const engine::JSONNode& json,
+                               engine::LoadContext* ctx, std::string& err);
   // The component of the named class (or a derived one) on the first active scene object of
   // that name; null with an error log otherwise.
   static engine::Object* findObject(std::string_view name, std::string_view typeName);
@@ -105,7 +95,9 @@ private:
 };
 
 // Nested objects held by shared_ptr: null is none, and the object may be of a derived class.
-// Scene files read them by the transfer's rules as well.
+// Scene files choose the class the same way but read the members by the scene's rules: a
+// reference is a path, resolved with the file's other references once its objects are built
+// (by name it would look among the loaded scenes, which the file is not yet part of).
 template <class T>
   requires(requires { T::staticType(); } && !std::is_base_of_v<engine::Object, T>)
 struct engine::FieldCodec<std::shared_ptr<T>> {
@@ -125,7 +117,7 @@ struct engine::FieldCodec<std::shared_ptr<T>> {
       err = cat("cannot create a ", T::staticType().name());
       return false;
     }
-    JSONTransfer::SceneRead scene(ctx);
+    if (ctx) return JSONTransfer::readSceneMembers(v->type(), dynamic_cast<void*>(v.get()), j, ctx, err);
     JSONTransfer::JSONToObject(j, v.get());
     return true;
   }

@@ -1,7 +1,8 @@
 // The shipped game's screens and dialogs walked by the layout check on a phone, a tall phone and
-// a tablet: every screen the menu reaches, the store and the lists scrolled through, each kind
-// of message box, a first run with its hint, the HUD in a level and in arcade, the continue
-// offer, the claim dialog, the result panels and the menu after the runs.
+// a tablet: every screen the menu reaches, the store and the lists scrolled through, the prize
+// wheel spinning and its prize, each kind of message box, a first run with its hint, the HUD in
+// a level and in arcade, the continue offer, the claim dialog, the result panels and the menu
+// after the runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,6 +36,7 @@
 #include "physics/character/CharacterManager.h"
 #include "progression/claim/ClaimValueDialog.h"
 #include "progression/energy/Energy.h"
+#include "progression/sweepstakes/SweepstakeDisplay.h"
 #include "support/LayoutCheck.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
@@ -243,6 +245,34 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
   }
   ASSERT_TRUE(active((kMenu + "/FreeChest/Wait").c_str()));
   look("the menu with the free chest's wait");
+
+  // The prize wheel idle, spinning and with the boxes of its prizes: the draw fixed on the first
+  // cell (an outfit), then on the last (coins, with the offer to double them, which the back key
+  // declines).
+  auto* wallet = component<Currency>("Commodities/Coins");
+  auto* wheel = component<SweepstakeDisplay>((kUI + "WheelScreen/Wheel").c_str());
+  ASSERT_TRUE(wallet && wheel);
+  wallet->add(250, false, false);
+  openFromMenu("WheelButton", "WheelScreen");
+  look("the prize wheel");
+  for (float draw : {0.0f, 1.0f}) {
+    const std::string prize = draw == 0 ? "an outfit" : "coins";
+    wheel->winContainerSelector.uniformValue = [draw] { return draw; };
+    tap(kUI + "WheelScreen/Spin");
+    frames(40);
+    look("the prize wheel spinning for " + prize);
+    for (int i = 0; i < 8 * 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
+    frames(120);  // coins won have flown to the counter
+    ASSERT_TRUE(MessageBox::i()->isOpen()) << prize;
+    ASSERT_EQ(MessageBox::i()->title->text().rfind("You got", 0), 0u) << MessageBox::i()->title->text();
+    look("the prize wheel's box of " + prize);
+    while (MessageBox::i()->isOpen()) {
+      press(KeyCode::Escape);
+      frames(30);
+    }
+  }
+  wheel->winContainerSelector.uniformValue = nullptr;
+  back();
 
   // The boxes of each kind the game opens: a question, a yes-or-no, a note with the shop's way out.
   auto* settings = component<SettingsManager>("Settings");
