@@ -8,6 +8,7 @@
 #include "DataFixture.h"
 #include "TestCommodity.h"
 #include "engine/core/Event.h"
+#include "engine/core/Log.h"
 #include "engine/math/Vector2.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/SceneBuilder.h"
