@@ -5,6 +5,7 @@
 #include "economy/EconomyContract.h"
 #include "gameplay/GameplayContracts.h"
 #include "progression/ProgressionContract.h"
+#include "progression/rewards/RewardsContract.h"
 #include "services/ServicesContracts.h"
 #include "ui/BannersContract.h"
 
@@ -19,6 +20,7 @@ SoundsContract sounds;
 BannersContract banners;
 EconomyContract economy;
 ProgressionContract progression;
+RewardsContract rewards;
 RunContract run;
 LevelsContract levels;
 PlayStatisticsContract playStatistics;
@@ -44,6 +46,7 @@ void wire() {
   install<contracts::Banners>(banners);                          // ui/
   install<contracts::Economy>(economy);                          // economy/
   install<contracts::Progression>(progression);                  // progression/
+  install<contracts::Rewards>(rewards);                          // progression/
   install<contracts::Run>(run);                                  // gameplay/
   install<contracts::Levels>(levels);                            // gameplay/
   install<contracts::PlayStatistics>(playStatistics);            // gameplay/
@@ -56,6 +59,7 @@ void unwire() {
   uninstall<contracts::PlayStatistics>(playStatistics);
   uninstall<contracts::Levels>(levels);
   uninstall<contracts::Run>(run);
+  uninstall<contracts::Rewards>(rewards);
   uninstall<contracts::Progression>(progression);
   uninstall<contracts::Economy>(economy);
   uninstall<contracts::Banners>(banners);

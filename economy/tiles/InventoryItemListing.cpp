@@ -4,6 +4,7 @@
 
 #include "contracts/Installed.h"
 #include "contracts/Levels.h"
+#include "contracts/Rewards.h"
 #include "economy/cashier/Cashier.h"
 #include "economy/containers/CommodityValueContainerItem.h"
 #include "economy/containers/ItemContainerItem.h"
@@ -103,11 +104,19 @@ CommodityValue* containerPrice(const Item* item) {
   return nullptr;
 }
 
-CommonContainer* containerOf(Item* item) {
-  if (auto* c = dynamic_cast<ItemContainerItem*>(item)) return c->_container();
-  if (auto* c = dynamic_cast<MultiValueContainerItem*>(item)) return c->_container();
-  if (auto* c = dynamic_cast<CommodityValueContainerItem*>(item)) return c->_container();
+std::shared_ptr<CommonContainer> containerOf(Item* item) {
+  if (auto* c = dynamic_cast<ItemContainerItem*>(item)) return c->container;
+  if (auto* c = dynamic_cast<MultiValueContainerItem*>(item)) return c->container;
+  if (auto* c = dynamic_cast<CommodityValueContainerItem*>(item)) return c->container;
   return nullptr;
+}
+
+// An opened item box leaves its inventory; boxes of other contents stay.
+void removeOpenedBox(const ItemPtr& box, Inventory* inventory) {
+  if (!box || !inventory) return;
+  const Item& shown = *box;
+  if (typeid(shown) != typeid(ItemContainerItem)) return;
+  if (const std::optional<std::string>& uid = box->_uniqueId()) inventory->remove(*uid);
 }
 
 void raise(std::string_view event, const std::string& id) {
@@ -467,18 +476,28 @@ bool InventoryItemListing::sell(MessageBox::Result result) {
 
 void InventoryItemListing::open() {
   if (!item) return;
-  CommonContainer* container = containerOf(item.get());
+  std::shared_ptr<CommonContainer> container = containerOf(item.get());
   if (!container) return;
+  if (contracts::Rewards* rewards = contracts::get<contracts::Rewards>()) {
+    Inventory* inventory = targetInventory.get();
+    // A box held in an inventory delivers there, from that inventory's catalog, unless its
+    // container names its own.
+    if (auto* box = dynamic_cast<ItemContainer*>(container.get()); box && inventory) {
+      if (!box->targetInventory.get()) box->targetInventory = Ref<Inventory>(inventory);
+      if (!box->sourceCatalog.get()) box->sourceCatalog = Ref<Catalog>(inventory->_referenceCatalog());
+    }
+    // The box is taken out when its opening is over, also when this tile was redrawn or
+    // destroyed by the inventory's change in the meantime.
+    ItemPtr opened = item;
+    Ref<Inventory> from(inventory);
+    if (rewards->askToOpen(container, [opened, from](bool) { removeOpenedBox(opened, from.get()); })) return;
+  }
+  // Without the rewards' opener in the game, the container is paid and opened here and an item
+  // box taken out; nothing here hands its content out.
   if (container->open()) containerOpened(false);
 }
 
-void InventoryItemListing::containerOpened(bool) {
-  if (!item) return;
-  const Item& shown = *item;
-  if (typeid(shown) != typeid(ItemContainerItem)) return;
-  if (Inventory* inv = targetInventory.get())
-    if (std::optional<std::string> uid = item->_uniqueId()) inv->remove(*uid);
-}
+void InventoryItemListing::containerOpened(bool) { removeOpenedBox(item, targetInventory.get()); }
 
 void InventoryItemListing::tune() {
   auto* leveled = dynamic_cast<LeveledValueItem*>(item.get());

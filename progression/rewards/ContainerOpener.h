@@ -9,6 +9,7 @@
 
 #include "economy/CommodityValue.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
 #include "framework/core/Singleton.h"
 #include "framework/data/PrefsValue.h"
@@ -58,15 +59,33 @@ public:
   // Run after the player bought currency in the store: tries the doubling again.
   void retryDouble();
 
+  void awake() override;
+
   ContainerOpenedEvent& _containerOpenedNotification() { return containerOpenedNotification; }
   // Waiting for the doubling answer.
   bool _waitingForDoubling() const { return canLastContainerBeDoubled && (lastGivenValue || lastGivenItem); }
   CommodityValue* _lastGivenValue() const { return lastGivenValue.get(); }
 
 private:
+  // Hands out one container's content into the result box; false when nothing was given.
+  bool deliver(const std::shared_ptr<CommonContainer>& container, MessageBoxView& box, bool alternative);
+  // Pays the doubling; a refused payment whose store flow started keeps one retry when asked.
+  void payDouble(bool mayRetry);
+  void giveDouble();
+  // The offer is over: forgets what was given and raises the event.
+  void endDoubling(bool doubled);
+  void raiseOpened(bool doubled);
+  // The retry waits for a purchase in the commodity's store flow; that flow's end drops it.
+  void armRetry(Commodity& commodity);
+  void dropRetry();
+  // The verification box was answered with anything but its positive answer.
+  void verificationDeclined(const std::shared_ptr<CommonContainer>& asked);
+
   ContainerOpenedEvent containerOpenedNotification;
   std::shared_ptr<CommonContainer> lastContainer;
   std::shared_ptr<CommodityValue> lastGivenValue;
   std::shared_ptr<ItemContainer> lastGivenItem;
   bool canLastContainerBeDoubled = false;
+  bool _retryArmed = false;
+  engine::Subscription _retryEnd;
 };

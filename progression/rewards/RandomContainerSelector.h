@@ -3,6 +3,7 @@
 // commodity containers into one list, tells which of them the player can still get, and draws
 // one by weighted chance, over all of them or within the lowest "order" group still available.
 // A plain transferable object carried by its owner (sweepstake, lootbox, daily reward...).
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,6 +58,8 @@ public:
   bool limitItemsToLevel = false;
   // Draw only within the lowest available order group.
   bool useOrders = false;
+  // The one uniform value in [0, 1] a draw takes; the engine's shared generator when unset.
+  std::function<float()> uniformValue;
 
   using ContainerList = std::vector<std::shared_ptr<CommonContainer>>;
 

@@ -5,6 +5,8 @@
 // through the container opener (or only tells listeners) and steps the ladder up. As a sink it
 // reports the price a spin costs now.
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "economy/CommodityValue.h"
@@ -53,7 +55,11 @@ public:
   SweepstakeStartedEvent sweepstakeStartedCallback;
   SweepstakeEndedEvent sweepstakeEndedCallback;
   MessageBoxView emptySweepstakeMessage, emptyLimitedSweepstakeMessage;
+  // Shown when the price can no longer be taken at the end of a spin ("currency": the price
+  // unit's plural name); the spin then gives nothing and the sweepstake is idle again.
+  MessageBoxView notPaidMessage;
 
+  Sweepstake();
   void awake() override;
   void onEnable() override;
 
@@ -79,10 +85,24 @@ public:
   CommonContainer* _nextWinContainer() const { return nextWinContainer.get(); }
   CommonContainer* _lastWonContainer() const { return lastWonContainer.get(); }
 
+  // A copy of the current rung's price; none for a ladder without rungs.
+  std::optional<CommodityValue> currentPrice();
+
 protected:
+  std::string _objectName() const;
+
   std::shared_ptr<CommonContainer> nextWinContainer;
   std::shared_ptr<CommonContainer> lastWonContainer;
   bool running = false, runningWithAlternativePrice = false, runningForFree = false;
+
+private:
+  // The common start, after the price was tested ("Normal", "Alternative", "Free").
+  void start(const char* priceKind);
+  // Takes the spin's price; false when it can no longer be paid.
+  bool takePrice(CommodityValue& reported);
+  void endUnpaid();
+
+  engine::Subscription openedSubscription;
 };
 
 // Reports a sweepstake's alternative price as a sink of its own.

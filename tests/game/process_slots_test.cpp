@@ -16,6 +16,7 @@
 #include "contracts/Network.h"
 #include "contracts/PlayStatistics.h"
 #include "contracts/Progression.h"
+#include "contracts/Rewards.h"
 #include "contracts/Run.h"
 #include "contracts/Sounds.h"
 #include "engine/platform/Prefs.h"
@@ -51,6 +52,7 @@ std::vector<Slot> processSlots() {
       contract<contracts::Banners>("contracts::Banners"),
       contract<contracts::Economy>("contracts::Economy"),
       contract<contracts::Progression>("contracts::Progression"),
+      contract<contracts::Rewards>("contracts::Rewards"),
       contract<contracts::Run>("contracts::Run"),
       contract<contracts::Levels>("contracts::Levels"),
       contract<contracts::PlayStatistics>("contracts::PlayStatistics"),
