@@ -16,6 +16,7 @@
 #include "framework/data/GameplayStatLimitter.h"
 #include "framework/data/PrefsId.h"
 #include "framework/time/Timer.h"
+#include "framework/time/Timers.h"
 #include "ui/MessageBoxView.h"
 #include "ui/ValueFormatter.h"
 
@@ -48,6 +49,7 @@ public:
   bool debugTimer = false;
 
   void start() override;
+  void onDestroy() override;
 
   bool hasAccess();
   bool isLocked();
@@ -66,4 +68,11 @@ public:
   void installExternalNotifications();
   void CheatSkipTimer();
   void timerReady(Timer::Result result, Timer* timer, int times);
+
+private:
+  // Looks the stored timer up and claims it; shows it when there is a display.
+  void claimTimer();
+  Timers::Callback listener();
+
+  int _notificationProvider = 0;  // our place in the notification delivery's batch
 };

@@ -1,0 +1,5 @@
+#include "progression/timed/TimedCommodityDisplay.h"
+
+#include "engine/reflect/Registry.h"
+
+TW_REGISTER(TimedCommodityDisplay) {}
