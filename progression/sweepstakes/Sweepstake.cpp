@@ -159,10 +159,10 @@ bool Sweepstake::takePrice(CommodityValue& reported) {
   Analytics* a = analytics();
   if (a) a->recordCurrencyBeforeValues();
   std::optional<CommodityValue> price = runningWithAlternativePrice ? std::optional(alternativePrice) : currentPrice();
-  bool paid = false;
-  if (runningWithAlternativePrice) paid = price->_nonZero() && price->decFromTarget(true);
-  else paid = price && price->decFromTarget(true);
-  if (!paid) return false;
+  if (!price || (runningWithAlternativePrice && !price->_nonZero())) return false;
+  // Tested quietly first: a price that left the player during the spin gets the one message
+  // that tells why the spin gave nothing, not the commodity's offer to get more on top of it.
+  if (!price->canBeDecFromTarget(false) || !price->decFromTarget(true)) return false;
   reported = CommodityValue(price->_commodity(), price->amount);
   if (a) {
     Commodity* c = price->_commodity();

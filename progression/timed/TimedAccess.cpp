@@ -16,6 +16,7 @@ TW_REGISTER(TimedAccess) {
   r.field("accessTimerTemplate", &TimedAccess::accessTimerTemplate);
   r.field("timerDisplay", &TimedAccess::timerDisplay);
   r.field("lockedLimit", &TimedAccess::lockedLimit);
+  r.field("lockIfSweepstakeEmpty", &TimedAccess::lockIfSweepstakeEmpty);
   r.field("informAccessNotifys", &TimedAccess::informAccessNotifys);
   r.field("alternativeInformAccessNotify", &TimedAccess::alternativeInformAccessNotify);
   r.field("alternativeInformAccessNotifyInventory", &TimedAccess::alternativeInformAccessNotifyInventory);

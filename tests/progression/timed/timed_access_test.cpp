@@ -8,6 +8,7 @@
 #include "economy/inventory/Inventory.h"
 #include "framework/core/NotificationContent.h"
 #include "framework/data/JSONIO.h"
+#include "progression/sweepstakes/Sweepstake.h"
 #include "progression/timed/TimedAccess.h"
 #include "progression/timed/TimedAccessActivator.h"
 #include "progression/timed/TimedAccessLimited.h"
@@ -41,6 +42,15 @@ protected:
     l.firstTimeLimit = 3;
     return l;
   }
+  // A sweepstake with one coin prize, or with none.
+  Sweepstake* wheel(bool withPrize) {
+    return make<Sweepstake>("Wheel", [&](Sweepstake& s) {
+      if (!withPrize) return;
+      auto prize = std::make_shared<AutoCommodityValue>(coins, 20);
+      prize->autoAdjust = false;
+      s.winContainerSelector.addAutoValues.push_back(std::make_shared<AutoCommodityValueContainer>(prize));
+    });
+  }
   static std::shared_ptr<NotificationContent> notice(const std::string& title) {
     return std::make_shared<NotificationContent>(title, "A free chest is waiting");
   }
@@ -64,6 +74,14 @@ TEST_F(TimedAccessTest, LockAndAccessFollowTheGatesState) {
       {"usage limit", [](TimedAccess& g) { g.lockedLimit = closedLimiter(); }, {}, true, false},
       {"usage limit in debug", [](TimedAccess& g) {
          g.lockedLimit = closedLimiter();
+         g.debugTimer = true;
+       }, {}, false, true},
+      {"empty sweepstake", [this](TimedAccess& g) { g.lockIfSweepstakeEmpty = Ref<Sweepstake>(wheel(false)); }, {},
+       true, false},
+      {"sweepstake with prizes", [this](TimedAccess& g) { g.lockIfSweepstakeEmpty = Ref<Sweepstake>(wheel(true)); },
+       {}, false, true},
+      {"empty sweepstake in debug", [this](TimedAccess& g) {
+         g.lockIfSweepstakeEmpty = Ref<Sweepstake>(wheel(false));
          g.debugTimer = true;
        }, {}, false, true},
       {"never started timer", {}, [this](TimedAccess& g) {
