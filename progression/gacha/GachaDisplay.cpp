@@ -47,8 +47,10 @@ std::shared_ptr<CommodityValue> DailyGachaDisplay::sinkValue(Commodity* limitCom
 }
 
 void DailyGachaDisplay::sweepstakeEnded() {
+  // Only an ending of a spin uses up the daily spin.
+  const bool wasRunning = isRunning();
   GachaDisplay::sweepstakeEnded();
-  if (!isEmpty(false))
+  if (wasRunning && !isEmpty(false))
     if (TimedAccess* gate = access.get()) gate->startTiming();
   updateAvailability();
 }
