@@ -36,7 +36,9 @@ bool DailyGachaDisplay::isDailySpinTime() {
   if (debugMode) return true;
   TimedAccess* gate = access.get();
   if (!gate) {
-    Log::error(cat("DailyGachaDisplay: ", name(), " has no timed access gate; no daily spin"));
+    // Asked every second by its machines: said once.
+    if (!_warnedNoGate) Log::error(cat("DailyGachaDisplay: ", name(), " has no timed access gate; no daily spin"));
+    _warnedNoGate = true;
     return false;
   }
   return gate->hasAccess() && !isRunning();

@@ -41,4 +41,7 @@ public:
   // The sweepstake's price only while the daily spin is available.
   std::shared_ptr<CommodityValue> sinkValue(Commodity* limitCommodityTo) override;
   void sweepstakeEnded() override;
+
+private:
+  bool _warnedNoGate = false;
 };

@@ -95,6 +95,10 @@ void GachaMachineAnimation::start() {
     Log::warning(cat("GachaMachineAnimation: ", name(), " has spinTime ", spinTime, "; 1 s is used"));
     spinTime = 1;
   }
+  if (!ballTypes.empty() && (dailySpinBallIndex < 0 || dailySpinBallIndex >= int(ballTypes.size()))) {
+    Log::warning(cat("GachaMachineAnimation: ", name(), " has no ball kind ", dailySpinBallIndex, " for the daily spin; kind 0 is used"));
+    dailySpinBallIndex = 0;
+  }
   if (!dailySpin) Log::error(cat("GachaMachineAnimation: ", name(), " names no daily gacha; it shows no daily balls"));
   started = true;
   reset();
