@@ -132,7 +132,8 @@ public:
   // Sells only on OK, and only when the whole price fits into its commodity: the credit and
   // the removal happen together, and "SoldItem" is raised only for a completed sale.
   bool sell(MessageBox::Result result);
-  // Container items: asks the item's container to open (removes an item container after).
+  // Container items: the rewards' opener asks and opens the item's container; an item box
+  // leaves the inventory once its opening is over.
   void open();
   void containerOpened(bool doubled);
   // Opens the upgrade screen of the nearest inventory screen above the tile.

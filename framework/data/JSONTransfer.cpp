@@ -366,6 +366,24 @@ std::string JSONTransfer::doubleToText(double value) {
   return std::string(buf, res.ptr);
 }
 
+bool JSONTransfer::readSceneMembers(const TypeInfo& type, void* self, const JSONNode& json, LoadContext* ctx,
+                                    std::string& err) {
+  for (auto& [key, value] : json.members()) {
+    if (key == "Type") continue;
+    const FieldInfo* f = type.findField(key);
+    if (!f || !f->has(FieldScene)) {
+      err = cat("unknown field ", type.name(), ".", key);
+      return false;
+    }
+    std::string e;
+    if (!f->set(type.upcast(self, *f->owner), value, ctx, e)) {
+      err = cat(type.name(), ".", key, ": ", e);
+      return false;
+    }
+  }
+  return true;
+}
+
 const TypeInfo& JSONTransfer::getObjectType(const TypeInfo& declared, const JSONNode& json) {
   if (!json.isObject() || !json.has("Type")) return declared;
   JSONNode t = json.get("Type");

@@ -67,6 +67,10 @@ public:
   // The class to create for `declared` from the object's "Type" key: the class named there
   // when it is registered, marked and is or derives from `declared`; else `declared` (logged).
   static const engine::TypeInfo& getObjectType(const engine::TypeInfo& declared, const engine::JSONNode& json);
+  // The members of a nested object in a scene file, by the scene's rules ("Type" chose the
+  // class already); false with the error at the first member that does not read.
+  static bool readSceneMembers(const engine::TypeInfo& type, void* self, const engine::JSONNode& json,
+                               engine::LoadContext* ctx, std::string& err);
   // The component of the named class (or a derived one) on the first active scene object of
   // that name; null with an error log otherwise.
   static engine::Object* findObject(std::string_view name, std::string_view typeName);
@@ -91,7 +95,9 @@ private:
 };
 
 // Nested objects held by shared_ptr: null is none, and the object may be of a derived class.
-// Scene files read them by the transfer's rules as well.
+// Scene files choose the class the same way but read the members by the scene's rules: a
+// reference is a path, resolved with the file's other references once its objects are built
+// (by name it would look among the loaded scenes, which the file is not yet part of).
 template <class T>
   requires(requires { T::staticType(); } && !std::is_base_of_v<engine::Object, T>)
 struct engine::FieldCodec<std::shared_ptr<T>> {
@@ -99,7 +105,7 @@ struct engine::FieldCodec<std::shared_ptr<T>> {
   // the value class.
   static constexpr FieldKind kind = FieldKind::Reference;
   static JSONNode write(const std::shared_ptr<T>& v) { return v ? JSONTransfer::objectToJSON(*v) : JSONNode::null(); }
-  static bool read(const JSONNode& j, std::shared_ptr<T>& v, LoadContext*, std::string& err) {
+  static bool read(const JSONNode& j, std::shared_ptr<T>& v, LoadContext* ctx, std::string& err) {
     if (j.isNull()) {
       v.reset();
       return true;
@@ -111,6 +117,7 @@ struct engine::FieldCodec<std::shared_ptr<T>> {
       err = cat("cannot create a ", T::staticType().name());
       return false;
     }
+    if (ctx) return JSONTransfer::readSceneMembers(v->type(), dynamic_cast<void*>(v.get()), j, ctx, err);
     JSONTransfer::JSONToObject(j, v.get());
     return true;
   }

@@ -179,20 +179,23 @@ void ContainerOpener::openImmediately(std::shared_ptr<CommonContainer> container
     box.clearInstantiateObject();
   }
 
-  Analytics* analytics = Analytics::hasInstance() ? Analytics::i() : nullptr;
-  if (analytics) analytics->startBuildingCustomEvent();
-  if (!deliver(container, box, alternativeView != nullptr)) {
+  Report report;
+  if (!deliver(container, box, alternativeView != nullptr, report)) {
     // Nothing reached the player: no box tells of a gift, and the opening failed as a refused
     // price does, its listeners dropped unheard.
     containerOpenedNotification.removeAllListeners();
     lastContainer.reset();
     return;
   }
-  if (analytics) {
-    if (decreasedOpenPrice) {
-      analytics->addParameterForCustomEvent("Price", wholeNumber(decreasedOpenPrice->amount));
-      analytics->addParameterForCustomEvent("PriceCurrency", pluralUnit(*decreasedOpenPrice));
-    }
+  if (decreasedOpenPrice) {
+    report.emplace_back("Price", wholeNumber(decreasedOpenPrice->amount));
+    report.emplace_back("PriceCurrency", pluralUnit(*decreasedOpenPrice));
+  }
+  // Built in one go: the delivery's own events (a gain counted, an item added) come first.
+  if (Analytics::hasInstance()) {
+    Analytics* analytics = Analytics::i();
+    analytics->startBuildingCustomEvent();
+    for (const auto& [key, value] : report) analytics->addParameterForCustomEvent(key, value);
     analytics->sendReadyCustomEvent(eventName);
   }
   box.open();
@@ -201,8 +204,8 @@ void ContainerOpener::openImmediately(std::shared_ptr<CommonContainer> container
   if (!canLastContainerBeDoubled) raiseOpened(false);
 }
 
-bool ContainerOpener::deliver(const std::shared_ptr<CommonContainer>& container, MessageBoxView& box, bool alternative) {
-  Analytics* analytics = Analytics::hasInstance() ? Analytics::i() : nullptr;
+bool ContainerOpener::deliver(const std::shared_ptr<CommonContainer>& container, MessageBoxView& box, bool alternative,
+                              Report& report) {
   if (auto* itemContainer = dynamic_cast<ItemContainer*>(container.get())) {
     ItemPtr item = itemContainer->_item();
     if (!item || !itemContainer->addToTarget()) {
@@ -217,7 +220,7 @@ bool ContainerOpener::deliver(const std::shared_ptr<CommonContainer>& container,
       box.clearInstantiateObject();
     }
     showItem(box, *item, useIconObjects, doublePrice.getAmountString(true));
-    if (analytics) analytics->addParameterForCustomEvent("ItemId", item->_idOrEmpty());
+    report.emplace_back("ItemId", item->_idOrEmpty());
     return true;
   }
   CommodityValue* content = valueOf(*container);
@@ -235,10 +238,8 @@ bool ContainerOpener::deliver(const std::shared_ptr<CommonContainer>& container,
   }
   box.setValueDisplay(*content);
   box.fillTemplates("name", content->getAmountString(true), "price", doublePrice.getAmountString(true));
-  if (analytics) {
-    analytics->addParameterForCustomEvent("Value", wholeNumber(content->amount));
-    analytics->addParameterForCustomEvent("ValueCurrency", pluralUnit(*content));
-  }
+  report.emplace_back("Value", wholeNumber(content->amount));
+  report.emplace_back("ValueCurrency", pluralUnit(*content));
   return true;
 }
 

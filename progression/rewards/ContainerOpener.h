@@ -6,13 +6,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "economy/CommodityValue.h"
 #include "engine/core/Event.h"
-#include "engine/core/Ref.h"
 #include "engine/render/Sprite.h"
 #include "framework/core/Singleton.h"
 #include "framework/data/PrefsValue.h"
+#include "services/AnalyticsValue.h"
 #include "ui/MessageBox.h"
 #include "ui/MessageBoxView.h"
 
@@ -67,8 +69,11 @@ public:
   CommodityValue* _lastGivenValue() const { return lastGivenValue.get(); }
 
 private:
+  // The analytics parameters of an opening.
+  using Report = std::vector<std::pair<std::string, AnalyticsValue>>;
   // Hands out one container's content into the result box; false when nothing was given.
-  bool deliver(const std::shared_ptr<CommonContainer>& container, MessageBoxView& box, bool alternative);
+  bool deliver(const std::shared_ptr<CommonContainer>& container, MessageBoxView& box, bool alternative,
+               Report& report);
   // Pays the doubling; a refused payment whose store flow started keeps one retry when asked.
   void payDouble(bool mayRetry);
   void giveDouble();

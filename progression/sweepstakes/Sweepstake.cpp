@@ -1,5 +1,7 @@
 #include "progression/sweepstakes/Sweepstake.h"
 
+#include <cmath>
+
 #include "economy/containers/CommonContainer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -63,6 +65,12 @@ Sweepstake::Sweepstake() {
 }
 
 void Sweepstake::awake() {
+  // Scene numbers: a price that is no finite amount of 0 or more would pay the player.
+  if (!std::isfinite(alternativePrice.amount) || alternativePrice.amount < 0) {
+    Log::error(cat("Sweepstake ", _objectName(), ": alternativePrice ", alternativePrice.amount,
+                   " is no price; the alternative is off"));
+    alternativePrice.amount = 0;
+  }
   for (const Ref<SweepstakeModifier>& m : modifiers)
     if (SweepstakeModifier* mod = m.get()) mod->modify(*this);
   init();
@@ -76,6 +84,11 @@ void Sweepstake::onEnable() {
 std::optional<CommodityValue> Sweepstake::currentPrice() {
   const CommodityValue* p = prices.getValueForCurrentStep();
   if (!p) return std::nullopt;
+  // The rungs may come from stored preferences as well as from the scene.
+  if (!std::isfinite(p->amount) || p->amount < 0) {
+    Log::error(cat("Sweepstake ", _objectName(), ": the ladder's price ", p->amount, " is no price; no paid spin"));
+    return std::nullopt;
+  }
   return CommodityValue(p->_commodity(), p->amount);
 }
 
@@ -97,7 +110,7 @@ bool Sweepstake::canStartSweepstake(bool showDialog) {
   if (isEmpty(showDialog)) return false;
   std::optional<CommodityValue> price = currentPrice();
   if (!price) {
-    Log::warning(cat("Sweepstake ", _objectName(), ": no price ladder, no paid spin"));
+    Log::warning(cat("Sweepstake ", _objectName(), ": the ladder gives no price; no paid spin"));
     return false;
   }
   return price->canBeDecFromTarget(showDialog);

@@ -31,6 +31,8 @@ TW_REGISTER(SweepstakeDisplay) {
 
 namespace {
 
+constexpr int kDefaultSteps = 20;
+
 void playSound(const std::string& id) {
   if (!id.empty() && SoundFXManager::hasInstance()) SoundFXManager::i()->play(id);
 }
@@ -56,6 +58,10 @@ void SweepstakeDisplay::init() {
   waitUntilOpeningTime = checkedTime(waitUntilOpeningTime, "waitUntilOpeningTime");
   pointerStepAnimTime = checkedTime(pointerStepAnimTime, "pointerStepAnimTime");
   pointerStopAnimTime = checkedTime(pointerStopAnimTime, "pointerStopAnimTime");
+  if (!std::isfinite(spinStepAmount.fixedAmount) || !std::isfinite(spinStepAmount.variedAmount)) {
+    Log::warning(cat("SweepstakeDisplay: spinStepAmount is no number of steps; spins take ", kDefaultSteps));
+    spinStepAmount = VariedValue(float(kDefaultSteps), 0, VariedValue::VariationMode::Plus);
+  }
   waitUntilWinDisplay = -1;
 }
 
@@ -70,7 +76,8 @@ int SweepstakeDisplay::startCell(int cells) {
 void SweepstakeDisplay::runSweepstake() {
   cancelInvoke("nextStep");
   currentStep = 0;
-  stepAmount = spinStepAmount.intValue();
+  // A spin takes one step at least; a draw far past any wheel is kept in bounds.
+  stepAmount = int(std::clamp(spinStepAmount.value(), 1.0f, 10000.0f));
   int cells = int(winContainerSelector.getContainerList().size());
   currentContainerIndex = cells > 0 ? startCell(cells) : 0;
   if (GameObject* p = pointer.get()) p->setActive(true);

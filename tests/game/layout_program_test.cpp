@@ -1,16 +1,23 @@
 // The shipped game's screens and dialogs walked by the layout check on a phone, a tall phone and
-// a tablet: every screen the menu reaches, the store and the lists scrolled through, each kind
-// of message box, a first run with its hint, the HUD in a level and in arcade, the continue
-// offer, the claim dialog, the result panels and the menu after the runs.
+// a tablet: every screen the menu reaches, the store and the lists scrolled through, the prize
+// wheel spinning and its prize, each kind of message box, a first run with its hint, the HUD in
+// a level and in arcade, the continue offer, the claim dialog, the result panels and the menu
+// after the runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "contracts/Installed.h"
+#include "contracts/Rewards.h"
 #include "economy/Commodity.h"
 #include "economy/cashier/Cashier.h"
 #include "economy/Currency.h"
+#include "economy/containers/CommodityValueContainer.h"
+#include "economy/containers/ItemContainer.h"
+#include "economy/inventory/Catalog.h"
+#include "economy/inventory/Inventory.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
@@ -29,6 +36,7 @@
 #include "physics/character/CharacterManager.h"
 #include "progression/claim/ClaimValueDialog.h"
 #include "progression/energy/Energy.h"
+#include "progression/sweepstakes/SweepstakeDisplay.h"
 #include "support/LayoutCheck.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
@@ -218,6 +226,34 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
 
   openFromMenu("SettingsButton", "SettingsScreen");
   look("the settings");
+  back();
+
+  // The prize wheel idle, spinning and with the boxes of its prizes: the draw fixed on the first
+  // cell (an outfit), then on the last (coins, with the offer to double them, which the back key
+  // declines).
+  auto* wallet = component<Currency>("Commodities/Coins");
+  auto* wheel = component<SweepstakeDisplay>((kUI + "WheelScreen/Wheel").c_str());
+  ASSERT_TRUE(wallet && wheel);
+  wallet->add(250, false, false);
+  openFromMenu("WheelButton", "WheelScreen");
+  look("the prize wheel");
+  for (float draw : {0.0f, 1.0f}) {
+    const std::string prize = draw == 0 ? "an outfit" : "coins";
+    wheel->winContainerSelector.uniformValue = [draw] { return draw; };
+    tap(kUI + "WheelScreen/Spin");
+    frames(40);
+    look("the prize wheel spinning for " + prize);
+    for (int i = 0; i < 8 * 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
+    frames(120);  // coins won have flown to the counter
+    ASSERT_TRUE(MessageBox::i()->isOpen()) << prize;
+    ASSERT_EQ(MessageBox::i()->title->text().rfind("You got", 0), 0u) << MessageBox::i()->title->text();
+    look("the prize wheel's box of " + prize);
+    while (MessageBox::i()->isOpen()) {
+      press(KeyCode::Escape);
+      frames(30);
+    }
+  }
+  wheel->winContainerSelector.uniformValue = nullptr;
   back();
 
   // The boxes of each kind the game opens: a question, a yes-or-no, a note with the shop's way out.
@@ -437,6 +473,38 @@ TEST_P(LayoutWalk, TheLastLevelWonAndItsCoinsClaimed) {
   for (int i = 0; i < 6 && MessageBox::i()->isOpen(); ++i) closeBox();
   frames(60);
   look("the menu when every level is passed");
+}
+
+// The container opener's boxes: the question before a priced opening, an outfit received, a
+// coin reward with the offer to double it and the doubled reward.
+TEST_P(LayoutWalk, TheContainerOpenersBoxes) {
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  frames(30);
+  contracts::Rewards* rewards = contracts::get<contracts::Rewards>();
+  ASSERT_TRUE(rewards);
+  auto cap = std::make_shared<ItemContainer>();
+  cap->setContent("top_cap", component<Catalog>("Items/TopCatalog"), component<Inventory>("Items/TopInventory"));
+  cap->_price(std::make_shared<CommodityValue>(component<Commodity>("Commodities/Coins"), 10));
+  ASSERT_TRUE(rewards->askToOpen(cap, {}));
+  ASSERT_TRUE(untilBox("Open the box?", 1));
+  look("the question before opening a box");
+  closeBox();
+  ASSERT_TRUE(untilBox("You got Red cap!", 1));
+  look("an outfit received from a box");
+  closeBox();
+
+  auto coins = std::make_shared<CommodityValueContainer>(
+      std::make_shared<CommodityValue>(component<Commodity>("Commodities/Coins"), 50));
+  coins->setCanBeDoubled(true);
+  ASSERT_TRUE(rewards->askToOpen(coins, {}));
+  ASSERT_TRUE(untilBox("Open the box?", 1));
+  closeBox();
+  ASSERT_TRUE(untilBox("You got 50 coins!", 1));
+  look("coins received with the offer to double them");
+  closeBox();
+  ASSERT_TRUE(untilBox("Doubled!", 1));
+  look("the doubled coins");
+  closeBox();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "contracts/Levels.h"
+#include "contracts/Rewards.h"
+#include "economy/containers/ItemContainerItem.h"
 #include "economy/cashier/Cashier.h"
 #include "economy/companions/ItemDescriptionViewer.h"
 #include "economy/companions/ItemModifierComponent.h"
@@ -12,6 +14,7 @@
 #include "economy/screens/ItemSelectionScreen.h"
 #include "economy/tiles/InventoryItemListing.h"
 #include "economy/tiles/ItemListing.h"
+#include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Image.h"
 #include "framework/data/JSONInstantiate.h"
@@ -622,6 +625,71 @@ TEST_F(TileTest, CompanionsInsideATileTakeItsItem) {
     sound->suffix = c.suffix;
     EXPECT_EQ(sound->soundIdFor(pets->getItemWithId(c.id).get()), c.expected) << c.id;
   }
+}
+
+// An item box opens through the rewards' opener, into the inventory that holds it; the box
+// leaves that inventory once the opening is over, whatever became of the tile meanwhile.
+class ContainerTileTest : public ItemsTest {
+protected:
+  void SetUp() override {
+    ItemsTest::SetUp();
+    coins = makeCoins(40);
+    pets = makeCatalog("Pets", catalogOf(R"({"id": "cat"},
+        {"id": "box", "Type": "ItemContainerItem",
+         "container": {"itemId": "cat", "price": {"target": {"name": "Coins", "type": "Commodity"}, "amount": 15}}})"));
+    inv = makeInventory("PetInventory", pets);
+    held = inv->add(pets->getItemWithId("box"));
+  }
+  InventoryItemListing* makeTile() {
+    GameObject* g = GameObject::create("BoxTile");
+    g->setActive(false);
+    auto* tile = g->addComponent<InventoryItemListing>();
+    tile->targetInventory = Ref<Inventory>(inv);
+    g->setActive(true);
+    tile->setMode(InventoryItemListing::Mode::INVENTORY);
+    tile->setItem(held);
+    return tile;
+  }
+  // Stands for the rewards' opener: keeps what it was asked.
+  struct Asked : contracts::Rewards {
+    bool askToOpen(std::shared_ptr<CommonContainer> c, Opened o) override {
+      container = std::move(c);
+      opened = std::move(o);
+      return true;
+    }
+    std::shared_ptr<CommonContainer> container;
+    Opened opened;
+  };
+
+  Commodity* coins = nullptr;
+  Catalog* pets = nullptr;
+  Inventory* inv = nullptr;
+  ItemPtr held;
+};
+
+TEST_F(ContainerTileTest, OpensThroughTheOpenerAndTheBoxLeavesWhenItIsOver) {
+  Asked rewards;
+  ScopedContract<contracts::Rewards> installed(&rewards);
+  makeTile()->open();
+  auto* box = dynamic_cast<ItemContainerItem*>(held.get());
+  ASSERT_TRUE(rewards.container);
+  EXPECT_EQ(rewards.container.get(), box->_container());
+  EXPECT_EQ(box->_container()->targetInventory.get(), inv) << "delivered where the box is held";
+  EXPECT_EQ(box->_container()->_item(), pets->getItemWithId("cat"));
+  EXPECT_TRUE(inv->hasItemWithId("box")) << "nothing leaves before the opening is over";
+  EXPECT_EQ(coins->amount, 40) << "the opener takes the price";
+  Object::destroyImmediate(findObject("BoxTile"));
+  ASSERT_TRUE(rewards.opened);
+  rewards.opened(false);
+  EXPECT_FALSE(inv->hasItemWithId("box"));
+}
+
+// With no opener in the scene the tile pays and opens the container itself, as it always did.
+TEST_F(ContainerTileTest, WithoutAnOpenerTheTilePaysAndTakesTheBoxOut) {
+  ASSERT_TRUE(contracts::get<contracts::Rewards>()) << "the program's wiring";
+  makeTile()->open();
+  EXPECT_EQ(coins->amount, 25);
+  EXPECT_FALSE(inv->hasItemWithId("box"));
 }
 
 }  // namespace itemstest

@@ -10,6 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/math/Vector2.h"
 #include "engine/reflect/Registry.h"
+#include "engine/scene/SceneBuilder.h"
 #include "framework/core/Unit.h"
 #include "framework/data/JSONInstantiate.h"
 #include "framework/data/JSONParamizer.h"
@@ -619,6 +620,79 @@ TEST_F(TransferTest, InstantiatedCopiesOfAGivenTemplateAreFilled) {
   EXPECT_EQ(copy->getComponent<XSpring>()->power, 2.5f);
   EXPECT_EQ(original->getComponent<XSpring>()->power, 9.0f);
   EXPECT_EQ(JSONInstantiate::instantiateSingle(JSONNode(), original), nullptr);
+}
+
+}  // namespace transfertest
+
+namespace transfertest {
+
+// A nested object with a scene reference, a subclass of it, and a component holding them.
+class XHeld {
+  TW_CLASS(XHeld, void)
+public:
+  virtual ~XHeld() = default;
+  Ref<TestCommodity> target;
+  float amount = 0;
+};
+
+class XHeldChild : public XHeld {
+  TW_CLASS(XHeldChild, XHeld)
+public:
+  int extra = 0;
+};
+
+class XHolding : public Behaviour {
+  TW_CLASS(XHolding, Behaviour)
+public:
+  std::shared_ptr<XHeld> held;
+  std::vector<std::shared_ptr<XHeld>> list;
+};
+
+TW_REGISTER(XHeld) {
+  r.field("target", &XHeld::target).transfer();
+  r.field("amount", &XHeld::amount).transfer();
+}
+TW_TRANSFERRABLE(XHeld);
+TW_REGISTER(XHeldChild) { r.field("extra", &XHeldChild::extra).transfer(); }
+TW_REGISTER(XHolding) {
+  r.field("held", &XHolding::held);
+  r.field("list", &XHolding::list);
+}
+
+// Scene files name scene objects by path inside nested objects too: they are found once the
+// file's objects are built, before the file joins a scene (a look-up by name would find nothing
+// yet). A member the class lacks, or a path that leads nowhere, fails the build and says where.
+TEST_F(TransferTest, SceneFilesReferToSceneObjectsInsideNestedObjectsByPath) {
+  std::string error;
+  auto built = SceneBuilder::build(parsed(R"({"objects": [
+      {"name": "Purse", "children": [{"name": "Gold", "components": [{"type": "TestCurrency"}]}]},
+      {"name": "Holder", "components": [{"type": "XHolding", "held": {"target": "Purse/Gold", "amount": 5},
+          "list": [{"Type": "XHeldChild", "target": "Purse/Gold", "extra": 2}, null]}]}]})"),
+                                   "nested_test", error);
+  ASSERT_TRUE(built) << error;
+  auto* gold = built->roots[0]->child(0)->getComponent<TestCurrency>();
+  auto* holding = built->roots[1]->getComponent<XHolding>();
+  ASSERT_TRUE(gold && holding && holding->held);
+  EXPECT_EQ(holding->held->target.get(), gold);
+  EXPECT_EQ(holding->held->amount, 5.0f);
+  ASSERT_EQ(holding->list.size(), 2u);
+  auto* child = dynamic_cast<XHeldChild*>(holding->list[0].get());
+  ASSERT_TRUE(child);
+  EXPECT_EQ(child->target.get(), gold);
+  EXPECT_EQ(child->extra, 2);
+  EXPECT_FALSE(holding->list[1]);
+
+  const struct {
+    const char* held;
+    const char* error;
+  } bad[] = {{R"({"target": "Purse/Silver"})", "reference \"Purse/Silver\" does not resolve"},
+             {R"({"colour": 1})", "unknown field XHeld.colour"}};
+  for (const auto& c : bad) {
+    std::string text = std::string(R"({"objects": [{"name": "Purse"}, {"name": "Holder", "components": [{"type": "XHolding", "held": )") +
+                       c.held + "}]}]}";
+    EXPECT_FALSE(SceneBuilder::build(parsed(text.c_str()), "nested_test", error)) << c.held;
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+  }
 }
 
 }  // namespace transfertest

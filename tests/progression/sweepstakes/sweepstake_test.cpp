@@ -4,6 +4,7 @@
 // left the player during it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -105,16 +106,20 @@ TEST_F(SweepstakeTest, RefusedStartsNeitherDrawNorCharge) {
   struct Case {
     const char* name;
     float coins;
-    float alternative;
+    float ladder, alternative;
     void (Sweepstake::*start)();
     bool notEnoughMessage;
   } cases[] = {
-      {"ladder price not affordable", 50, 5, &Sweepstake::startSweepstake, true},
-      {"alternative price off", 300, 0, &Sweepstake::startSweepstakeWithAlternativePrice, false},
+      {"ladder price not affordable", 50, 100, 5, &Sweepstake::startSweepstake, true},
+      {"alternative price off", 300, 100, 0, &Sweepstake::startSweepstakeWithAlternativePrice, false},
+      {"ladder price below 0", 300, -100, 5, &Sweepstake::startSweepstake, false},
+      {"ladder price no number", 300, std::nanf(""), 5, &Sweepstake::startSweepstake, false},
+      {"alternative price below 0", 300, 100, -5, &Sweepstake::startSweepstakeWithAlternativePrice, false},
   };
   for (const Case& c : cases) {
     setAmount(coins, c.coins);
     Sweepstake* s = makeSweepstake([&](Sweepstake& w) {
+      w.prices.defaultValue.steps = {rung(coins, c.ladder)};
       w.alternativePrice.amount = c.alternative;
       coins->notEnoughtMessageNoStore.title = "Not enough coins";
     });
@@ -123,6 +128,7 @@ TEST_F(SweepstakeTest, RefusedStartsNeitherDrawNorCharge) {
     EXPECT_EQ(s->_nextWinContainer(), nullptr) << c.name;
     EXPECT_EQ(shownTitle(), c.notEnoughMessage ? "Not enough coins" : "(none)") << c.name;
     EXPECT_FLOAT_EQ(coins->amount, c.coins) << c.name;
+    EXPECT_FLOAT_EQ(gems->amount, 10) << c.name;
     if (box->isOpen()) box->dispose();
     Object::destroy(s->gameObject());
     frames(1);
