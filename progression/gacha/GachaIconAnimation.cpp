@@ -1,5 +1,9 @@
 #include "progression/gacha/GachaIconAnimation.h"
 
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/math/Quaternion.h"
 #include "engine/reflect/Registry.h"
 
@@ -14,18 +18,31 @@ TW_REGISTER(GachaIconAnimation) {
   r.method("unpause", &GachaIconAnimation::unpause);
 }
 
+void GachaIconAnimation::awake() {
+  if (!std::isfinite(rotateSpeed.x) || !std::isfinite(rotateSpeed.y) || !std::isfinite(rotateSpeed.z)) {
+    Log::warning(cat("GachaIconAnimation: ", name(), " has a rotateSpeed that is no number; the icon stands still"));
+    rotateSpeed = Vector3::zero();
+  }
+}
+
 void GachaIconAnimation::onEnable() { unpause(); }
 
 void GachaIconAnimation::onDisable() { cancelInvoke(); }
 
 void GachaIconAnimation::pause() {
   paused = true;
-  invoke("unpause", rotateTime.value());
+  flipAfter("unpause");
 }
 
 void GachaIconAnimation::unpause() {
   paused = false;
-  invoke("pause", rotateTime.value());
+  flipAfter("pause");
+}
+
+void GachaIconAnimation::flipAfter(const char* method) {
+  const float t = rotateTime.value();
+  // A stretch of no length would flip back and forth without end within the frame.
+  if (std::isfinite(t) && t > 0) invoke(method, t);
 }
 
 void GachaIconAnimation::update() {

@@ -17,10 +17,14 @@ public:
   VariedValue rotateTime;
   bool paused = false;
 
+  void awake() override;
   void onEnable() override;
   void onDisable() override;
   void update() override;
 
   void pause();
   void unpause();
+
+private:
+  void flipAfter(const char* method);
 };

@@ -221,7 +221,10 @@ void GachaMachineAnimation::spinWhileIdle() {
   spinning = true;
   const float t = delay(idleSpinTime.value());
   invoke("spinComplete", t);
-  invoke("spinWhileIdle", t + delay(idleWaitTime.value()));
+  const float next = t + delay(idleWaitTime.value());
+  // Stirs of no length one after the other would never let the frame end.
+  if (next > 0) invoke("spinWhileIdle", next);
+  else Log::warning(cat("GachaMachineAnimation: ", name(), " has idle stirs and waits of no length; it stirs once"));
   playSpinSound(0);
 }
 

@@ -1,6 +1,6 @@
 // The gacha machines: the balls a filling shows, the capsule a won item drops, idle stirs during
 // a spin, the drum's turn per physics step, the wind area's push and when it blows, and the
-// daily gacha as a sink and as the gate's user.
+// daily gacha as a sink and as the gate's user, and the icon's wobble.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "progression/gacha/GachaIconAnimation.h"
 #include "progression/gacha/WindArea.h"
 #include "progression/rewards/ContainerOpener.h"
 
@@ -305,6 +306,33 @@ TEST_F(GachaTest, ADailySpinThatLeavesPrizesStartsTheGate) {
     Object::destroyImmediate(daily->gameObject());
     Object::destroyImmediate(gate->gameObject());
   }
+}
+
+TEST_F(GachaTest, TheIconTurnsByItsStepEachFrameThenRests) {
+  GameObject* icon = GameObject::create("Icon");
+  auto* wobble = make<GachaIconAnimation>("Wobble", [&](GachaIconAnimation& w) {
+    w.rotateRoot = Ref<Transform>(icon->transform());
+    w.rotateSpeed = Vector3(0, 0, 2);
+    w.rotateTime = VariedValue(0.5f, 0, VariedValue::VariationMode::Plus);
+  });
+  auto turned = [&] { return icon->transform()->localEulerAngles().z; };
+  frames(10);
+  EXPECT_FALSE(wobble->paused);
+  EXPECT_NEAR(turned(), 20, 0.01f) << "two degrees a frame";
+  play(0.5f);
+  ASSERT_TRUE(wobble->paused);
+  const float rested = turned();
+  frames(10);
+  EXPECT_FLOAT_EQ(turned(), rested);
+  play(0.5f);
+  EXPECT_FALSE(wobble->paused) << "it turns again";
+  wobble->gameObject()->setActive(false);
+  bool flipped = false;
+  for (int i = 0; i < 2 * 60; ++i) {
+    frames(1);
+    flipped = flipped || wobble->paused;
+  }
+  EXPECT_FALSE(flipped) << "a disabled wobble drops its pending calls";
 }
 
 }  // namespace
