@@ -1,6 +1,7 @@
 // The capsule machine in the running program: opened from the menu's button, the free daily spin
 // taken, its prize in an outfit inventory and still there after a restart with the daily spin
-// cooling down; then the paid spins up the price ladder until the coins run short.
+// cooling down; then the paid spins up the price ladder, each dropping a capsule of its prize's
+// kind, until the coins run short.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -142,8 +143,14 @@ TEST_F(GachaSession, PaidSpinsClimbThePriceLadderUntilTheCoinsRunShort) {
   tap(kGacha + "/Controls/Paid/Spin");
   EXPECT_FALSE(active((kGacha + "/Back").c_str())) << "no way out in the middle of a spin";
   EXPECT_EQ(boxTitle(4).rfind("You got ", 0), 0u);
-  EXPECT_FALSE(won(before).empty());
+  const std::string prize = won(before);
+  ASSERT_FALSE(prize.empty());
   EXPECT_EQ(coins(), 50) << "the first rung's price";
+  // The capsule in the chute is of the prize's kind.
+  GameObject* drop = engine::findObject(kGacha + "/Machine/Drop");
+  ASSERT_TRUE(drop && drop->childCount() > 0);
+  const std::string kind = prize.rfind("top_", 0) == 0 ? "Hats" : prize.rfind("body_", 0) == 0 ? "Glows" : "Pogos";
+  EXPECT_EQ(drop->child(drop->childCount() - 1)->name(), kind) << prize;
   closeBox();
   frames(4 * 60);
   EXPECT_EQ(text(kGacha + "/Controls/Paid/Spin/Price/Amount"), "100") << "the next rung";
