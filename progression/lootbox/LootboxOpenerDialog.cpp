@@ -46,6 +46,11 @@ void LootboxOpenerDialog::present(const Request& request) {
     if (GameObject* root = look.root.get()) root->setActive(false);
   currentLootBox = &lootBoxes[size_t(request.index)];
   if (GameObject* root = currentLootBox->root.get()) root->setActive(true);
+  // Each opening starts from the look's first state: the last one left it open.
+  if (Animator* animator = currentLootBox->animator.get(); animator && animator->controller) {
+    animator->setController(animator->controller);
+    animator->evaluate(0);
+  }
   if (GameObject* waiting = hideWhenAnimated.get()) waiting->setActive(true);
   callback = request.callback;
   animating = false;

@@ -190,12 +190,28 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   ASSERT_TRUE(thumb && thumb->image && thumb->aspectRatioFitter);
   EXPECT_EQ(thumb->aspectRatioFitter->rule, engine::RatioKeeper::RatioRule::InsideParent);
   claim->claim();
-  // A fresh player's first run ends with the one-time energy notice as well, last in turn.
+  // A fresh player's first run ends with the one-time energy notice as well.
   ASSERT_TRUE(untilBoxOpen(3));
   EXPECT_EQ(box->title->text(), "Energy");
   box->OnOkPressed();
-  // The first start's sale announcement waited out the run: it comes once the menu is up.
-  EXPECT_TRUE(closeSaleAnnouncement());
+  // The last level's first win gives a treasure chest, in its turn after the run's dialogs; the
+  // back key opens it. Its two rewards' boxes follow the first start's sale announcement, which
+  // waited out the run and then the chest.
+  ASSERT_TRUE(untilActive("UI/SafeArea/ChestDialog", 3));
+  const float beforeChest = coins();
+  frames(30);
+  press(engine::KeyCode::Escape);
+  std::vector<std::string> titles;
+  for (int i = 0; i < 6 && untilBoxOpen(3); ++i) {
+    titles.push_back(box->title->text());
+    box->OnOkPressed();
+    frames(30);
+  }
+  ASSERT_EQ(titles.size(), 3u);
+  EXPECT_EQ(titles[0], "Welcome sale!");
+  EXPECT_TRUE(titles[1].starts_with("You got ") && titles[1].ends_with(" coins!")) << titles[1];
+  EXPECT_TRUE(titles[2].starts_with("You got ") && !titles[2].ends_with(" coins!")) << titles[2] << ": the outfit";
+  EXPECT_GT(coins(), beforeChest);
   EXPECT_FALSE(ModalDialogs::isAnyOpen());
   EXPECT_TRUE(active("UI/SafeArea/MainMenu"));
   EXPECT_TRUE(active("UI/SafeArea/MainMenu/AllPassed"));

@@ -42,6 +42,7 @@
 #include "ui/MessageBox.h"
 #include "ui/MessageBoxView.h"
 #include "ui/ModalDialogs.h"
+#include "ui/marks/MarkAnimator.h"
 #include "ui/SettingsManager.h"
 
 using namespace engine;
@@ -227,6 +228,23 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
   openFromMenu("SettingsButton", "SettingsScreen");
   look("the settings");
   back();
+
+  // The free chest, its boxes, and its day's wait in its place on the menu.
+  tap(kMenu + "/FreeChest/Ready");
+  ASSERT_TRUE(untilActive((kUI + "ChestDialog").c_str(), 2));
+  frames(30);
+  look("the free chest");
+  press(KeyCode::Escape);
+  for (const char* reward : {"coins", "outfit"}) {
+    for (int f = 0; f < 180 && !MessageBox::i()->isOpen(); ++f) frames(1);
+    ASSERT_TRUE(MessageBox::i()->isOpen()) << reward;
+    frames(30);
+    for (int f = 0; f < 180 && MarkAnimator::i()->anyInFlight(); ++f) frames(1);
+    look(std::string("the chest's box of its ") + reward);
+    closeBox();
+  }
+  ASSERT_TRUE(active((kMenu + "/FreeChest/Wait").c_str()));
+  look("the menu with the free chest's wait");
 
   // The prize wheel idle, spinning and with the boxes of its prizes: the draw fixed on the first
   // cell (an outfit), then on the last (coins, with the offer to double them, which the back key
@@ -465,12 +483,25 @@ TEST_P(LayoutWalk, TheLastLevelWonAndItsCoinsClaimed) {
   frames(30);
   look("the claim dialog");
   ClaimValueDialog::i()->claim();
-  for (int i = 0; i < 180 && !MessageBox::i()->isOpen(); ++i) frames(1);
-  ASSERT_TRUE(MessageBox::i()->isOpen());
-  frames(10);
-  look("the box after a claim");
-  closeBox();
-  for (int i = 0; i < 6 && MessageBox::i()->isOpen(); ++i) closeBox();
+  // The last level's first win gives a treasure chest, in its turn after the claim; the boxes
+  // after the claim and the chest's rewards follow it.
+  ASSERT_TRUE(untilActive("UI/SafeArea/ChestDialog", 3));
+  frames(30);
+  look("the treasure chest");
+  press(KeyCode::Escape);
+  std::vector<std::string> rewards;
+  for (int i = 0; i < 8; ++i) {
+    for (int f = 0; f < 180 && !MessageBox::i()->isOpen(); ++f) frames(1);
+    if (!MessageBox::i()->isOpen()) break;
+    frames(30);
+    // The chest's coins fly to the counter first.
+    for (int f = 0; f < 180 && MarkAnimator::i()->anyInFlight(); ++f) frames(1);
+    const std::string title = MessageBox::i()->title->text();
+    look("the box after a claim: " + title);
+    if (title.starts_with("You got ")) rewards.push_back(title.ends_with(" coins!") ? "coins" : "outfit");
+    closeBox();
+  }
+  EXPECT_EQ(rewards, (std::vector<std::string>{"coins", "outfit"}));
   frames(60);
   look("the menu when every level is passed");
 }

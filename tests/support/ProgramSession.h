@@ -142,7 +142,7 @@ protected:
   }
   // The store's list scrolled down to the cash section, or back to the top, as a finger would
   // leave it.
-  void scrollStoreToCashSection() { scrollStoreList(800); }
+  void scrollStoreToCashSection() { scrollStoreList(1220); }
   void scrollStoreToTop() { scrollStoreList(0); }
   void scrollStoreList(float offset) {
     auto* list = component<engine::RectTransform>("UI/SafeArea/StoreScreen/Panel/Scroll/Viewport/Content");

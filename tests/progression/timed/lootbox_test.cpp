@@ -8,7 +8,11 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Object.h"
 #include "framework/data/JSONIO.h"
+#include "contracts/Levels.h"
+#include "framework/data/JSONParamizerStatic.h"
+#include "progression/lootbox/FirstWinLootbox.h"
 #include "progression/lootbox/LootboxManager.h"
+#include "support/ScopedContract.h"
 #include "progression/lootbox/LootboxOpenerDialog.h"
 #include "progression/rewards/ContainerOpener.h"
 #include "progression/timed/TimedAccess.h"
@@ -235,6 +239,14 @@ TEST_F(LootboxTest, ALookOfNoLengthWaitsForItsAnimationsCall) {
   EXPECT_FALSE(shown()) << "the clip's event at 0.5 s closed it";
   EXPECT_TRUE(ownsHat());
   EXPECT_FLOAT_EQ(coins->amount, 200);
+  // The next chest starts from the closed look again, and its animation calls again.
+  m->open();
+  ASSERT_TRUE(shown());
+  EXPECT_EQ(animator->currentStateName(), "Closed");
+  dialog->startAnimation();
+  play(0.7f);
+  EXPECT_FALSE(shown());
+  EXPECT_FLOAT_EQ(coins->amount, 250);
 }
 
 // The store's notification opens a bought chest; the chest waits in its inventory until its
@@ -288,6 +300,59 @@ TEST_F(LootboxTest, ASecondOpeningWaitsForTheFirst) {
   play(1.2f);
   EXPECT_FALSE(shown());
   EXPECT_FLOAT_EQ(coins->amount, 250);
+}
+
+// The levels as the layers below the gameplay see them: the active one and whether it is passed.
+class StandInLevels : public contracts::Levels {
+public:
+  engine::Camera* levelCamera() const override { return nullptr; }
+  engine::Transform* goalLine() const override { return nullptr; }
+  const JSONParamizerStatic* activeLevelData() const override { return &data; }
+  std::optional<int> totalStars() const override { return 0; }
+  bool itemLevelPassed(std::string_view id) const override { return passed && id == data.getString("id", ""); }
+  JSONParamizerStatic data;
+  bool passed = false;
+};
+
+// Only a run that starts on a listed level not passed yet and leaves it passed opens the
+// chest, a moment after the run's exit.
+TEST_F(LootboxTest, TheFirstWinOfAListedLevelOpensTheChest) {
+  struct Case {
+    const char* name;
+    const char* level;
+    bool passedBefore, passedAfter, cancelled, opens;
+  };
+  const Case cases[] = {
+      {"first win", "level_4", false, true, false, true},
+      {"won before", "level_4", true, true, false, false},
+      {"not listed", "level_5", false, true, false, false},
+      {"lost", "level_4", false, false, false, false},
+      {"left through the cancel question", "level_4", false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StandInLevels levels;
+    levels.data = JSONParamizerStatic(*JSONNode::parse(std::string(R"({"id": ")") + c.level + "\"}"));
+    ScopedContract<contracts::Levels> standIn(&levels);
+    LootboxManager* m = chest();
+    auto* reward = make<FirstWinLootbox>("FirstWin", [&](FirstWinLootbox& f) {
+      f.lootbox = Ref<LootboxManager>(m);
+      f.levelIds = {"level_4", "level_8"};
+    });
+    levels.passed = c.passedBefore;
+    reward->gameplayStarted();
+    levels.passed = c.passedAfter;
+    if (c.cancelled)
+      reward->gameplayCancelled();
+    else
+      reward->gameplayExit();
+    EXPECT_FALSE(shown()) << "not before the run's results";
+    play(0.6f);
+    EXPECT_EQ(shown(), c.opens);
+    dialog->hide();
+    Object::destroyImmediate(reward->gameObject());
+    Object::destroyImmediate(m->gameObject());
+  }
 }
 
 }  // namespace timedtest
