@@ -1,5 +1,7 @@
 #include "progression/lootbox/LootboxManager.h"
 
+#include <cmath>
+
 #include "economy/containers/Container.h"
 #include "economy/inventory/Inventory.h"
 #include "economy/store/Storefront.h"
@@ -36,6 +38,11 @@ TW_REGISTER(LootboxManager) {
 }
 
 void LootboxManager::start() {
+  // A price that is no finite amount of 0 or more would pay the player for opening.
+  if (!std::isfinite(openPrice.amount) || openPrice.amount < 0) {
+    Log::error(cat("LootboxManager: ", name(), " has the open price ", openPrice.amount, "; it is free"));
+    openPrice.amount = 0;
+  }
   if (Storefront* store = purchaseStore.get()) {
     Ref<LootboxManager> self(this);
     _purchases = store->itemPurchasedEvent.addListener([self](ItemPtr item) {

@@ -1,11 +1,13 @@
 #include "progression/timed/TimedAccess.h"
 
+
 #include "economy/inventory/Inventory.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONTransfer.h"
 #include "progression/sweepstakes/Sweepstake.h"
+#include "progression/timed/TimedNumbers.h"
 #include "services/Analytics.h"
 #include "services/NotificationDelivery.h"
 
@@ -42,11 +44,6 @@ TW_REGISTER(TimedAccess) {
 
 namespace {
 constexpr float DEBUG_DURATION = 60;
-
-std::string spanText(const Ref<ValueFormatter>& formatter, double seconds) {
-  if (ValueFormatter* f = formatter.get()) return f->timespanFormat.getStringFromSecs(seconds, true);
-  return TimespanFormatter().getStringFromSecs(seconds, true);
-}
 }  // namespace
 
 Timers::Callback TimedAccess::listener() {
@@ -64,6 +61,7 @@ void TimedAccess::start() {
       if (TimedAccess* gate = self.get()) gate->installExternalNotifications();
     });
   }
+  timednumbers::checkSceneNumbers(*this, accessTimerTemplate, speedupPrice);
   if (debugTimer) accessTimerTemplate.duration = DEBUG_DURATION;
   // Claimed here, before the store drops unclaimed timers at frame 10.
   claimTimer();
@@ -138,7 +136,7 @@ void TimedAccess::askForSpeedup() {
     cannotSpeedUpMessage.open();
     return;
   }
-  speedUpMessage.fillTemplates("time", spanText(formatter, accessTimer->_speedUpTime()));
+  speedUpMessage.fillTemplates("time", timednumbers::spanText(formatter, accessTimer->_speedUpTime()));
   speedUpMessage.open();
 }
 
@@ -158,7 +156,7 @@ void TimedAccess::completeSpeedup() {
   accessTimer->speedup();
   if (TimerDisplay* display = timerDisplay.get()) display->updateVisuals();
   if (!speedupAnalyticsId.empty() && Analytics::hasInstance()) Analytics::i()->customEvent(speedupAnalyticsId);
-  speedUpCompleteMessage.fillTemplates("time", spanText(formatter, accessTimer->_speedUpTime()));
+  speedUpCompleteMessage.fillTemplates("time", timednumbers::spanText(formatter, accessTimer->_speedUpTime()));
   speedUpCompleteMessage.open();
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
+#include "progression/timed/TimedNumbers.h"
 #include "services/Analytics.h"
 
 using namespace engine;
@@ -24,13 +25,6 @@ TW_REGISTER(TimedAccessLimited) {
   r.method("completeExtend", &TimedAccessLimited::completeExtend);
 }
 
-namespace {
-std::string spanText(const Ref<ValueFormatter>& formatter, double seconds) {
-  if (ValueFormatter* f = formatter.get()) return f->timespanFormat.getStringFromSecs(seconds, true);
-  return TimespanFormatter().getStringFromSecs(seconds, true);
-}
-}  // namespace
-
 Timers::Callback TimedAccessLimited::listener() {
   Ref<TimedAccessLimited> self(this);
   return [self](Timer::Result r, Timer* timer, int times) {
@@ -39,6 +33,7 @@ Timers::Callback TimedAccessLimited::listener() {
 }
 
 void TimedAccessLimited::start() {
+  timednumbers::checkSceneNumbers(*this, accessTimerTemplate, extendPrice);
   if (debugTimer) accessTimerTemplate.duration = 60;
   // Claimed here, before the store drops unclaimed timers at frame 10.
   claimTimer();
@@ -76,7 +71,7 @@ void TimedAccessLimited::startTiming() {
 bool TimedAccessLimited::canBeExtend() { return !isRunning() || extendPrice._commodity() != nullptr; }
 
 void TimedAccessLimited::askForExtend() {
-  extendMessage.fillTemplates("time", spanText(formatter, accessTimerTemplate.speedUpTime));
+  extendMessage.fillTemplates("time", timednumbers::spanText(formatter, accessTimerTemplate.speedUpTime));
   extendMessage.open();
 }
 
@@ -95,7 +90,7 @@ void TimedAccessLimited::completeExtend() {
   startTiming();
   if (TimerDisplay* display = timerDisplay.get()) display->updateVisuals();
   if (!extendAnalyticsId.empty() && Analytics::hasInstance()) Analytics::i()->customEvent(extendAnalyticsId);
-  extendCompleteMessage.fillTemplates("time", spanText(formatter, accessTimer ? accessTimer->_speedUpTime() : 0));
+  extendCompleteMessage.fillTemplates("time", timednumbers::spanText(formatter, accessTimer ? accessTimer->_speedUpTime() : 0));
   extendCompleteMessage.open();
 }
 

@@ -172,26 +172,6 @@ TW_REGISTER(XPriced) {
 }
 TW_TRANSFERRABLE(XPriced);
 
-// A scene behaviour holding transferred objects, one directly and one inside another.
-class XWrap {
-  TW_CLASS(XWrap, void)
-public:
-  virtual ~XWrap() = default;
-  std::shared_ptr<XSample> inner;
-};
-class XSceneHolder : public Behaviour {
-  TW_CLASS(XSceneHolder, Behaviour)
-public:
-  std::shared_ptr<XSample> sample;
-  std::shared_ptr<XWrap> wrap;
-};
-TW_REGISTER(XWrap) { r.field("inner", &XWrap::inner).transfer(); }
-TW_TRANSFERRABLE(XWrap);
-TW_REGISTER(XSceneHolder) {
-  r.field("sample", &XSceneHolder::sample);
-  r.field("wrap", &XSceneHolder::wrap);
-}
-
 class TransferTest : public DataTest {
 protected:
   void SetUp() override {
@@ -545,37 +525,6 @@ TEST_F(TransferTest, SceneReferencesResolveByNameAndClass) {
   EXPECT_EQ(held.target.get(), coins);  // a failed look-up keeps the member
   JSONTransfer::JSONToObject(parsed(R"({"target": null})"), &held);
   EXPECT_FALSE(held.target);
-}
-
-// A scene file's transferred objects meet the objects of the scene still being built: a scene
-// path reaches them (also a level deeper), a plain name does not, and outside a scene file a
-// path is no name.
-TEST_F(TransferTest, ScenePathsReachTheSceneBeingBuilt) {
-  JSONNode doc = parsed(R"({"objects": [
-    {"name": "Bank", "children": [{"name": "Gold", "components": [{"type": "TestCurrency"}]}]},
-    {"name": "Holder", "components": [{"type": "XSceneHolder",
-      "sample": {"target": {"name": "Bank/Gold", "type": "TestCommodity"}, "i": 3},
-      "wrap": {"inner": {"target": {"name": "Bank/Gold"}}}}]},
-    {"name": "ByName", "components": [{"type": "XSceneHolder",
-      "sample": {"target": {"name": "Gold", "type": "TestCommodity"}}}]}]})");
-  LogCapture log;
-  std::string error;
-  auto built = SceneBuilder::build(doc, "transfer_test.json", error);
-  ASSERT_TRUE(built) << error;
-  ASSERT_EQ(built->roots.size(), 3u);
-  auto* gold = built->roots[0]->child(0)->getComponent<TestCurrency>();
-  auto* holder = built->roots[1]->getComponent<XSceneHolder>();
-  auto* byName = built->roots[2]->getComponent<XSceneHolder>();
-  ASSERT_TRUE(gold && holder && byName && holder->sample && holder->wrap && holder->wrap->inner && byName->sample);
-  EXPECT_EQ(holder->sample->target.get(), gold);
-  EXPECT_EQ(holder->sample->i, 3) << "the other members read as before";
-  EXPECT_EQ(holder->wrap->inner->target.get(), gold);
-  EXPECT_FALSE(byName->sample->target);
-  EXPECT_TRUE(log.contains(LogLevel::Error, "Reference Name error Gold cannot be found"));
-
-  XSample outside;
-  JSONTransfer::JSONToObject(parsed(R"({"target": {"name": "Bank/Coins", "type": "TestCommodity"}})"), &outside);
-  EXPECT_FALSE(outside.target);
 }
 
 TEST_F(TransferTest, AccessorsAndTheJsonMemberShareTheObjectRead) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -6,6 +7,7 @@
 #include "economy/inventory/Catalog.h"
 #include "economy/inventory/Inventory.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "framework/data/JSONIO.h"
 #include "contracts/Levels.h"
@@ -201,6 +203,24 @@ TEST_F(LootboxTest, TooFewRewardsLeftOpenNothingAndTakeNothing) {
     dialog->hide();
     answerBoxes(MessageBox::Result::OK);
     hats->removeOneItemWith("hat_crown");
+    Object::destroyImmediate(m->gameObject());
+  }
+}
+
+// A price from the scene that is no finite amount of 0 or more never pays the player to open.
+TEST_F(LootboxTest, AnOpenPriceThatIsNoAmountIsFree) {
+  for (float price : {-50.0f, std::nanf("")}) {
+    SCOPED_TRACE(price);
+    coins->amount = 150;
+    LogCapture log;
+    LootboxManager* m = chest([&](LootboxManager& l) { l.openPrice = AutoCommodityValue(coins, price); });
+    EXPECT_TRUE(log.contains(LogLevel::Error, "has the open price"));
+    m->purchaseOpen();
+    EXPECT_TRUE(shown());
+    EXPECT_FLOAT_EQ(coins->amount, 150);
+    dialog->hide();
+    hats->removeOneItemWith("hat_crown");
+    answerBoxes(MessageBox::Result::OK);
     Object::destroyImmediate(m->gameObject());
   }
 }

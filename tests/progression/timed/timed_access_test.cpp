@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,26 @@ TEST_F(TimedAccessTest, StartTimingNeverRestartsAndTheNextLaunchClaimsTheCooldow
   debug->startTiming();
   ASSERT_TRUE(debug->_accessTimer());
   EXPECT_EQ(debug->_accessTimer()->_duration(), 60);
+}
+
+// The scene's numbers are read as they come: one that is no finite amount of 0 or more is
+// logged and taken as 0.
+TEST_F(TimedAccessTest, SceneNumbersThatAreNoAmountsAreTakenAsZero) {
+  const float bad[] = {std::nanf(""), -5, INFINITY};
+  for (float v : bad) {
+    SCOPED_TRACE(v);
+    LogCapture log;
+    TimedAccess* g = gate("Bad", [&](TimedAccess& a) {
+      a.accessTimerTemplate.duration = v;
+      a.accessTimerTemplate.speedUpTime = v;
+      a.speedupPrice = CurrencyValue(coins, v);
+    });
+    EXPECT_EQ(g->_accessTimerTemplate().duration, 0);
+    EXPECT_EQ(g->_accessTimerTemplate().speedUpTime, 0);
+    EXPECT_EQ(g->speedupPrice.amount, 0);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "has the cooldown"));
+    Object::destroyImmediate(g->gameObject());
+  }
 }
 
 TEST_F(TimedAccessTest, StopTimingRemovesTheCooldownAndForgetsALostOne) {
