@@ -25,8 +25,6 @@ public:
   // after runSweepstake): calls by name carry no container, so the machine reads it here.
   // Null when no gacha started or its spin has ended.
   static std::shared_ptr<CommonContainer> _startedContainer();
-
-  std::shared_ptr<CommonContainer> _drawnContainer() const { return nextWinContainer; }
 };
 
 class DailyGachaDisplay : public GachaDisplay {

@@ -1,6 +1,7 @@
-// The gacha machines: the balls a filling shows, the capsule a won item drops, idle stirs during
-// a spin, the drum's turn per physics step, the wind area's push and when it blows, and the
-// daily gacha as a sink and as the gate's user, and the icon's wobble.
+// The gacha machines: the balls a filling shows, the capsule a won item drops, the spin a
+// gacha's started event calls, idle stirs during a spin, the drum's turn per physics step, the
+// wind area's push and when it blows, the daily gacha as a sink and as the gate's user, and the
+// icon's wobble.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -108,6 +109,30 @@ TEST_F(GachaTest, AWonItemDropsACapsuleOfTheLastKindWhoseCatalogHoldsIt) {
     EXPECT_EQ(capsule->name(), "Ball " + std::to_string(c.kind));
     EXPECT_EQ(balls(*m, c.kind), before - 1) << "one ball left the machine";
   }
+}
+
+// The scene joins a gacha's started event to the machine's "spinForBall", a call that carries no
+// container: the machine spins for the prize the gacha drew.
+TEST_F(GachaTest, TheStartedEventSpinsTheMachineForTheDrawnPrize) {
+  Rewards hats = rewards("Joined hats", 3), pogos = rewards("Joined pogos", 2);
+  DailyGachaDisplay* daily = dailyGacha({hats, pogos});
+  gate->startTiming();
+  auto* m = machine({hats, pogos}, daily);
+  play(1);
+  auto* paid = make<GachaDisplay>("Paid", [&](GachaDisplay& g) {
+    auto rule = std::make_shared<RandomContainerSelector::FillItemsFrom>();
+    rule->addAllItemsFrom = Ref<Catalog>(pogos.catalog);
+    rule->addAllCatalogItemsTo = Ref<Inventory>(pogos.inventory);
+    g.winContainerSelector.addItemsFrom.push_back(rule);
+    g.autoOpenWinningContainer = false;
+    PersistentCall spin;
+    spin.target = Ref<Object>(m);
+    spin.method = "spinForBall";
+    g.sweepstakeStartedCallback.persistent.push_back(spin);
+  });
+  paid->startSweepstakeFree();
+  EXPECT_TRUE(m->running);
+  EXPECT_EQ(m->currentCapsuleIndex, 1) << "a pogo's capsule";
 }
 
 TEST_F(GachaTest, IdleStirsGoOnDuringASpinOnlyWithoutDoIdleSpins) {
