@@ -343,6 +343,30 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
   look("the menu after the sale");
 }
 
+// The capsule machine: its daily spin waiting, the prize's box, the machine cooling down until
+// the next free spin, and a paid spin with its capsule in the chute.
+TEST_P(LayoutWalk, TheCapsuleMachine) {
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  frames(30);
+  openFromMenu("GachaButton", "GachaScreen");
+  frames(3 * 60);
+  look("the capsule machine with its daily spin");
+  tap(kUI + "GachaScreen/Controls/Daily/Spin");
+  for (int i = 0; i < 4 * 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
+  frames(30);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  look("the daily spin's prize");
+  closeBox();
+  frames(4 * 60);
+  look("the capsule machine cooling down");
+  tap(kUI + "GachaScreen/Controls/Paid/Spin");
+  frames(75);
+  look("a paid spin's capsule");
+  for (int i = 0; i < 3 * 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
+  closeBox();
+  back();
+}
+
 // A first run: its hint and title, the HUD, the cancel question, a black hole's restart, the
 // continue offer and the way back to the menu with the energy note.
 TEST_P(LayoutWalk, AFirstRunAndItsEnd) {
