@@ -87,7 +87,7 @@ void KombuchaManager::start() {
       _inventoryChanges.push_back(inv->inventoryChangedNotification.addListener([self] {
         if (KombuchaManager* m = self.get()) m->InvokeScanForKombuRewards();
       }));
-  readSets();
+  ensureSetsRead();
   CheckInitialItems();
   InvokeScanForKombuRewards();
   UpdateLastUnlockedItem();
@@ -98,6 +98,14 @@ void KombuchaManager::start() {
 void KombuchaManager::onDestroy() {
   _inventoryChanges.clear();
   SingletonBehaviour::onDestroy();
+}
+
+void KombuchaManager::ensureSetsRead() {
+  // Random rewards may build their lists at their own start, before ours: the sets are read at
+  // the first question, so a reward is locked from the first frame whatever the start order.
+  if (_setsRead) return;
+  _setsRead = true;
+  readSets();
 }
 
 void KombuchaManager::readSets() {
@@ -216,6 +224,7 @@ KombuchaManager::KombuSet* KombuchaManager::GetSetContainingItem(const Item& ite
 }
 
 bool KombuchaManager::IsKombuLocked(const Item& item) {
+  ensureSetsRead();
   KombuSet* set = GetSetOfReward(item);
   if (!set) return false;
   // Handed out automatically, a reward comes only from its set.

@@ -85,6 +85,7 @@ public:
   const std::set<std::string>& unlockedItems() const { return _unlockedItems; }
 
 private:
+  void ensureSetsRead();
   void readSets();
   void readPart(KombuSet& set, int setLevel, const engine::JSONNode& part);
 
@@ -93,4 +94,5 @@ private:
   std::set<std::string> _unlockedItems;
   std::optional<std::string> lastUnlockedItem;
   std::vector<engine::Subscription> _inventoryChanges;
+  bool _setsRead = false;
 };

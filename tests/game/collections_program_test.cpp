@@ -9,12 +9,16 @@
 
 #include "audio/SoundFX.h"
 #include "audio/SoundFXManager.h"
+#include "economy/containers/ItemContainer.h"
 #include "economy/inventory/Inventory.h"
 #include "engine/core/Find.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/core/SpriteTools.h"
+#include "progression/lootbox/LootboxManager.h"
+#include "progression/rewards/RandomContainerSelector.h"
+#include "progression/sweepstakes/Sweepstake.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
 
@@ -162,3 +166,29 @@ TEST_F(CollectionsSession, CompleteASetWearItsRewardAndKeepIt) {
 }
 
 }  // namespace
+
+// A set's reward comes only from its set: every random source of the shipped game (the wheel,
+// the capsule machines, the chests) leaves the locked rewards out of what it can draw, also
+// those that built their lists at start, before or after the sets were read.
+TEST_F(CollectionsSession, NoRandomRewardDrawsASetsReward) {
+  Options options = sessionOptions();
+  options.frames = 100000;
+  startProgram(options);
+  until(5);  // past the splash, in the main scene
+  int lists = 0;
+  auto check = [&](RandomContainerSelector& selector, const std::string& owner) {
+    ++lists;
+    for (const auto& c : selector.getContainerList()) {
+      if (auto* item = dynamic_cast<ItemContainer*>(c.get())) {
+        EXPECT_NE(item->itemId.rfind("reward_", 0), 0u) << owner << " can draw " << item->itemId;
+      }
+    }
+  };
+  for (Sweepstake* s : findObjectsOfType<Sweepstake>(true)) check(s->winContainerSelector, s->gameObject()->name());
+  for (LootboxManager* l : findObjectsOfType<LootboxManager>(true)) {
+    for (RandomContainerSelector& selector : l->rewardSelectors) check(selector, l->gameObject()->name());
+    check(l->multiRewardSelector, l->gameObject()->name());
+  }
+  // The wheel, the paid and the daily machine, three chests.
+  EXPECT_GE(lists, 6);
+}
