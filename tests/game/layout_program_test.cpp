@@ -364,6 +364,8 @@ TEST_P(LayoutWalk, TheCapsuleMachine) {
   look("a paid spin's capsule");
   for (int i = 0; i < 3 * 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
   closeBox();
+  // An amount's box offers the doubling, and its Yes opens the doubled box after it.
+  for (int i = 0; i < 3 && MessageBox::i()->isOpen(); ++i) closeBox();
   back();
 }
 

@@ -42,6 +42,10 @@ protected:
     auto* c = component<Commodity>("Commodities/Coins");
     return c ? c->_amount() : -1;
   }
+  static float energy() {
+    auto* e = component<Commodity>("Commodities/Energy");
+    return e ? e->_amount() : -1;
+  }
   static SweepstakeDisplay* wheel() { return component<SweepstakeDisplay>(kWheel.c_str()); }
   // The screen point (540x960, y from the bottom) at the centre of the object.
   static Vector2 onScreen(const std::string& path) {
@@ -63,8 +67,8 @@ const char* const kInput = R"(@screen 540x960
 3.600000 key Escape up
 4.000000 395 55 down
 4.100000 395 55 up
-5.000000 270 260 down
-5.100000 270 260 up
+5.000000 145 260 down
+5.100000 145 260 up
 12.000000 key Escape down
 12.100000 key Escape up
 )";
@@ -89,7 +93,7 @@ TEST_P(WheelSession, ASpinFromTheMenuPaysAtItsEndAndItsPrizeStays) {
   ASSERT_TRUE(wheel());
   EXPECT_EQ(text(std::string(kScreen) + "/Spin/Price"), "Spin for 100");
   Vector2 spin = onScreen(std::string(kScreen) + "/Spin");
-  EXPECT_NEAR(spin.x, 270, 3);
+  EXPECT_NEAR(spin.x, 145, 3);
   EXPECT_NEAR(spin.y, 260, 3);
   // Every prize has its cell.
   Transform* cells = findObject(kWheel + "/Cells")->transform();
@@ -129,7 +133,8 @@ TEST_P(WheelSession, ASpinFromTheMenuPaysAtItsEndAndItsPrizeStays) {
   press(KeyCode::Escape);
   ASSERT_TRUE(untilActive(kMenu, 2));
   frames(30);
-  EXPECT_EQ(active("UI/SafeArea/MainMenu/WheelButton/CanSpin"), coinsWon >= 150);
+  // The badge shows while a spin can be paid: 150 coins, or the two energy of the other price.
+  EXPECT_EQ(active("UI/SafeArea/MainMenu/WheelButton/CanSpin"), coinsWon >= 150 || energy() >= 2);
 
   restart();
   ASSERT_TRUE(untilActive(kMenu, 15));
@@ -147,7 +152,70 @@ TEST_P(WheelSession, ASpinFromTheMenuPaysAtItsEndAndItsPrizeStays) {
   EXPECT_EQ(text(std::string(kScreen) + "/Spin/Price"), "Spin for 150") << "the ladder's rung is stored";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WheelSession, ::testing::Values(Draw{"AnOutfit", 7, true}, Draw{"Coins", 4, false}),
+// The other two ways to spin: the free spin of the day (nothing paid, the ladder not stepped, the
+// next one a day away, also after a restart) and the spin paid with energy at its end.
+class WheelOtherSpins : public WheelSession {
+protected:
+  // One spin from its button to its result box closed with the back key.
+  void spinWith(const std::string& button) {
+    tap(button);
+    ASSERT_TRUE(wheel()->isRunning()) << button;
+    for (int i = 0; i < 60 * 6 && wheel()->isRunning(); ++i) frames(1);
+    ASSERT_FALSE(wheel()->isRunning());
+    for (int i = 0; i < 60 && !boxOpen(); ++i) frames(1);
+    ASSERT_TRUE(boxOpen()) << "the prize's box";
+    press(KeyCode::Escape);
+    for (int i = 0; i < 60 && boxOpen(); ++i) frames(1);
+    frames(10);
+  }
+  static float prizeCoins() {
+    auto* amount = dynamic_cast<AutoCommodityValueContainer*>(wheel()->_lastWonContainer());
+    return amount ? amount->_value()->amount : 0;
+  }
+};
+
+TEST_F(WheelOtherSpins, TheFreeSpinOfTheDayAndTheEnergySpin) {
+  const std::string screen = kScreen;
+  Options options = sessionOptions();
+  options.frames = 100000;
+  options.seed = 4;
+  startProgram(options);
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  until(3.5);
+  ASSERT_TRUE(closeSaleAnnouncement(2) || !boxOpen());
+  tap(std::string(kMenu) + "/WheelButton");
+  ASSERT_TRUE(untilActive(kScreen, 2));
+  frames(30);
+  ASSERT_TRUE(active((screen + "/FreeSpin/Ready").c_str())) << "a first free spin waits";
+  EXPECT_EQ(text(screen + "/SpinEnergy/Price"), "Spin for 2");
+
+  const float coinsBefore = coins(), energyBefore = energy();
+  spinWith(screen + "/FreeSpin/Ready");
+  EXPECT_FLOAT_EQ(coins(), coinsBefore + prizeCoins()) << "nothing paid";
+  EXPECT_FLOAT_EQ(energy(), energyBefore);
+  EXPECT_EQ(text(screen + "/Spin/Price"), "Spin for 100") << "a free spin does not step the ladder";
+  EXPECT_FALSE(active((screen + "/FreeSpin/Ready").c_str()));
+  EXPECT_TRUE(active((screen + "/FreeSpin/Wait").c_str())) << "the next free spin counts down";
+
+  const float coinsAfterFree = coins();
+  spinWith(screen + "/SpinEnergy");
+  EXPECT_FLOAT_EQ(energy(), energyBefore - 2) << "two energy paid at the end";
+  EXPECT_FLOAT_EQ(coins(), coinsAfterFree + prizeCoins());
+  EXPECT_EQ(text(screen + "/Spin/Price"), "Spin for 150") << "a paid spin steps the ladder";
+
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(30);
+  ASSERT_TRUE(closeSaleAnnouncement(2) || !boxOpen());
+  tap(std::string(kMenu) + "/WheelButton");
+  ASSERT_TRUE(untilActive(kScreen, 2));
+  frames(30);
+  EXPECT_FALSE(active((screen + "/FreeSpin/Ready").c_str())) << "one free spin a day, also after a restart";
+  EXPECT_TRUE(active((screen + "/FreeSpin/Wait").c_str()));
+  EXPECT_NE(text(screen + "/FreeSpin/Wait/Time"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WheelSession, ::testing::Values(Draw{"AnOutfit", 10, true}, Draw{"Coins", 4, false}),
                          [](const ::testing::TestParamInfo<Draw>& info) { return std::string(info.param.name); });
 
 }  // namespace
