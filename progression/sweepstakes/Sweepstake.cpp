@@ -126,21 +126,21 @@ void Sweepstake::startSweepstake() {
   if (running || !canStartSweepstake(true)) return;
   runningWithAlternativePrice = false;
   runningForFree = false;
-  start("Normal");
+  beginSpin("Normal");
 }
 
 void Sweepstake::startSweepstakeWithAlternativePrice() {
   if (running || !canStartSweepstakeWithAlternativePrice(true)) return;
   runningWithAlternativePrice = true;
   runningForFree = false;
-  start("Alternative");
+  beginSpin("Alternative");
 }
 
 void Sweepstake::startSweepstakeFree() {
   if (running || isEmpty(true)) return;
   runningWithAlternativePrice = false;
   runningForFree = true;
-  start("Free");
+  beginSpin("Free");
 }
 
 void Sweepstake::startSweepstakeWithAnyPrice() {
@@ -154,7 +154,7 @@ void Sweepstake::startSweepstakeWithAnyPrice() {
   startSweepstake();
 }
 
-void Sweepstake::start(const char* priceKind) {
+void Sweepstake::beginSpin(const char* priceKind) {
   if (waitUntilWinDisplay >= 0) {
     for (const Ref<GameObject>& o : hideWhileRunning) setActive(o, false);
     invoke("sweepstakeEnded", waitUntilWinDisplay);

@@ -97,7 +97,7 @@ protected:
 
 private:
   // The common start, after the price was tested ("Normal", "Alternative", "Free").
-  void start(const char* priceKind);
+  void beginSpin(const char* priceKind);
   // Takes the spin's price; false when it can no longer be paid.
   bool takePrice(CommodityValue& reported);
   void endUnpaid();

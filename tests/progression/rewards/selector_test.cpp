@@ -136,7 +136,8 @@ TEST_F(SelectorTest, EachDrawTakesOneValueOfTheSharedGenerator) {
       engine::Random::global().seed(seed);
       RandomContainerSelector selector;
       selector.useOrders = useOrders;
-      auto won = dynamic_cast<ItemContainer*>(selector.getWinningContainer(boxes(halves), true).get());
+      const std::shared_ptr<CommonContainer> drawn = selector.getWinningContainer(boxes(halves), true);
+      auto* won = dynamic_cast<ItemContainer*>(drawn.get());
       ASSERT_TRUE(won);
       EXPECT_EQ(won->itemId, r <= 0.5f ? "a" : "b") << "seed " << seed << ", r " << r;
       winners.insert(won->itemId);
