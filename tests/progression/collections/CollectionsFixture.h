@@ -19,6 +19,7 @@
 #include "progression/rewards/ContainerOpener.h"
 #include "progression/rewards/KombuchaManager.h"
 #include "ui/MessageBox.h"
+#include "support/MakeComponent.h"
 
 namespace collectionstest {
 
@@ -52,12 +53,7 @@ protected:
 
   template <class T>
   T* make(const std::string& name, const std::type_identity_t<std::function<void(T&)>>& configure = {}) {
-    engine::GameObject* g = engine::GameObject::create(name);
-    g->setActive(false);
-    T* c = g->template addComponent<T>();
-    if (configure) configure(*c);
-    g->setActive(true);
-    return c;
+    return makeComponent<T>(name, configure);
   }
 
   std::unique_ptr<engine::Engine> engine_;

@@ -11,6 +11,7 @@
 #include "economy/inventory/Catalog.h"
 #include "economy/inventory/Inventory.h"
 #include "framework/data/JSONIO.h"
+#include "support/MakeComponent.h"
 
 namespace rewardstest {
 
@@ -26,12 +27,7 @@ protected:
   // A component of class T on a new object, configured before it wakes.
   template <class T>
   T* object(const std::string& name, const std::type_identity_t<std::function<void(T&)>>& configure = {}) {
-    engine::GameObject* g = engine::GameObject::create(name);
-    g->setActive(false);
-    T* c = g->template addComponent<T>();
-    if (configure) configure(*c);
-    g->setActive(true);
-    return c;
+    return makeComponent<T>(name, configure);
   }
   // A read-only catalog of the item records (JSON objects joined by commas).
   template <class T = Catalog>

@@ -28,6 +28,7 @@
 #include "progression/sweepstakes/Sweepstake.h"
 #include "services/Analytics.h"
 #include "ui/MessageBox.h"
+#include "support/MakeComponent.h"
 
 namespace sweeptest {
 
@@ -84,12 +85,7 @@ protected:
 
   template <class T>
   T* make(const std::string& name, const std::type_identity_t<std::function<void(T&)>>& configure = {}) {
-    engine::GameObject* g = engine::GameObject::create(name);
-    g->setActive(false);
-    T* c = g->template addComponent<T>();
-    if (configure) configure(*c);
-    g->setActive(true);
-    return c;
+    return makeComponent<T>(name, configure);
   }
   Commodity* commodity(const std::string& name, const char* unit, const char* units, float amount) {
     Commodity* c = make<Commodity>(name, [&](Commodity& k) {
