@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
 
@@ -12,6 +13,14 @@ namespace {
 float axis(const Vector3& v, int i) { return i == 0 ? v.x : i == 1 ? v.y : v.z; }
 Vector3 unit(int i, float sign) { return i == 0 ? Vector3(sign, 0, 0) : i == 1 ? Vector3(0, sign, 0) : Vector3(0, 0, sign); }
 }  // namespace
+
+void BoxCollider::setSize(Vector3 s) {
+  if (!std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.z)) {
+    Log::warning(cat("BoxCollider: size (", s.x, ", ", s.y, ", ", s.z, ") is not finite; kept ", _size.x, ", ", _size.y, ", ", _size.z));
+    return;
+  }
+  _size = s;
+}
 
 void BoxCollider::worldCapsule(Vector3& p0, Vector3& p1, float& radius) const {
   Transform* t = transform();

@@ -8,9 +8,9 @@ namespace engine {
 class BoxCollider : public Collider {
   TW_CLASS(BoxCollider, Collider)
 public:
-  // Edge lengths in local space.
+  // Edge lengths in local space; a NaN or infinite one is refused with a log line.
   Vector3 size() const { return _size; }
-  void setSize(Vector3 s) { _size = s; }
+  void setSize(Vector3 s);
   void worldCapsule(Vector3& p0, Vector3& p1, float& radius) const override;
   float signedDistance(Vector3 point, Vector3& outward) const override;
 

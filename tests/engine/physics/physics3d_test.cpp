@@ -246,6 +246,8 @@ TEST_F(Contacts3D, WallBouncinessBoundsTheRebound) {
     SCOPED_TRACE(::testing::Message() << "wall " << c.wall << " ball " << c.ball);
     BoxCollider* wall = box({2, 0, 0}, {1, 10, 10});
     wall->setBounciness(c.wall);
+    wall->setSize({std::numeric_limits<float>::quiet_NaN(), 1, 1});  // refused: the wall stays
+    EXPECT_EQ(wall->size(), Vector3(1, 10, 10));
     Rigidbody* rb = ball({0, 0, 0}, 0.5f, c.ball);
     rb->setUseGravity(false);
     rb->setVelocity({10, 0, 0});
@@ -266,8 +268,7 @@ TEST_F(Contacts3D, BallsInARoomStayInsideWhileBlownAbout) {
   Vector3 start = balls[0]->position();
   bool moved = false;
   for (int step = 0; step < 300; ++step) {
-    // A gust that turns about every second: hard enough to throw the balls through a wall in a
-    // step or two if nothing stopped them.
+    // A gust that turns about every second, pressing the balls into the walls and each other.
     Vector3 gust = Quaternion::euler(0, 0, step * 6.0f) * Vector3(200, 0, 80);
     for (Rigidbody* rb : balls) rb->addForce(gust);
     steps(1);
