@@ -1,7 +1,8 @@
 #pragma once
 // A minimal 3D body of our own (no 3D engine): a point mass at its transform's origin that the
-// physics step integrates (semi-implicit Euler) under gravity, forces and drag. It has no
-// collisions; the 3D colliders only serve overlap queries.
+// physics step integrates (semi-implicit Euler) under gravity, forces and drag. Its sphere
+// colliders are kept out of the walls (colliders without a moving body) and of other bodies'
+// spheres; nothing else about it collides.
 #include "engine/core/Behaviour.h"
 #include "engine/math/Vector3.h"
 

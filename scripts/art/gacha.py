@@ -1,5 +1,6 @@
 # The capsule machine's pictures and sounds: the machine's body, its turning drum and the glass
-# over it, one capsule ball per kind of reward and the menu's button; the crank, the stirs, the
+# over it, the bubblegum globe of the daily spin, one capsule ball per kind of reward and the
+# menu's button; the crank, the stirs, the
 # stop, the capsule dropping and the prize's chime.
 import math
 
@@ -42,9 +43,10 @@ def machine():
 
 
 def drum():
-    # The drum's face: a faint disc with six spokes and a hub; the balls turn with it.
+    # The drum's face: a dark disc with six spokes and a hub; the balls turn with it. The disc is
+    # opaque (the faint violet as it shows over the dark window) to hide the globe behind it.
     c = Canvas(240, 240)
-    c.shape(circle(120, 120, 116), hexcolor("2E2A64", 0.85))
+    c.shape(circle(120, 120, 116), hexcolor("2B275D"))
     for i in range(6):
         a = i * math.pi / 3
         c.shape(segment(120, 120, 120 + 110 * math.cos(a), 120 + 110 * math.sin(a), 5), hexcolor("6E68B0", 0.8))
@@ -62,6 +64,17 @@ def glass():
     c.shape(ellipse(78, 72, 14, 8), (1, 1, 1, 0.6))
     return c
 
+
+def globe():
+    # The daily spin's bubblegum globe in the cabinet's window, behind the drum (which hides it
+    # while shown): a pale glass sphere, lighter at the top, with a bright rim and a glare.
+    c = Canvas(240, 240)
+    c.shape(circle(120, 120, 114), vgrad(hexcolor("8FC4E8", 0.95), hexcolor("3A6A9E", 0.95), 6, 234))
+    c.shape(ring(120, 120, 111, 3), (1, 1, 1, 0.45))
+    glare = subtract(circle(120, 120, 100), circle(136, 136, 100))
+    c.shape(intersect(glare, circle(120, 120, 98)), (1, 1, 1, 0.28))
+    c.shape(ellipse(72, 62, 12, 7), (1, 1, 1, 0.7))
+    return c
 
 
 def ball(name):
@@ -98,6 +111,7 @@ SPRITES = {
     "gacha_machine": machine,
     "gacha_drum": drum,
     "gacha_glass": glass,
+    "gacha_globe": globe,
     **{f"gacha_ball_{k}": (lambda k=k: ball(k)) for k in BALLS},
     "ui_icon_gacha": ui_icon_gacha,
 }

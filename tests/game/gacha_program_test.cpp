@@ -1,10 +1,13 @@
 // The capsule machine in the running program: opened from the menu's button, the free daily spin
-// taken, its prize in an outfit inventory and still there after a restart with the daily spin
-// cooling down; then the paid spins up the price ladder, each dropping a capsule of its prize's
-// kind, until the coins run short.
+// taken in the bubblegum globe, whose gold balls the wind blows about inside its walls, its prize
+// in an outfit inventory and still there after a restart with the daily spin cooling down; then
+// the paid spins on the drum up the price ladder, each dropping a capsule of its prize's kind,
+// until the coins run short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -12,6 +15,9 @@
 #include "economy/inventory/Inventory.h"
 #include "engine/core/Transform.h"
 #include "engine/input/KeyCode.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
 
@@ -21,14 +27,17 @@ namespace {
 
 const std::string kMenu = "UI/SafeArea/MainMenu";
 const std::string kGacha = "UI/SafeArea/GachaScreen";
-const std::string kDrum = kGacha + "/Machine/Drum";
+const std::string kDrum = kGacha + "/Machine/DrumLook/Drum";
+// Drawn behind the drum: seen while the drum is hidden.
+const std::string kGlobe = kGacha + "/Machine/Globe/Look";
 const char* const kInventories[] = {"Items/TopInventory", "Items/BodyInventory", "Items/PogoInventory"};
 
 class GachaSession : public ProgramSession {
 protected:
-  void start() {
+  void start(uint64_t seed = 1) {
     Options options = sessionOptions();
     options.frames = 100000;
+    options.seed = seed;
     startProgram(options);
   }
   // From the menu, once it and the machine's filling have settled.
@@ -54,6 +63,39 @@ protected:
         if (root->child(i)->activeSelf()) ++shown[root->child(i)->name()];
     }
     return shown;
+  }
+  // The globe's balls: 3D bodies with a sphere each.
+  static std::vector<Rigidbody*> globeBalls() {
+    std::vector<Rigidbody*> out;
+    GameObject* root = engine::findObject(kGlobe + "/Balls");
+    for (size_t i = 0; root && i < root->childCount(); ++i)
+      if (GameObject* b = root->child(i); b->activeSelf() && b->getComponent<SphereCollider>())
+        if (auto* rb = b->getComponent<Rigidbody>()) out.push_back(rb);
+    return out;
+  }
+  // How far the ball's sphere reaches into the globe's walls (0 when clear of them), or a large
+  // number when it is out of the ring of walls altogether.
+  static float intoTheWalls(Rigidbody* ball) {
+    GameObject* walls = engine::findObject(kGlobe + "/Walls");
+    if (!walls) return 1e9f;
+    Vector3 p0, p1, out, centre;
+    float radius, ring = 1e9f, deepest = 0;
+    ball->getComponent<SphereCollider>()->worldCapsule(p0, p1, radius);
+    int ringWalls = 0;
+    for (size_t i = 0; i < walls->childCount(); ++i) {
+      auto* wall = walls->child(i)->getComponent<BoxCollider>();
+      if (!wall) continue;
+      deepest = std::max(deepest, radius - wall->signedDistance(p0, out));
+      if (walls->child(i)->name().rfind("Wall", 0) == 0) {
+        centre += walls->child(i)->transform()->position();
+        ++ringWalls;
+      }
+    }
+    if (ringWalls == 0) return 1e9f;
+    centre = centre / float(ringWalls);
+    for (size_t i = 0; i < walls->childCount(); ++i)
+      if (walls->child(i)->name().rfind("Wall", 0) == 0) ring = std::min(ring, Vector3::distance(walls->child(i)->transform()->position(), centre));
+    return Vector3::distance(p0, centre) < ring ? deepest : 1e9f;
   }
   static float coins() {
     auto* c = component<Commodity>("Commodities/Coins");
@@ -94,11 +136,36 @@ TEST_F(GachaSession, TheDailySpinGivesAnOutfitKeptAfterARestartAndCoolsDown) {
   openGacha();
   EXPECT_TRUE(active((kGacha + "/Controls/Daily/Spin").c_str()));
   EXPECT_FALSE(active((kGacha + "/Controls/Paid").c_str()));
-  EXPECT_EQ(balls(), (std::map<std::string, int>{{"Daily", 30}})) << "the daily balls fill the drum";
+  // The daily spin shows in the globe, the drum hidden behind it.
+  EXPECT_TRUE(active(kGlobe.c_str()));
+  EXPECT_FALSE(active(kDrum.c_str()));
+  const std::vector<Rigidbody*> gold = globeBalls();
+  ASSERT_EQ(gold.size(), 13u) << "a gold ball at each of the globe's places";
+  for (Rigidbody* b : gold) {
+    EXPECT_EQ(b->gameObject()->name(), "Daily");
+    EXPECT_LT(intoTheWalls(b), 0.5f) << "settled inside the globe";
+  }
 
   const auto before = outfits();
   const float coinsBefore = coins();
+  std::vector<Vector3> rest;
+  for (Rigidbody* b : gold) rest.push_back(b->position());
   tap(kGacha + "/Controls/Daily/Spin");
+  // The wind blows while the globe spins, the drum still hidden; no ball leaves the globe.
+  float moved = 0, deepest = 0;
+  for (int f = 0; f < 50; ++f) {
+    frames(1);
+    ASSERT_FALSE(active(kDrum.c_str())) << "frame " << f;
+    for (size_t i = 0; i < gold.size(); ++i) {
+      moved = std::max(moved, Vector3::distance(gold[i]->position(), rest[i]));
+      deepest = std::max(deepest, intoTheWalls(gold[i]));
+    }
+  }
+  Vector3 c0, c1;
+  float radius = 0;
+  gold[0]->getComponent<SphereCollider>()->worldCapsule(c0, c1, radius);
+  EXPECT_GT(moved, 3 * radius) << "the wind throws the balls about";
+  EXPECT_LT(deepest, 0.5f) << "every ball stays inside the globe";
   const std::string title = boxTitle(4);
   const std::string prize = won(before);
   ASSERT_FALSE(prize.empty()) << "an outfit was won";
@@ -110,6 +177,8 @@ TEST_F(GachaSession, TheDailySpinGivesAnOutfitKeptAfterARestartAndCoolsDown) {
   ASSERT_TRUE(active((kGacha + "/Controls/Paid/NextFree").c_str()));
   EXPECT_TRUE(countsDown(text(kGacha + "/Controls/Paid/NextFree"))) << text(kGacha + "/Controls/Paid/NextFree");
   EXPECT_EQ(balls().count("Daily"), 0u) << "the drum shows the outfits left to win";
+  EXPECT_TRUE(active(kDrum.c_str())) << "the drum is back once the daily spin is taken";
+  EXPECT_TRUE(globeBalls().empty()) << "the globe behind it is empty";
 
   press(KeyCode::Escape);
   ASSERT_TRUE(untilActive(kMenu.c_str(), 1));
@@ -126,7 +195,7 @@ TEST_F(GachaSession, TheDailySpinGivesAnOutfitKeptAfterARestartAndCoolsDown) {
 }
 
 TEST_F(GachaSession, PaidSpinsClimbThePriceLadderUntilTheCoinsRunShort) {
-  start();
+  start(2);  // a draw whose two prizes complete no collection set (its box would come first)
   ASSERT_TRUE(untilActive(kMenu.c_str(), 15));
   ASSERT_TRUE(closeSaleAnnouncement());
   frames(30);

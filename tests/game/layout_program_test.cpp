@@ -343,15 +343,22 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
   look("the menu after the sale");
 }
 
-// The capsule machine: its daily spin waiting, the prize's box, the machine cooling down until
-// the next free spin, and a paid spin with its capsule in the chute.
+// The capsule machine: its daily spin waiting in the globe, the globe blowing its balls, the
+// prize's box, the drum cooling down until the next free spin, and a paid spin with its capsule
+// in the chute.
 TEST_P(LayoutWalk, TheCapsuleMachine) {
   ASSERT_TRUE(closeSaleAnnouncement(3));
   frames(30);
   openFromMenu("GachaButton", "GachaScreen");
   frames(3 * 60);
+  // The daily spin shows in the globe, full of its balls, with the drum hidden.
+  ASSERT_FALSE(active((kUI + "GachaScreen/Machine/DrumLook").c_str()));
+  GameObject* globeBalls = engine::findObject(kUI + "GachaScreen/Machine/Globe/Look/Balls");
+  ASSERT_TRUE(globeBalls && globeBalls->childCount() > 0);
   look("the capsule machine with its daily spin");
   tap(kUI + "GachaScreen/Controls/Daily/Spin");
+  frames(30);
+  look("the globe's balls blown about in the daily spin");
   for (int i = 0; i < 4 * 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
   frames(30);
   ASSERT_TRUE(MessageBox::i()->isOpen());

@@ -44,6 +44,9 @@ protected:
     Options options;
     options.headless = true;
     options.dataDir = data.string();
+    // Random prizes (wheel, chests, capsules, collection sets completed by them) must not make a
+    // session differ from one run to the next; a test that wants another draw sets its own.
+    options.seed = 1;
     return options;
   }
   // Starts the program with those options (from sessionOptions, changed as the test needs).

@@ -7,6 +7,7 @@
 namespace engine {
 class Collider;
 class Rigidbody;
+class SphereCollider;
 }  // namespace engine
 
 namespace engine::detail {
@@ -23,6 +24,7 @@ public:
   void remove(Collider* c);
   // Takes in the components enabled while no world existed.
   void adoptExisting();
+  // Integrates the bodies, then keeps their spheres out of the walls and of each other.
   void step(float dt);
 
   const std::vector<Collider*>& colliders() const { return _colliders; }
@@ -31,8 +33,20 @@ public:
   bool queriesHitTriggers = true;
 
 private:
+  struct Ball {
+    SphereCollider* sphere;
+    Rigidbody* body;
+  };
+  void resolveContacts();
+  static void pushOut(Ball& a, Collider* wall);
+  static void part(Ball& a, Ball& b);
+
   std::vector<Rigidbody*> _bodies;
   std::vector<Collider*> _colliders;
+  // Scratch lists of a step, kept to reuse their memory.
+  std::vector<Rigidbody*> _stepBodies;
+  std::vector<Ball> _balls;
+  std::vector<Collider*> _walls;
 };
 
 }  // namespace engine::detail
