@@ -1,5 +1,8 @@
 #include "Fixture.h"
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/Find.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -147,7 +150,10 @@ TEST_F(EngineTest, APreloadedSceneLoadsAsItWouldWithout) {
   }
   // Not there when preloaded, there when loaded: read then.
   SceneManager::preloadScene("late");
-  std::ofstream(content / "scenes/late.json") << R"({"objects": [{"name": "Late"}]})";
+  // Written whole under another name and renamed, so the preload's reader never meets it half
+  // written: it finds no file, or the whole of it.
+  std::ofstream(content / "scenes/late.json.part") << R"({"objects": [{"name": "Late"}]})";
+  std::filesystem::rename(content / "scenes/late.json.part", content / "scenes/late.json");
   EXPECT_TRUE(SceneManager::loadScene("late", LoadSceneMode::Additive));
   EXPECT_NE(findObject("/Late"), nullptr);
 }
