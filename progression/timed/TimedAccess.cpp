@@ -97,7 +97,8 @@ bool TimedAccess::hasAccess() {
 bool TimedAccess::isLocked() {
   if (!gameObject()->activeInHierarchy()) return true;
   if (debugTimer) return false;
-  if (lockedLimit.isLimited(true)) return true;
+  // Only asked: a screen asks every frame, and the use is recorded when the cooldown starts.
+  if (lockedLimit.isLimited(false)) return true;
   Sweepstake* sweepstake = lockIfSweepstakeEmpty.get();
   return sweepstake && sweepstake->isEmpty(false);
 }
@@ -111,6 +112,8 @@ void TimedAccess::startTiming() {
   if (!timers) return;
   accessTimer = timers->addWithTemplate(&accessTimerTemplate, prefsId, timerIdKey, listener());
   accessTimer->speedUpTime = accessTimerTemplate.speedUpTime;
+  // The feature was used: one use of the limiter, which the gate's lock test found open.
+  if (!debugTimer) lockedLimit.isLimited(true);
   if (TimerDisplay* display = timerDisplay.get()) display->setTo(accessTimer, this);
 }
 
@@ -126,9 +129,8 @@ void TimedAccess::stopTiming() {
 }
 
 bool TimedAccess::canBeSpeedup() {
-  if (!isRunning() || !speedupPrice._commodity()) return false;
-  const float speedUp = accessTimer->_speedUpTime();
-  return speedUp > 0 && accessTimer->_secsLeft() >= speedUp;
+  // The timer's own test, so a paid speed-up is never one the timer then refuses.
+  return isRunning() && speedupPrice._commodity() && accessTimer->canSpeedUp();
 }
 
 void TimedAccess::askForSpeedup() {
@@ -141,23 +143,34 @@ void TimedAccess::askForSpeedup() {
 }
 
 void TimedAccess::startSpeedup() {
-  if (!canBeSpeedup()) return;
+  // Asked and confirmed a moment ago, it may have become too late: nothing is paid then.
+  if (!canBeSpeedup()) {
+    cannotSpeedUpMessage.open();
+    return;
+  }
   Ref<TimedAccess> self(this);
   CurrencyValue price(&speedupPrice);
-  if (price.decFromTarget(true, speedupSinkPlacementId, [self] {
+  if (!price.decFromTarget(true, speedupSinkPlacementId, [self] {
         if (TimedAccess* gate = self.get()) gate->startSpeedup();
       }))
-    completeSpeedup();
+    return;
+  // The clock may pass the last speed-up's edge while the payment runs: the price goes back.
+  if (!speedUpNow()) price.addToTarget(false, false);
 }
 
-void TimedAccess::completeSpeedup() {
-  if (!accessTimer) return;
-  // A refused speed-up (too little left) leaves the timer as it was; the player still hears back.
-  accessTimer->speedup();
+void TimedAccess::completeSpeedup() { speedUpNow(); }
+
+bool TimedAccess::speedUpNow() {
+  // A refused speed-up (too little left) leaves the timer as it was, and the player is told so.
+  if (!accessTimer || !accessTimer->speedup()) {
+    cannotSpeedUpMessage.open();
+    return false;
+  }
   if (TimerDisplay* display = timerDisplay.get()) display->updateVisuals();
   if (!speedupAnalyticsId.empty() && Analytics::hasInstance()) Analytics::i()->customEvent(speedupAnalyticsId);
   speedUpCompleteMessage.fillTemplates("time", timednumbers::spanText(formatter, accessTimer->_speedUpTime()));
   speedUpCompleteMessage.open();
+  return true;
 }
 
 void TimedAccess::installExternalNotifications() {

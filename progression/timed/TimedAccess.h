@@ -73,6 +73,8 @@ private:
   // Looks the stored timer up and claims it; shows it when there is a display.
   void claimTimer();
   Timers::Callback listener();
+  // Speeds the cooldown up and tells the player how it went; false when the timer refused.
+  bool speedUpNow();
 
   int _notificationProvider = 0;  // our place in the notification delivery's batch
 };

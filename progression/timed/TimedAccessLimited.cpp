@@ -55,7 +55,8 @@ bool TimedAccessLimited::isRunning() const { return accessTimer && accessTimer->
 
 bool TimedAccessLimited::hasAccess() { return !isLocked() && isRunning(); }
 
-bool TimedAccessLimited::isLocked() { return lockedLimit.isLimited(true); }
+// Only asked: a screen asks every frame, and the use is recorded when the window opens.
+bool TimedAccessLimited::isLocked() { return lockedLimit.isLimited(false); }
 
 void TimedAccessLimited::startTiming() {
   if (isRunning()) return;
@@ -65,10 +66,13 @@ void TimedAccessLimited::startTiming() {
   if (!timers) return;
   accessTimer = timers->addWithTemplate(&accessTimerTemplate, prefsId, timerIdKey, listener());
   accessTimer->speedUpTime = accessTimerTemplate.speedUpTime;
+  // One use of the limiter, when it is open.
+  lockedLimit.isLimited(true);
   if (TimerDisplay* display = timerDisplay.get()) display->setTo(accessTimer);
 }
 
-bool TimedAccessLimited::canBeExtend() { return !isRunning() || extendPrice._commodity() != nullptr; }
+// The timer store cannot lengthen a running timer, so an open window is never sold again.
+bool TimedAccessLimited::canBeExtend() { return !isRunning(); }
 
 void TimedAccessLimited::askForExtend() {
   extendMessage.fillTemplates("time", timednumbers::spanText(formatter, accessTimerTemplate.speedUpTime));
@@ -76,7 +80,10 @@ void TimedAccessLimited::askForExtend() {
 }
 
 void TimedAccessLimited::startExtend() {
-  if (!canBeExtend()) return;
+  if (!canBeExtend()) {
+    Log::info(cat("TimedAccessLimited: ", name(), " is open already; nothing to extend"));
+    return;
+  }
   Ref<TimedAccessLimited> self(this);
   CurrencyValue price(&extendPrice);
   if (price.decFromTarget(true, extendSinkPlacementId, [self] {

@@ -14,8 +14,22 @@
 #include "progression/timed/TimedAccessActivator.h"
 #include "progression/timed/TimedAccessLimited.h"
 #include "progression/timed/TimedActivation.h"
+#include "services/Analytics.h"
 
 using namespace engine;
+
+// Coins whose payment takes a while: the test's clock moves while they are taken.
+class SlowCoins : public Commodity {
+  TW_CLASS(SlowCoins, Commodity)
+public:
+  std::function<void()> whilePaying;
+  bool dec(float amount, bool triggerDialogs, const std::string& placement = {},
+           Action callAfterPurchase = {}) override {
+    if (whilePaying) whilePaying();
+    return Commodity::dec(amount, triggerDialogs, placement, std::move(callAfterPurchase));
+  }
+};
+TW_REGISTER(SlowCoins) {}
 
 namespace timedtest {
 
@@ -51,6 +65,14 @@ protected:
       prize->autoAdjust = false;
       s.winContainerSelector.addAutoValues.push_back(std::make_shared<AutoCommodityValueContainer>(prize));
     });
+  }
+  // A limiter that allows one use, then holds for good.
+  static GameplayStatLimitter oneUseLimiter() {
+    GameplayStatLimitter l;
+    l.limitId = "OneFreeBoost";
+    l.limitType = GameplayStatLimitter::LimitType::GAMEPLAYS;
+    l.maxRepeats = 1;
+    return l;
   }
   static std::shared_ptr<NotificationContent> notice(const std::string& title) {
     return std::make_shared<NotificationContent>(title, "A free chest is waiting");
@@ -233,6 +255,85 @@ TEST_F(TimedAccessTest, SpeedUpPaysOnceAndBringsTheEndForward) {
   }
 }
 
+// A speed-up the timer refuses is told as refused: no confirmation, no analytics event, and
+// no price kept, even when the last stretch is reached while the payment runs.
+TEST_F(TimedAccessTest, ARefusedSpeedUpIsToldAndCostsNothing) {
+  struct Case {
+    const char* name;
+    bool paid;               // through startSpeedup, else completeSpeedup (a video)
+    float speedUpUnderLeft;  // seconds left minus the speed-up time, before paying
+    float payingSeconds;     // the clock's move while the coins are taken
+    bool sped;
+  };
+  const Case cases[] = {
+      {"paid, enough left", true, 600, 0, true},
+      {"video, enough left", false, 600, 0, true},
+      {"paid, too little left", true, -1, 0, false},
+      {"video, too little left", false, -1, 0, false},
+      {"paid, the edge passed while paying", true, 1, 2, false},
+  };
+  auto* analytics = make<Analytics>("Analytics", [](Analytics& a) { a.debug = true; });
+  auto* slow = make<SlowCoins>("SlowCoins", [this](SlowCoins& c) { c.prefsId = PrefsId(bundle, "SlowCoins"); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    slow->amount = 100;
+    slow->whilePaying = [this, &c] { clock.advance(c.payingSeconds); };
+    TimedAccess* g = gate(c.name, [&](TimedAccess& a) {
+      a.speedupPrice = CurrencyValue(slow, 30);
+      a.speedupAnalyticsId = "TimedAccessSpeedUp";
+      a.speedUpCompleteMessage.title = "Sped up";
+      a.cannotSpeedUpMessage.title = "Cannot speed up";
+    });
+    g->startTiming();
+    Timer* t = g->_accessTimer();
+    t->speedUpTime = t->_secsLeft() - c.speedUpUnderLeft;
+    const float before = t->_secsLeft();
+    LogCapture log;
+    if (c.paid)
+      g->startSpeedup();
+    else
+      g->completeSpeedup();
+    EXPECT_FLOAT_EQ(slow->amount, c.paid && c.sped ? 70 : 100);
+    EXPECT_NEAR(t->_secsLeft(), before - c.payingSeconds - (c.sped ? t->speedUpTime : 0), 0.5);
+    EXPECT_EQ(boxTitles(), (std::vector<std::string>{c.sped ? "Sped up" : "Cannot speed up"}));
+    EXPECT_EQ(log.contains("Analytics Design Event: TimedAccessSpeedUp"), c.sped);
+    answerBoxes(MessageBox::Result::CANCEL);
+    Object::destroyImmediate(g->gameObject());
+  }
+  Object::destroyImmediate(analytics->gameObject());
+}
+
+// Asking about the gate, as a screen does each frame, spends no use of its limiter; the use
+// is recorded once, when the gated feature was used.
+TEST_F(TimedAccessTest, QueriesSpendNoUseOfTheLimiterAndStartingSpendsOne) {
+  TimedAccess* g = gate("Limited use", [](TimedAccess& a) { a.lockedLimit = oneUseLimiter(); });
+  auto* limited = make<TimedAccessLimited>("Boost", [&](TimedAccessLimited& a) {
+    a.prefsId = PrefsId(bundle, "Boost");
+    a.accessTimerTemplate.duration = 600;
+    a.lockedLimit = oneUseLimiter();
+    a.lockedLimit.limitId = "OneBoostWindow";
+  });
+  frames(1);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_FALSE(g->isLocked());
+    EXPECT_TRUE(g->hasAccess());
+    EXPECT_FALSE(limited->isLocked());
+    EXPECT_FALSE(limited->hasAccess());
+  }
+  EXPECT_EQ(g->lockedLimit.repeatedTimes, 0);
+  EXPECT_EQ(limited->lockedLimit.repeatedTimes, 0);
+
+  g->startTiming();
+  limited->startTiming();
+  EXPECT_EQ(g->lockedLimit.repeatedTimes, 1);
+  EXPECT_EQ(limited->lockedLimit.repeatedTimes, 1);
+  g->startTiming();  // the cooldown runs: no second use
+  EXPECT_EQ(g->lockedLimit.repeatedTimes, 1);
+  g->stopTiming();
+  EXPECT_TRUE(g->isLocked()) << "its one use spent";
+  EXPECT_TRUE(limited->isLocked());
+}
+
 // Leaving the foreground: the n-th notice shows at t + n·d, the alternative first one only
 // while its item is missing, nothing while locked or without a running cooldown.
 TEST_F(TimedAccessTest, NotificationsAtEachReturnOfAccess) {
@@ -362,11 +463,13 @@ TEST_F(TimedAccessTest, LimitedGateOpensOnlyWhileItsTimerRuns) {
   answerBoxes(MessageBox::Result::OK);
   const std::string id = limited->_accessTimer()->_id();
 
-  // An extension of an open window is paid but leaves its timer as it was.
+  // An open window cannot be lengthened: no extension is sold, and its timer stays.
   clock.advance(100);
   frames(1);
+  EXPECT_FALSE(limited->canBeExtend());
   limited->startExtend();
-  EXPECT_FLOAT_EQ(coins->amount, 10);
+  EXPECT_FLOAT_EQ(coins->amount, 30);
+  EXPECT_TRUE(boxTitles().empty());
   EXPECT_EQ(limited->_accessTimer()->_id(), id);
   EXPECT_NEAR(limited->_accessTimer()->_secsLeft(), 500, 1);
 
