@@ -15,7 +15,7 @@
 #include "framework/time/Timers.h"
 #include "gameplay/levels/LevelManager.h"
 #include "gameplay/stats/GameplayStats.h"
-#include "progression/hooks/AchievementManager.h"
+#include "progression/achievements/AchievementManager.h"
 #include "services/Analytics.h"
 
 TW_REGISTER_AS(GameInitializer::CommodityInitializer, "GameInitializer.CommodityInitializer") {

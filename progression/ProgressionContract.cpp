@@ -2,7 +2,7 @@
 
 #include "framework/time/Timer.h"
 #include "progression/currency/XP.h"
-#include "progression/hooks/AchievementManager.h"
+#include "progression/achievements/AchievementManager.h"
 
 void ProgressionContract::checkAchievements() {
   if (AchievementManager::hasInstance()) AchievementManager::i()->checkForCompletion();

@@ -15,7 +15,7 @@
 #include "gameplay/stats/GameplayStats.h"
 #include "gameplay/time/TimeManager.h"
 #include "progression/energy/GameplayPrices.h"
-#include "progression/hooks/AchievementManager.h"
+#include "progression/achievements/AchievementManager.h"
 #include "progression/hooks/HourlyCoinsHook.h"
 #include "progression/hooks/TimedChallenges.h"
 #include "services/Analytics.h"

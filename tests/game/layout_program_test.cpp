@@ -35,6 +35,7 @@
 #include "physics/character/CharacterBase.h"
 #include "physics/character/CharacterMain.h"
 #include "physics/character/CharacterManager.h"
+#include "progression/achievements/AchievementManager.h"
 #include "progression/claim/ClaimValueDialog.h"
 #include "progression/energy/Energy.h"
 #include "progression/sweepstakes/SweepstakeDisplay.h"
@@ -246,7 +247,16 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
 
   openFromMenu("SettingsButton", "SettingsScreen");
   look("the settings");
+  tap(kUI + "SettingsScreen/Achievements");
+  ASSERT_TRUE(untilBox("Achievements", 1));
+  look("the achievements' not-connected note");
+  closeBox();
   back();
+  // The connect question, which opens over the menu after the fourth run.
+  AchievementManager::i()->askToConnectInfo.open();
+  ASSERT_TRUE(untilBox("Achievements", 1));
+  look("the achievements' connect question");
+  closeBox();
 
   // The free chest, its boxes, and its day's wait in its place on the menu.
   tap(kMenu + "/FreeChest/Ready");

@@ -134,6 +134,14 @@ TEST_F(OffersSession, TheRemoveAdsDialogShowsFromTheThirdRunAndItsPurchaseIsKept
   for (int run = 4; run <= 7; ++run) {
     playRun();
     EXPECT_FALSE(active(kDialog)) << "not after run " << run;
+    if (run == 4) {
+      // The achievements' one-time note comes in a run the offer leaves free.
+      ASSERT_TRUE(MessageBox::i()->isOpen());
+      EXPECT_EQ(MessageBox::i()->title->text(), "Achievements");
+      press(KeyCode::Escape);
+      frames(30);
+    }
+    ASSERT_FALSE(MessageBox::i()->isOpen()) << "run " << run;
   }
   playRun();
   ASSERT_TRUE(active(kDialog)) << "again after the eighth run";

@@ -17,13 +17,14 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/platform/Prefs.h"
 #include "engine/services/LocalNotificationService.h"
 #include "engine/services/Services.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "gameplay/levels/LevelManager.h"
 #include "progression/currency/XP.h"
 #include "progression/energy/Energy.h"
-#include "progression/hooks/AchievementManager.h"
+#include "progression/achievements/AchievementManager.h"
 #include "services/RemoteSettingsManager.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
@@ -149,6 +150,60 @@ TEST_F(ProgressionSession, ARunAndABoughtOutfitCompleteTheirAchievements) {
     ASSERT_NE(it, manager->achievements.end()) << c.id;
     EXPECT_EQ(it->checkCompletion(), c.complete) << c.id;
   }
+}
+
+// The settings' Achievements button tells that no game service is connected, and the back key
+// closes that note; the connect question opens over the menu after the fourth run only, and not
+// again after the next launch.
+TEST_F(ProgressionSession, AchievementsTellThePlayerTheyAreNotConnected) {
+  start();
+  ASSERT_TRUE(toMenu());
+  tap(std::string(kMenu) + "/SettingsButton");
+  ASSERT_TRUE(untilActive("UI/SafeArea/SettingsScreen", 1));
+  frames(40);
+  tap("UI/SafeArea/SettingsScreen/Achievements");
+  frames(30);
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  EXPECT_EQ(MessageBox::i()->title->text(), "Achievements");
+  EXPECT_NE(MessageBox::i()->content->text().find("Not connected"), std::string::npos);
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen());
+  EXPECT_TRUE(active("UI/SafeArea/SettingsScreen")) << "the back key closed only the note";
+  press(KeyCode::Escape);
+  ASSERT_TRUE(untilActive(kMenu, 2));
+  frames(30);
+
+  // Whether the connect question came over the menu after each run; every box or dialog on the
+  // way is closed with the back key.
+  auto asked = [&] {
+    Energy* e = energy();
+    if (!e) return false;
+    e->amount = e->_maxAmount();
+    e->amountChanged();
+    runAndEndAtOnce(kMenu);
+    bool seen = false;
+    for (int guard = 0; guard < 8; ++guard) {
+      for (int f = 0; f < 60 && !MessageBox::i()->isOpen() && !active("UI/SafeArea/RemoveAdsDialog"); ++f) frames(1);
+      if (MessageBox::i()->isOpen()) {
+        seen = seen || MessageBox::i()->title->text() == "Achievements";
+      } else if (!active("UI/SafeArea/RemoveAdsDialog")) {
+        break;
+      }
+      press(KeyCode::Escape);
+      frames(30);
+    }
+    return seen;
+  };
+  std::vector<bool> runs;
+  for (int run = 0; run < 5 && !HasFatalFailure(); ++run) runs.push_back(asked());
+  EXPECT_EQ(runs, (std::vector<bool>{false, false, false, true, false}));
+  EXPECT_EQ(Prefs::getInt(AchievementManager::ASK_TO_CONNECT_KEY, 0), 1);
+
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(60);
+  EXPECT_FALSE(asked()) << "asked once per installation";
 }
 
 TEST_F(ProgressionSession, ExperienceFollowsTheStarsOfTheLevels) {

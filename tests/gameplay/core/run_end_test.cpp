@@ -5,7 +5,7 @@
 #include "engine/platform/Prefs.h"
 #include "gameplay/core/GameplayResults.h"
 #include "engine/core/Log.h"
-#include "progression/hooks/AchievementManager.h"
+#include "progression/achievements/AchievementManager.h"
 #include "progression/hooks/HourlyCoinsHook.h"
 #include "progression/hooks/TimedChallenges.h"
 #include "ui/ToggleButton.h"

@@ -1,4 +1,4 @@
-#include "progression/hooks/AchievementManager.h"
+#include "progression/achievements/AchievementManager.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
