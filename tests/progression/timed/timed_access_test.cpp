@@ -1,10 +1,12 @@
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "TimedFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/reflect/Registry.h"
 #include "economy/inventory/Catalog.h"
 #include "economy/inventory/Inventory.h"
 #include "framework/core/NotificationContent.h"
