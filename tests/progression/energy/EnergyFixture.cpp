@@ -8,11 +8,6 @@ using namespace engine;
 
 namespace energytest {
 
-std::chrono::system_clock::time_point EnergyClock::wallNow() {
-  return std::chrono::system_clock::time_point(std::chrono::seconds(1714564800)) +
-         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(_real));
-}
-
 void EnergyTest::SetUp() {
   Prefs::deleteAll();
   configureEnergy = [](Energy& e) {

@@ -13,20 +13,11 @@
 #include "framework/time/Timers.h"
 #include "progression/energy/Energy.h"
 #include "progression/energy/GameplayPrices.h"
+#include "support/MovedClock.h"
 
 namespace energytest {
 
-// Real time that the test advances, also while the app is closed.
-class EnergyClock : public engine::Clock {
-public:
-  double realSeconds() override { return _real; }
-  std::chrono::system_clock::time_point wallNow() override;
-  void frameStarting() override { _real += 1.0 / 60; }
-  void advance(double seconds) { _real += seconds; }
-
-private:
-  double _real = 0;
-};
+using EnergyClock = MovedClock;
 
 class EnergyTest : public ::testing::Test {
 protected:

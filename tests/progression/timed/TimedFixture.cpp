@@ -8,11 +8,6 @@ using namespace engine;
 
 namespace timedtest {
 
-std::chrono::system_clock::time_point TimedClock::wallNow() {
-  return std::chrono::system_clock::time_point(std::chrono::seconds(1714564800)) +
-         std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(_real));
-}
-
 void TimedTest::SetUp() {
   Prefs::deleteAll();
   ServiceSet services;

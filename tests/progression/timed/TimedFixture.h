@@ -20,19 +20,11 @@
 #include "framework/time/Timers.h"
 #include "services/NotificationDelivery.h"
 #include "ui/MessageBox.h"
+#include "support/MovedClock.h"
 
 namespace timedtest {
 
-class TimedClock : public engine::Clock {
-public:
-  double realSeconds() override { return _real; }
-  std::chrono::system_clock::time_point wallNow() override;
-  void frameStarting() override { _real += 1.0 / 60; }
-  void advance(double seconds) { _real += seconds; }
-
-private:
-  double _real = 0;
-};
+using TimedClock = MovedClock;
 
 // Records what would be scheduled on the device.
 class RecordedNotifications : public engine::LocalNotificationService {
