@@ -1,6 +1,8 @@
 #pragma once
 // The play statistics of the scene, as the usage limiters, offers and achievements read them.
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "contracts/Installed.h"
 
@@ -10,6 +12,9 @@ namespace contracts {
 
 class PlayStatistics {
 public:
+  // When a custom statistic returns to 0, numbered as the statistics store it.
+  enum class Persistency : int32_t { Persistent = 0, Daily = 1, Session = 2 };
+
   virtual ~PlayStatistics() = default;
   // Whether the scene keeps play statistics. Without them every total reads 0 and no limiter's
   // record is read or stored.
@@ -23,6 +28,15 @@ public:
   // keeps no statistics.
   virtual bool loadLimit(GameplayStatLimitter& limit) = 0;
   virtual bool saveLimit(const GameplayStatLimitter& limit) = 0;
+  // The custom statistics answer as a scene without them by default, so that stand-ins
+  // written for the totals alone need not spell them out.
+  // The value of the custom statistic of that name; none when no such statistic is defined
+  // (or the scene keeps no statistics).
+  virtual std::optional<float> customStat(std::string_view) const { return std::nullopt; }
+  // Ends the statistics' day: the daily custom statistics return to 0 and all is saved.
+  virtual void markDayEnded() {}
+  // Every custom statistic of that persistency returns to 0, then all is saved.
+  virtual void resetAllCustomStatsOfType(Persistency) {}
 };
 
 // The installed statistics when the scene keeps them, else null.

@@ -145,3 +145,19 @@ bool PlayStatisticsContract::saveLimit(const GameplayStatLimitter& limit) {
   if (s) s->saveLimit(limit);
   return s != nullptr;
 }
+
+std::optional<float> PlayStatisticsContract::customStat(std::string_view key) const {
+  GameplayStats* s = stats();
+  if (!s || !s->HasCustomStat(key)) return std::nullopt;
+  return s->GetCustomStat(key);
+}
+
+void PlayStatisticsContract::markDayEnded() {
+  if (GameplayStats* s = stats()) s->markDayEnded();
+}
+
+void PlayStatisticsContract::resetAllCustomStatsOfType(Persistency persistency) {
+  static_assert(int(Persistency::Daily) == int(GameplayStats::PersistencyType::Daily) &&
+                int(Persistency::Session) == int(GameplayStats::PersistencyType::Session));
+  if (GameplayStats* s = stats()) s->resetAllCustomStatsOfType(GameplayStats::PersistencyType(int(persistency)));
+}

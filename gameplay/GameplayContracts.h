@@ -38,6 +38,9 @@ public:
   double _realtimeSinceFirstRun() const override;
   bool loadLimit(GameplayStatLimitter& limit) override;
   bool saveLimit(const GameplayStatLimitter& limit) override;
+  std::optional<float> customStat(std::string_view key) const override;
+  void markDayEnded() override;
+  void resetAllCustomStatsOfType(Persistency persistency) override;
 };
 
 class DebugActionsContract : public contracts::DebugActions {
