@@ -1,10 +1,13 @@
 // The daily gift in the running program: none on the first day; on each of the next two days
 // the claim box opens over the menu by itself, its Later (the back key) leaves the gift on the
 // menu's button, and its Claim gives the outfit it showed; after a restart the claims are stored.
+// Another box asked for as the gift comes due opens first; the gift's waits its turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "economy/containers/ItemContainer.h"
 #include "economy/inventory/Inventory.h"
@@ -14,6 +17,7 @@
 #include "progression/daily/TimedUnlocker.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
+#include "ui/MessageBoxView.h"
 
 using namespace engine;
 using namespace std::chrono;
@@ -112,6 +116,34 @@ TEST_F(DailyRewardSession, TwoGiftsOnTheTwoDaysAfterTheFirst) {
   EXPECT_EQ(claims.get("numRewardsClaimed").intValue(), 2) << claims.toJSON();
   EXPECT_FALSE(claims.get("currentAccess").boolValue());
   EXPECT_EQ(claims.get("lastClaimDay").intValue(), TimedUnlocker::CurrentDay());
+}
+
+// The gift comes due while another box shows on the menu: the two boxes open one after the
+// other, each answered with the back key, never both at once.
+TEST_F(DailyRewardSession, TheGiftWaitsItsTurnBehindAnotherBox) {
+  Options options = sessionOptions();
+  options.frames = 100000;
+  options.wallClockStart = kFirstDay;
+  startProgram(options);
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  ASSERT_TRUE(closeSaleAnnouncement());
+  restart(kFirstDay + hours(25));
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  // Another box opens on the menu before the gift is offered, half a second after the menu shows.
+  MessageBoxView note;
+  note.title = "A note";
+  note.open();
+  std::vector<std::string> titles;
+  for (int guard = 0; guard < 4; ++guard) {
+    for (int i = 0; i < 180 && !MessageBox::i()->isOpen(); ++i) frames(1);
+    if (!MessageBox::i()->isOpen()) break;
+    frames(30);
+    titles.push_back(MessageBox::i()->title->text());
+    press(KeyCode::Escape);
+    frames(30);
+  }
+  EXPECT_EQ(titles, (std::vector<std::string>{"A note", "Your daily gift"}));
+  EXPECT_TRUE(active((kGift + "/Claim").c_str()));
 }
 
 }  // namespace
