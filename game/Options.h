@@ -1,5 +1,6 @@
 #pragma once
 // Command-line options of the program.
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,8 @@ struct Options {
   std::string screenshot;           // PNG file that gets a frame (empty: none)
   std::optional<int64_t> screenshotFrame;  // frame of the screenshot (none: the last)
   std::optional<double> frameSeconds;      // headless: the virtual clock's step (none: 1/60 s)
+  // Headless: the date the virtual clock starts at (none: now). Set by tests, no argument sets it.
+  std::optional<std::chrono::system_clock::time_point> wallClockStart;
 
   // Parses argv; on a bad or unknown argument returns nullopt with the reason in `error`.
   static std::optional<Options> parse(int argc, char** argv, std::string& error);

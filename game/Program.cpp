@@ -316,8 +316,9 @@ bool Program::setUpModules() {
   if (!headless) {
     _systemClock = std::make_unique<SystemClock>();
     clock = _systemClock.get();
-  } else if (_options.frameSeconds) {
-    _virtualClock = std::make_unique<VirtualClock>(*_options.frameSeconds);
+  } else if (_options.frameSeconds || _options.wallClockStart) {
+    _virtualClock = std::make_unique<VirtualClock>(_options.frameSeconds.value_or(1.0 / 60.0),
+                                                   _options.wallClockStart.value_or(std::chrono::system_clock::now()));
     clock = _virtualClock.get();
   }
   _engine = std::make_unique<Engine>(clock);

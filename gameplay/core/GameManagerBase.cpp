@@ -16,7 +16,7 @@
 #include "gameplay/time/TimeManager.h"
 #include "progression/energy/GameplayPrices.h"
 #include "progression/achievements/AchievementManager.h"
-#include "progression/hooks/HourlyCoinsHook.h"
+#include "progression/hourly/HourlyCoinsManagerSpecialFeature.h"
 #include "progression/hooks/TimedChallenges.h"
 #include "services/Analytics.h"
 #include "services/Attribution.h"

@@ -39,6 +39,7 @@
 #include "progression/claim/ClaimValueDialog.h"
 #include "progression/energy/Energy.h"
 #include "progression/sweepstakes/SweepstakeDisplay.h"
+#include "progression/timed/TimedAccess.h"
 #include "support/LayoutCheck.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
@@ -274,6 +275,26 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
   }
   ASSERT_TRUE(active((kMenu + "/FreeChest/Wait").c_str()));
   look("the menu with the free chest's wait");
+
+  // The daily gift: its day's wait, then its wait skipped: the claim box opens over the menu by
+  // itself, the back key leaves the gift on its button, and its claim shows the outfit received.
+  ASSERT_TRUE(active((kMenu + "/DailyGift/Wait").c_str()));
+  look("the menu with the daily gift's wait");
+  component<TimedAccess>("DailyReward/Gate")->CheatSkipTimer();
+  ASSERT_TRUE(untilBox("Your daily gift", 3));
+  look("the daily gift's claim box");
+  press(KeyCode::Escape);
+  frames(30);
+  ASSERT_TRUE(active((kMenu + "/DailyGift/Claim").c_str()));
+  look("the menu with a daily gift to claim");
+  tap(kMenu + "/DailyGift/Claim");
+  ASSERT_TRUE(untilBox("Your daily gift", 2));
+  tap(kUI + "MessageBox/Buttons/Custom/Button1");
+  for (int f = 0; f < 60 && !(MessageBox::i()->isOpen() && !boxShows("Your daily gift")); ++f) frames(1);
+  frames(30);
+  look("the daily gift received");
+  // The outfit may complete a collection set, whose box follows.
+  for (int guard = 0; guard < 5 && MessageBox::i()->isOpen(); ++guard) closeBox();
 
   // The prize wheel idle, spinning and with the boxes of its prizes: the draw fixed on the first
   // cell (an outfit), then on the last (coins, with the offer to double them, which the back key

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,8 +77,9 @@ protected:
     while (frame < int64_t(seconds * 60)) frames(1);
   }
 
-  // The program stopped and started again on the same data folder (a player's next launch).
-  void restart() {
+  // The program stopped and started again on the same data folder (a player's next launch),
+  // on the date given (none: now).
+  void restart(std::optional<std::chrono::system_clock::time_point> wallClockStart = std::nullopt) {
     program->finish();
     program.reset();
     frame = 0;
@@ -84,6 +87,7 @@ protected:
     options.headless = true;
     options.dataDir = data.string();
     options.frames = 100000;
+    options.wallClockStart = wallClockStart;
     game::unwire();
     program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
     ASSERT_TRUE(program->start());

@@ -6,8 +6,9 @@
 #include "gameplay/core/GameplayResults.h"
 #include "engine/core/Log.h"
 #include "progression/achievements/AchievementManager.h"
-#include "progression/hooks/HourlyCoinsHook.h"
+#include "progression/hourly/HourlyCoinsManagerSpecialFeature.h"
 #include "progression/hooks/TimedChallenges.h"
+#include "progression/timed/TimedAccess.h"
 #include "ui/ToggleButton.h"
 
 namespace runtest {
@@ -132,7 +133,9 @@ TEST_F(RunTest, ContinueOffersPerRun) {
 
 TEST_F(RunTest, EndActionsRunAfterTheExitBroadcastAndBeforeTheExitActions) {
   auto* challenges = GameObject::create("Challenges")->addComponent<TimedChallenges>();
-  auto* hourly = GameObject::create("Hourly")->addComponent<HourlyCoinsManagerSpecialFeature>();
+  GameObject* hourlyObject = GameObject::create("Hourly");
+  auto* hourly = hourlyObject->addComponent<HourlyCoinsManagerSpecialFeature>();
+  hourly->access = hourlyObject->addComponent<TimedAccess>();
   hourly->minimumActiveTime = -1;
   ASSERT_TRUE(hourly->shouldStartSpecialFeature());
   Participant* p = addParticipant("P");

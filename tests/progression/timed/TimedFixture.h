@@ -29,7 +29,10 @@ using TimedClock = MovedClock;
 // Records what would be scheduled on the device.
 class RecordedNotifications : public engine::LocalNotificationService {
 public:
-  void requestPermission(std::function<void(bool)> answer) override { answer(true); }
+  void requestPermission(std::function<void(bool)> answer) override {
+    ++permissionRequests;
+    answer(true);
+  }
   int schedule(const engine::Notification& n) override {
     scheduled.push_back(n);
     return int(scheduled.size());
@@ -37,6 +40,7 @@ public:
   void cancelAll() override {}
   std::vector<engine::PendingNotification> pending() const override { return {}; }
   std::vector<engine::Notification> scheduled;
+  int permissionRequests = 0;
 };
 
 class TimedTest : public ::testing::Test {

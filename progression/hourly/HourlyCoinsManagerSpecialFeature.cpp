@@ -1,21 +1,41 @@
-#include "progression/hooks/HourlyCoinsHook.h"
+#include "progression/hourly/HourlyCoinsManagerSpecialFeature.h"
 
+#include <cmath>
+
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/Registry.h"
+#include "framework/data/JSONTransfer.h"
+#include "progression/timed/TimedAccess.h"
 #include "services/NotificationDelivery.h"
 #include "ui/InGameNotificator.h"
 
 TW_REGISTER(HourlyCoinsManagerSpecialFeature) {
+  r.field("access", &HourlyCoinsManagerSpecialFeature::access);
   r.field("minimumActiveTime", &HourlyCoinsManagerSpecialFeature::minimumActiveTime);
   r.field("maximumActiveTime", &HourlyCoinsManagerSpecialFeature::maximumActiveTime);
   r.field("disabled", &HourlyCoinsManagerSpecialFeature::disabled);
+  r.field("featureStartedGameNotification", &HourlyCoinsManagerSpecialFeature::featureStartedGameNotification);
   r.field("startTime", &HourlyCoinsManagerSpecialFeature::startTime).notScene();
   r.field("started", &HourlyCoinsManagerSpecialFeature::started).notScene();
   r.method("endSpecialFeatureIfNeeded", &HourlyCoinsManagerSpecialFeature::endSpecialFeatureIfNeeded);
 }
 
+void HourlyCoinsManagerSpecialFeature::start() {
+  // A time that is no number would keep the window open, or shut it, for good.
+  if (std::isnan(minimumActiveTime)) {
+    engine::Log::error(engine::cat("HourlyCoinsManagerSpecialFeature: ", name(), " has no minimum time; it is 15 s"));
+    minimumActiveTime = 15;
+  }
+  if (std::isnan(maximumActiveTime)) {
+    engine::Log::error(engine::cat("HourlyCoinsManagerSpecialFeature: ", name(), " has no maximum time; it is 30 s"));
+    maximumActiveTime = 30;
+  }
+}
+
 bool HourlyCoinsManagerSpecialFeature::shouldStartSpecialFeature() {
-  if (disabled) return false;
+  TimedAccess* gate = access.get();
+  if (disabled || !gate || !gate->hasAccess()) return false;
   if (started) return true;
   startTime = engine::Time::realtimeSinceStartup();
   started = true;
@@ -32,6 +52,7 @@ bool HourlyCoinsManagerSpecialFeature::hasReachedMaxTime() const {
 void HourlyCoinsManagerSpecialFeature::endSpecialFeatureIfNeeded() {
   if (disabled || !started) return;
   if (minimumActiveTime >= 0 && engine::Time::realtimeSinceStartup() - startTime <= minimumActiveTime) return;
+  if (TimedAccess* gate = access.get()) gate->startTiming();
   if (NotificationDelivery* delivery = NotificationDelivery::i()) delivery->askForPermission();
   started = false;
 }
