@@ -166,8 +166,9 @@ TEST_F(LootboxTest, FreeAndPaidOpeningsHandOutEachRewardOnce) {
     EXPECT_FALSE(shown());
     EXPECT_FLOAT_EQ(coins->amount, c.coinsAfter);
     EXPECT_EQ(ownsHat(), c.opens);
-    if (c.opens)
+    if (c.opens) {
       EXPECT_EQ(boxTitles(), (std::vector<std::string>{"You got 50 coins", "You found Crown"}));
+    }
     // Every opening starts the gate's cooldown; none without an opening.
     EXPECT_EQ(gate->hasAccess(), !c.opens && !c.gateCooling);
     answerBoxes(MessageBox::Result::OK);
