@@ -1,5 +1,7 @@
 #include "progression/challenges/TimedChallengesDialog.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
@@ -84,15 +86,22 @@ void TimedChallengesDialog::rebuild() {
   }
   createItems();
   setActive(notAvailableRoot, false);
-  const int rewarded = c->getAmountOfRewardedChallenges();
-  const int all = c->getCurrentChallengeAmount();
-  if (Text* counter = nextChallengeNumberText.get()) counter->setText(cat(std::min(rewarded + 1, all), "/", all));
+  showCounter();
   const bool allRewarded = c->areAllChallengesRewarded();
   const bool claimed = c->isFinalRewardClaimed();
   setActive(allCompletedRoot, allRewarded);
   setActive(allNotCompletedRoot, !allRewarded);
   setActive(finalRewardRoot, !claimed);
   setActive(finalRewardClaimRoot, allRewarded && !claimed);
+}
+
+void TimedChallengesDialog::showCounter() {
+  TimedChallenges* c = set();
+  Text* counter = nextChallengeNumberText.get();
+  if (!c || !counter || !c->hasChallenges()) return;
+  // The challenge being played; once all are rewarded the last one, never one past the set.
+  const int all = c->getCurrentChallengeAmount();
+  counter->setText(cat(std::min(c->getAmountOfRewardedChallenges() + 1, all), "/", all));
 }
 
 void TimedChallengesDialog::createItems() {
@@ -111,6 +120,8 @@ void TimedChallengesDialog::createOneItem(const std::shared_ptr<Mission>& challe
   if (!proto || !grid || !challenge) return;
   GameObject* row = TransformExtension::instantiateAtOrigo(proto, grid);
   if (!row) return;
+  // Named after its challenge, as the set rows of the collections are.
+  row->setName(challenge->id);
   row->setActive(true);
   if (auto* display = row->getComponent<TimedChallengeDisplay>())
     display->setTo(challenge);
@@ -120,7 +131,10 @@ void TimedChallengesDialog::createOneItem(const std::shared_ptr<Mission>& challe
 
 void TimedChallengesDialog::onChallengeRewarded() {
   TimedChallenges* c = set();
-  if (c && (!c->hasUncompletedChallenges() || c->completeOneAtAtime) && gameObject()->activeInHierarchy()) rebuild();
+  if (c && (!c->hasUncompletedChallenges() || c->completeOneAtAtime) && gameObject()->activeInHierarchy())
+    rebuild();
+  else
+    showCounter();
   if (NotificationDelivery::hasInstance()) NotificationDelivery::i()->askForPermission();
 }
 

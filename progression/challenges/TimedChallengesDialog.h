@@ -45,4 +45,6 @@ public:
 
 private:
   TimedChallenges* set() const;
+  // The counter of the challenge being played.
+  void showCounter();
 };
