@@ -54,7 +54,7 @@ public:
   std::vector<MissionCondition> conditions;
   // No reward when its amount is 0 or it has no commodity.
   CommodityValue reward;
-  // No skip when its amount is 0.
+  // No skip when its amount is 0 or less.
   CurrencyValue skipPrice;
   // The XP level the mission belongs to; -1 for any.
   int level = -1;
@@ -65,7 +65,7 @@ public:
 
   // A reward is set and its amount is above 0.
   bool _hasReward() const;
-  // A skip price is set with an amount other than 0.
+  // A skip price is set with an amount above 0.
   bool _hasSkipPrice() const;
 
   // OPEN when nothing is stored for the id (or no store is set).
