@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
 #include "framework/core/BundleVersion.h"
 #include "framework/core/RandomExt.h"
@@ -123,17 +124,18 @@ void TimedChallenges::writeStoredObject(JSONNode object) {
   missionsPrefsId.setJSONObject(std::move(object));
 }
 
-void TimedChallenges::saveNow() {
-  // Each object may live in a bundle of its own; both are flagged, so neither waits for its
-  // bundle's next write, and the write happens now rather than at the next frame.
+void TimedChallenges::saveChanged() {
+  // Each object may live in a bundle of its own: both are flagged, so both are written in the
+  // next frame's save, and neither waits for some later change of its bundle.
   if (missionsPrefsId._targetBundle()) missionsPrefsId.setAsChanged();
   if (statePrefsId._targetBundle()) statePrefsId.setAsChanged();
-  JSONComponent::writeAllChanged();
 }
 
 void TimedChallenges::loadStoredChallenges() {
   currentMissions.reset();
   JSONNode stored = storedObject();
+  // Nothing stored yet (a first launch): the set comes with the gate's first check.
+  if (stored.size() == 0) return;
   JSONNode version = stored.get(VERSION_KEY);
   const std::string storedVersion = version && version.isString() ? version.stringValue() : std::string();
   if (storedVersion != BundleVersion::version) {
@@ -170,10 +172,14 @@ void TimedChallenges::update() {
 void TimedChallenges::createNewChallengesIfNeeded(bool force) {
   TimedAccess* gate = access.get();
   if (!force && (!gate || !gate->hasAccess())) return;
+  // The new set, its emptied states, the statistics' new day and the gate's cooldown go to the
+  // store together, in one save: a kill keeps all of them or none.
+  engine::Prefs::SaveGroup group;
   if (syncGameplayStatsDayWithTimer)
     if (contracts::PlayStatistics* stats = contracts::recordedPlayStatistics()) stats->markDayEnded();
   generateNewMissions();
   if (gate) gate->startTiming();
+  JSONComponent::writeAllChanged();
 }
 
 float TimedChallenges::currentDifficulty() const {
@@ -209,7 +215,7 @@ void TimedChallenges::generateNewMissions() {
   stored.set(VERSION_KEY, JSONNode(BundleVersion::version));
   writeStoredObject(stored);
   if (statePrefsId._targetBundle()) statePrefsId.setJSONObject(JSONNode::object());
-  saveNow();
+  saveChanged();
 
   challengesChangedEvent.invoke();
   resetDailyAndSessionStats();
@@ -275,7 +281,7 @@ void TimedChallenges::setAsCompleted(const std::shared_ptr<Mission>& challenge, 
     m.giveReward();
   else
     m.setState(Mission::State::COMPLETED);
-  saveNow();
+  saveChanged();
   challengeCompleteEvent.invoke(challenge);
   if (m.getState() == Mission::State::REWARDED) challengeRewardedEvent.invoke(challenge);
   analyticsEvent("TimedChallengeComplete", m.id);
@@ -293,7 +299,7 @@ void TimedChallenges::setAsRewarded(const std::shared_ptr<Mission>& challenge, b
     m.giveReward();
   else
     m.setState(Mission::State::REWARDED);
-  saveNow();
+  saveChanged();
   challengeRewardedEvent.invoke(challenge);
   analyticsEvent(giveReward ? "TimedChallengeRewarded" : "TimedChallengeSkipped", m.id);
   log(cat("Mission set as rewarded ", m.id));
@@ -304,7 +310,7 @@ void TimedChallenges::markSkip() {
   JSONNode skips = stored.get(SKIPS_KEY);
   stored.set(SKIPS_KEY, JSONNode(int((skips && skips.isNumber() ? skips.intValue() : 0) + 1)));
   writeStoredObject(stored);
-  saveNow();
+  saveChanged();
   challengesChangedEvent.invoke();
 }
 
@@ -333,7 +339,9 @@ void TimedChallenges::handOutFinalReward() {
   JSONNode stored = storedObject();
   stored.set(FINAL_REWARD_KEY, JSONNode(true));
   writeStoredObject(stored);
-  saveNow();
+  saveChanged();
+  // Stored with the reward it handed out, as a chest's rewards are.
+  JSONComponent::writeAllChanged();
   finalRewardDeliveredCallback.invoke(container);
   if (auto* automatic = dynamic_cast<AutoCommodityValueContainer*>(container.get()))
     if (AutoCommodityValue* value = automatic->_value()) value->markTasterUsed();

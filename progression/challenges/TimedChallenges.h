@@ -125,8 +125,8 @@ private:
   // The stored challenge object (an empty one when nothing is stored).
   engine::JSONNode storedObject() const;
   void writeStoredObject(engine::JSONNode object);
-  // Both stored objects flagged and written now, so that a kill loses neither half of a change.
-  void saveNow();
+  // Both stored objects flagged for the next frame's save.
+  void saveChanged();
   // Fills "title", "description" and "price" of a message from the challenge.
   void fillMessage(MessageBoxView& view, const Mission& challenge) const;
   void log(const std::string& line) const;

@@ -491,6 +491,12 @@ TEST_P(LayoutWalk, ArcadeRunsAndTheirEnd) {
   ASSERT_TRUE(untilBox("New record!", 1));
   look("the box of the new records");
   closeBox();
+  // The day's challenges that the climb met, each told in its box.
+  for (int i = 0; i < TimedChallenges::i()->getAmountOfCompletedChallenges(); ++i) {
+    ASSERT_TRUE(untilBox("Challenge complete!", 1));
+    look("a challenge met by the arcade run");
+    closeBox();
+  }
   ASSERT_TRUE(untilBox("Energy", 1));
   closeBox();
   EXPECT_FALSE(ModalDialogs::isAnyOpen()) << "no second box for the climb";

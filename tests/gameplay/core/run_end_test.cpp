@@ -166,7 +166,8 @@ TEST_F(RunTest, EndActionsRunAfterTheExitBroadcastAndBeforeTheExitActions) {
   EXPECT_TRUE(seenAtActions);
   EXPECT_FALSE(manager->isExiting());
   EXPECT_EQ(journal(),
-            (std::vector<std::string>{"P:started", "#Gameplay_Started", "P:ended", "P:exit", "exitActions"}));
+            (std::vector<std::string>{"P:started", "#Gameplay_Started", "P:ended", "P:exit", "#TimedChallengeComplete",
+                                      "exitActions"}));
   // The daily challenges do not test the same record twice.
   challenges->checkAllCompletions(&manager->gameplayResults, true);
   EXPECT_EQ(completions, 1);

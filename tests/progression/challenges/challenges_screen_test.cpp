@@ -112,7 +112,8 @@ TEST_F(ChallengesScreenTest, TheScreenShowsTheSetAndWhatIsLeft) {
   EXPECT_FALSE(shows(d->finalRewardRoot));
   d->userPressedRewardInfoButton();
   frames(2);
-  EXPECT_TRUE(box->isOpen());
+  ASSERT_TRUE(box->_shownView());
+  EXPECT_EQ(box->_shownView()->getFinalTitle(), "Final reward");
 
   c->currentMissions.reset();
   d->rebuild();
