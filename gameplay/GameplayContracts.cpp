@@ -157,7 +157,8 @@ void PlayStatisticsContract::markDayEnded() {
 }
 
 void PlayStatisticsContract::resetAllCustomStatsOfType(Persistency persistency) {
-  static_assert(int(Persistency::Daily) == int(GameplayStats::PersistencyType::Daily) &&
+  static_assert(int(Persistency::Persistent) == int(GameplayStats::PersistencyType::Persistent) &&
+                int(Persistency::Daily) == int(GameplayStats::PersistencyType::Daily) &&
                 int(Persistency::Session) == int(GameplayStats::PersistencyType::Session));
   if (GameplayStats* s = stats()) s->resetAllCustomStatsOfType(GameplayStats::PersistencyType(int(persistency)));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -58,6 +59,13 @@ double stepFor(double n) {
   return 1;
 }
 
+// A target as the texts show it: the nearest whole number (one too large for a whole-number
+// type as it is).
+std::string wholeText(double v) {
+  double n = roundHalfToEven(v);
+  return std::fabs(n) < 1e15 ? cat(int64_t(n)) : cat(n);
+}
+
 // A draw or difficulty outside [0, 1] (or none at all) would leave the template's range.
 float unitInterval(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f); }
 
@@ -97,7 +105,7 @@ std::shared_ptr<Mission> MissionTemplate::generateNewMission(const std::string& 
   StringTemplate::Replaces replacements;
   for (const MissionConditionTemplate& t : conditionTemplates) {
     mission->conditions.push_back(t.generateNewCondition(difficulty, uniformValue));
-    replacements[t.key] = cat(int64_t(roundHalfToEven(mission->conditions.back().value)));
+    replacements[t.key] = wholeText(mission->conditions.back().value);
   }
   mission->title = StringTemplate::fill(titleTemplate, replacements);
   mission->description = StringTemplate::fill(descriptionTemplate, replacements);

@@ -34,6 +34,9 @@ TEST_F(MissionsTest, CompletedMissionIsPaidAtOnceOrWaitsForItsClaim) {
     EXPECT_TRUE(list->checkCompletion(std::nullopt, *m, &run, true, true));
     EXPECT_EQ(m->getState(), autoClaim ? State::REWARDED : State::COMPLETED);
     EXPECT_EQ(stars->amount, autoClaim ? 5 : 0);
+    Row row = makeRow();
+    row.display->setTo(m);
+    EXPECT_EQ(row.shown(), autoClaim ? "completed" : "reward completed claim percent") << "waiting with its claim button";
     EXPECT_FALSE(list->checkCompletion(std::nullopt, *m, &run, true, true)) << "a completed mission stays as it is";
     EXPECT_EQ(stars->amount, autoClaim ? 5 : 0);
     Object::destroyImmediate(list->gameObject());

@@ -139,6 +139,14 @@ TEST_F(MissionsTest, JsonFormsKeepTheirKeys) {
   EXPECT_EQ(bare.level, -1) << "any level";
   EXPECT_FALSE(bare._hasReward());
   EXPECT_FALSE(bare._hasSkipPrice());
+  // A mission without reward or skip price is stored and read back as one (the challenges
+  // store theirs so).
+  LogCapture log;
+  Mission bareAgain;
+  JSONTransfer::JSONToObject(JSONTransfer::objectToJSON(bare), &bareAgain);
+  EXPECT_EQ(log.count(LogLevel::Error), 0) << (log.lines().empty() ? "" : log.lines().front().text);
+  EXPECT_EQ(bareAgain.id, "Bare");
+  EXPECT_FALSE(bareAgain._hasReward());
 
   MissionTemplate t;
   JSONTransfer::JSONToObject(*JSONNode::parse(R"({"titleTemplate": "Get ${coins}", "conditionTemplates": [
