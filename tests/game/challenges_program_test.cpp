@@ -148,7 +148,7 @@ TEST_F(ChallengesSession, AChallengeMetInARunIsPaidSkipsAndTheFinalRewardAreKept
   EXPECT_EQ(text(rowPath(0) + "/Progress/Percent"), "0%");
   EXPECT_TRUE(active((kScreen + "/NextSet/Wait").c_str()));
   EXPECT_NE(text(kScreen + "/NextSet/Wait/Time"), "") << "the time to the next set";
-  EXPECT_TRUE(active((kScreen + "/FinalReward/NotYet").c_str()));
+  EXPECT_TRUE(active((kScreen + "/FinalReward/NotYet/Info").c_str()));
   EXPECT_FALSE(active((kScreen + "/FinalReward/Open").c_str()));
   press(KeyCode::Escape);
   ASSERT_TRUE(untilActive(kMenu.c_str(), 2));
@@ -185,6 +185,7 @@ TEST_F(ChallengesSession, AChallengeMetInARunIsPaidSkipsAndTheFinalRewardAreKept
   EXPECT_FLOAT_EQ(coins(), beforeSkips - 50 - 60);
   EXPECT_EQ(challenges()->getUsedSkipAmount(), 2);
   ASSERT_TRUE(untilActive((kScreen + "/FinalReward/Open").c_str(), 1)) << "all done: the chest opens";
+  EXPECT_FALSE(active((kScreen + "/FinalReward/NotYet/Info").c_str())) << "the one button that opens it is Open";
   frames(30);
 
   // The final reward in the chest dialog, once.

@@ -642,7 +642,7 @@ TEST_P(LayoutWalk, TheFinalRewardsInfo) {
   ASSERT_TRUE(closeSaleAnnouncement(3));
   frames(30);
   openFromMenu("ChallengesButton", "ChallengesScreen");
-  tap(kUI + "ChallengesScreen/FinalReward/Info");
+  tap(kUI + "ChallengesScreen/FinalReward/NotYet/Info");
   ASSERT_TRUE(untilBox("Final reward", 1));
   look("the final reward's info");
   closeBox();
