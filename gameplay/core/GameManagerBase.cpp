@@ -16,8 +16,8 @@
 #include "gameplay/time/TimeManager.h"
 #include "progression/energy/GameplayPrices.h"
 #include "progression/achievements/AchievementManager.h"
+#include "progression/challenges/TimedChallenges.h"
 #include "progression/hourly/HourlyCoinsManagerSpecialFeature.h"
-#include "progression/hooks/TimedChallenges.h"
 #include "services/Analytics.h"
 #include "services/Attribution.h"
 #include "ui/InGameNotificator.h"
@@ -331,7 +331,7 @@ void GameManagerBase::cancelGameplay() {
 }
 
 void GameManagerBase::standardGameplayEndActions() {
-  if (TimedChallenges::hasInstance()) TimedChallenges::i()->checkAllCompletions(gameplayResults, true);
+  if (TimedChallenges::hasInstance()) TimedChallenges::i()->checkAllCompletions(&gameplayResults, true);
   if (HourlyCoinsManagerSpecialFeature::hasInstance())
     HourlyCoinsManagerSpecialFeature::i()->endSpecialFeatureIfNeeded();
   if (ContinueDialog* dialog = ContinueDialog::i()) dialog->resetWasContinued();

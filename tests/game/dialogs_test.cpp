@@ -20,6 +20,7 @@
 #include "gameplay/levels/Level.h"
 #include "gameplay/levels/LevelManager.h"
 #include "physics/character/CharacterManager.h"
+#include "progression/challenges/TimedChallenges.h"
 #include "progression/claim/ClaimValueDialog.h"
 #include "gameplay/replay/ReplayThumbnail.h"
 #include "ui/MessageBox.h"
@@ -166,6 +167,10 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
     list[i]->PassLevel();
   }
   ASSERT_FALSE(levels->HasAllLevelsBeenPassed());
+  // The day's challenges are done already, so that their boxes stay out of this order (the
+  // challenges' own session walks them after a run).
+  ASSERT_TRUE(TimedChallenges::i() && TimedChallenges::i()->hasChallenges());
+  TimedChallenges::i()->skipAllChallenges();
 
   untilReported(1, 60);
   ASSERT_EQ(reports.size(), 1u);

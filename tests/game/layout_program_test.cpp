@@ -36,6 +36,8 @@
 #include "physics/character/CharacterMain.h"
 #include "physics/character/CharacterManager.h"
 #include "progression/achievements/AchievementManager.h"
+#include "progression/challenges/TimedChallenges.h"
+#include "progression/challenges/TimedChallengesDialog.h"
 #include "progression/claim/ClaimValueDialog.h"
 #include "progression/energy/Energy.h"
 #include "progression/sweepstakes/SweepstakeDisplay.h"
@@ -510,6 +512,12 @@ TEST_P(LayoutWalk, ArcadeRunsAndTheirEnd) {
   ASSERT_TRUE(untilBox("New record!", 1));
   look("the box of the new records");
   closeBox();
+  // The day's challenges that the climb met, each told in its box.
+  for (int i = 0; i < TimedChallenges::i()->getAmountOfCompletedChallenges(); ++i) {
+    ASSERT_TRUE(untilBox("Challenge complete!", 1));
+    look("a challenge met by the arcade run");
+    closeBox();
+  }
   ASSERT_TRUE(untilBox("Energy", 1));
   closeBox();
   EXPECT_FALSE(ModalDialogs::isAnyOpen()) << "no second box for the climb";
@@ -595,6 +603,71 @@ TEST_P(LayoutWalk, TheContainerOpenersBoxes) {
   ASSERT_TRUE(untilBox("Doubled!", 1));
   look("the doubled coins");
   closeBox();
+}
+
+// The daily challenges: the screen with its set, a completed challenge's box and the screen
+// with its claim, a skip's banner, all done with the final reward, the final reward's chest and
+// its info, and the screen without a set.
+TEST_P(LayoutWalk, TheDailyChallenges) {
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  frames(30);
+  TimedChallenges* challenges = TimedChallenges::i();
+  ASSERT_TRUE(challenges && challenges->getCurrentChallengeAmount() == 3);
+  look("the menu with the challenges' badge");
+  openFromMenu("ChallengesButton", "ChallengesScreen");
+  look("the daily challenges");
+  auto* dialog = component<TimedChallengesDialog>((kUI + "ChallengesScreen").c_str());
+  ASSERT_TRUE(dialog);
+  const auto set = challenges->getCurrentChallenges();
+  // A completed challenge told in its box, then waiting for its claim.
+  challenges->autoClaimRewards = false;
+  challenges->setAsCompleted(set[0], true, true);
+  challenges->autoClaimRewards = true;
+  ASSERT_TRUE(untilBox("Challenge complete!", 1));
+  look("a completed challenge's box");
+  closeBox();
+  dialog->rebuild();
+  frames(5);
+  look("a challenge waiting for its claim");
+  tap(kUI + "ChallengesScreen/Rows/TIMED_CHALLENGE_1/Claim");
+  ASSERT_TRUE(untilBox("Reward claimed", 1));
+  look("a claimed challenge's box");
+  closeBox();
+  component<Commodity>("Commodities/Coins")->add(500, false, false);
+  tap(kUI + "ChallengesScreen/Rows/TIMED_CHALLENGE_2/Skip");
+  frames(20);
+  look("a skipped challenge's banner");
+  frames(4 * 60);
+  tap(kUI + "ChallengesScreen/Rows/TIMED_CHALLENGE_3/Skip");
+  frames(4 * 60);
+  look("all challenges done, the final reward waiting");
+  tap(kUI + "ChallengesScreen/FinalReward/Open");
+  ASSERT_TRUE(untilActive((kUI + "ChestDialog").c_str(), 1));
+  frames(30);
+  look("the final reward's chest");
+  tap(kUI + "ChestDialog/Open");
+  for (int i = 0; i < 5 * 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
+  frames(30);
+  look("the final reward received");
+  for (int i = 0; i < 3 && MessageBox::i()->isOpen(); ++i) closeBox();
+  look("all challenges done and the final reward claimed");
+  challenges->currentMissions.reset();
+  dialog->rebuild();
+  frames(5);
+  look("no challenges");
+  back();
+}
+
+// The final reward's info before all challenges are done.
+TEST_P(LayoutWalk, TheFinalRewardsInfo) {
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  frames(30);
+  openFromMenu("ChallengesButton", "ChallengesScreen");
+  tap(kUI + "ChallengesScreen/FinalReward/NotYet/Info");
+  ASSERT_TRUE(untilBox("Final reward", 1));
+  look("the final reward's info");
+  closeBox();
+  back();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,

@@ -6,8 +6,8 @@
 #include "gameplay/core/GameplayResults.h"
 #include "engine/core/Log.h"
 #include "progression/achievements/AchievementManager.h"
+#include "progression/challenges/TimedChallenges.h"
 #include "progression/hourly/HourlyCoinsManagerSpecialFeature.h"
-#include "progression/hooks/TimedChallenges.h"
 #include "progression/timed/TimedAccess.h"
 #include "ui/ToggleButton.h"
 
@@ -133,6 +133,16 @@ TEST_F(RunTest, ContinueOffersPerRun) {
 
 TEST_F(RunTest, EndActionsRunAfterTheExitBroadcastAndBeforeTheExitActions) {
   auto* challenges = GameObject::create("Challenges")->addComponent<TimedChallenges>();
+  // One challenge that any record with an id meets; without a state store it stays OPEN.
+  auto challenge = std::make_shared<Mission>();
+  challenge->id = "TIMED_CHALLENGE_1";
+  challenge->conditions.push_back(MissionCondition{});
+  challenge->conditions[0].key = "uniqueId";
+  challenge->conditions[0].condition = "!=null";
+  challenges->currentMissions = TimedChallenges::MissionList{challenge};
+  challenges->completedMessageType = Missions::CompletedMessageType::SILENT;
+  int completions = 0;
+  challenges->challengeCompleteEvent.addPermanentListener([&](std::shared_ptr<Mission>) { ++completions; });
   GameObject* hourlyObject = GameObject::create("Hourly");
   auto* hourly = hourlyObject->addComponent<HourlyCoinsManagerSpecialFeature>();
   hourly->access = hourlyObject->addComponent<TimedAccess>();
@@ -150,7 +160,7 @@ TEST_F(RunTest, EndActionsRunAfterTheExitBroadcastAndBeforeTheExitActions) {
   };
   manager->exitGameplayActions.addPermanentListener([&] {
     seenAtActions = banners->okToShowNow && !dialog->_wasContinued() && !hourly->started &&
-                    challenges->lastCheckedUniqueId == "run-1" && Prefs::getInt("EnergyTutorialDialogShown", 0) == 1 &&
+                    challenges->lastCompletionCheckGuid == "run-1" && completions == 1 && Prefs::getInt("EnergyTutorialDialogShown", 0) == 1 &&
                     manager->isExiting();
     journal().push_back("exitActions");
   });
@@ -159,9 +169,11 @@ TEST_F(RunTest, EndActionsRunAfterTheExitBroadcastAndBeforeTheExitActions) {
   EXPECT_TRUE(seenAtActions);
   EXPECT_FALSE(manager->isExiting());
   EXPECT_EQ(journal(),
-            (std::vector<std::string>{"P:started", "#Gameplay_Started", "P:ended", "P:exit", "exitActions"}));
+            (std::vector<std::string>{"P:started", "#Gameplay_Started", "P:ended", "P:exit", "#TimedChallengeComplete",
+                                      "exitActions"}));
   // The daily challenges do not test the same record twice.
-  EXPECT_FALSE(challenges->checkAllCompletions(manager->gameplayResults, true));
+  challenges->checkAllCompletions(&manager->gameplayResults, true);
+  EXPECT_EQ(completions, 1);
 }
 
 // The end of each run makes the achievements evaluate; a run-count one holds from that run on.
