@@ -85,6 +85,11 @@ Quaternion Random::rotation() {
   }
 }
 
+Random Random::branchedFromGlobal(uint64_t salt) {
+  Random shared = global();
+  return Random(shared.nextUInt64() ^ salt);
+}
+
 Random& Random::global() {
   static Random instance(uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                          uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));

@@ -33,6 +33,11 @@ public:
   // The process-wide generator, seeded from the clock until seed() is called on it (--seed).
   // Not thread-safe: for the main thread.
   static Random& global();
+  // A stream of its own, seeded from where the shared generator stands without moving it: draws
+  // made at launch leave the shared numbers (a replay's, a seeded session's) where the seed put
+  // them, and the same seed still gives the same stream. Each user passes its own salt so that
+  // two streams branched at the same moment differ.
+  static Random branchedFromGlobal(uint64_t salt);
 
 private:
   uint64_t _s[4];

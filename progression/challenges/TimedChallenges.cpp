@@ -94,6 +94,9 @@ void TimedChallenges::awake() {
                    " is no time; the difficulty stays at its highest"));
     maxDifficultyPlayingTime = 0;
   }
+  // The day's draw at frame 10 keeps off the shared numbers (the arcade's, the prizes').
+  _draws = Random::branchedFromGlobal(0xC2B2AE3D27D4EB4Full);
+  if (!finalRewardSelector.uniformValue) finalRewardSelector.uniformValue = [this] { return _draws.value(); };
   readTemplates();
   loadStoredChallenges();
   challengesChangedEvent.invoke();
@@ -197,11 +200,11 @@ void TimedChallenges::generateNewMissions() {
   MissionList set;
   int made = 0;
   while (made < amountOfChallenges && !left.empty()) {
-    const int index = RandomExt::randomIndexForArray(int(left.size()));
+    const int index = RandomExt::randomIndexForArray(int(left.size()), _draws.value());
     const MissionTemplate* t = left[size_t(index)];
     left.erase(left.begin() + index);
     ++made;
-    std::shared_ptr<Mission> mission = t->generateNewMission(cat(ID_PREFIX, made), difficulty);
+    std::shared_ptr<Mission> mission = t->generateNewMission(cat(ID_PREFIX, made), difficulty, [this] { return _draws.value(); });
     if (!mission) continue;
     mission->setStatePrefsId(statePrefsId);
     set.push_back(std::move(mission));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Random.h"
 #include "engine/core/Ref.h"
 #include "framework/core/NotificationContent.h"
 #include "framework/core/Singleton.h"
@@ -130,4 +131,7 @@ private:
   // Fills "title", "description" and "price" of a message from the challenge.
   void fillMessage(MessageBoxView& view, const Mission& challenge) const;
   void log(const std::string& line) const;
+
+  // The sets' and the final reward's draws.
+  engine::Random _draws{0};
 };

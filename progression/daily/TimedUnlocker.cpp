@@ -51,12 +51,9 @@ std::string replaced(std::string text, std::string_view key, std::string_view va
 }  // namespace
 
 void TimedUnlocker::awake() {
-  // A stream of its own, seeded from a copy of the shared generator: the draw at each launch
-  // leaves the shared numbers (the arcade's, the prizes') where a session's seed put them, and
-  // a seeded session still draws the same reward.
+  // The draw at each launch keeps off the shared numbers (the arcade's, the prizes').
   if (!rewardSelector.uniformValue) {
-    Random shared = Random::global();
-    _draws.seed(shared.nextUInt64() ^ 0x9E3779B97F4A7C15ull);
+    _draws = Random::branchedFromGlobal(0x9E3779B97F4A7C15ull);
     rewardSelector.uniformValue = [this] { return _draws.value(); };
   }
   // Read before the gate's start claims its timer, so the claimed timer takes the day-based wait.

@@ -215,7 +215,7 @@ TEST_F(WheelOtherSpins, TheFreeSpinOfTheDayAndTheEnergySpin) {
   EXPECT_NE(text(screen + "/FreeSpin/Wait/Time"), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WheelSession, ::testing::Values(Draw{"AnOutfit", 7, true}, Draw{"Coins", 4, false}),
+INSTANTIATE_TEST_SUITE_P(Seeds, WheelSession, ::testing::Values(Draw{"AnOutfit", 10, true}, Draw{"Coins", 4, false}),
                          [](const ::testing::TestParamInfo<Draw>& info) { return std::string(info.param.name); });
 
 }  // namespace
