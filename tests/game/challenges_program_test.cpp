@@ -31,6 +31,8 @@ namespace {
 const std::string kMenu = "UI/SafeArea/MainMenu";
 const std::string kScreen = "UI/SafeArea/ChallengesScreen";
 const std::string kBadge = kMenu + "/ChallengesButton/Badge";
+// The button's lit picture, over its faded one: on while the day's set holds something to do.
+const std::string kLit = kMenu + "/ChallengesButton/Lit";
 
 class ChallengesSession : public ProgramSession {
 protected:
@@ -130,6 +132,8 @@ TEST_F(ChallengesSession, AChallengeMetInARunIsPaidSkipsAndTheFinalRewardAreKept
   EXPECT_EQ(challenges()->getCurrentChallengeAmount(), 3);
   EXPECT_TRUE(challenges()->access->isRunning());
   EXPECT_TRUE(active(kBadge.c_str())) << "a set not seen yet";
+  EXPECT_TRUE(active((kMenu + "/ChallengesButton").c_str())) << "shown once a set exists";
+  EXPECT_TRUE(active(kLit.c_str()));
   storeKnownSet();
 
   restart();
@@ -216,6 +220,8 @@ TEST_F(ChallengesSession, AChallengeMetInARunIsPaidSkipsAndTheFinalRewardAreKept
   EXPECT_TRUE(challenges()->isFinalRewardClaimed());
   EXPECT_FLOAT_EQ(coins(), afterReward);
   EXPECT_FALSE(active(kBadge.c_str()));
+  EXPECT_FALSE(active(kLit.c_str())) << "all done for the day: the button fades";
+  EXPECT_TRUE(active((kMenu + "/ChallengesButton").c_str()));
   openScreen();
   EXPECT_FALSE(active((kScreen + "/FinalReward").c_str()));
   EXPECT_EQ(text(kScreen + "/Counter/Number"), "3/3");
