@@ -186,6 +186,29 @@ static void BM_StaticCollidersRemoved(benchmark::State& state) {
 }
 BENCHMARK(BM_StaticCollidersRemoved)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
 
+// A physics step with 10,000 static colliders and a ball bouncing on them: each collider static
+// on its own (/0), and the same colliders on one static body they share (/1, the reference).
+static void BM_StaticCollidersStep(benchmark::State& state) {
+  const bool shared = state.range(0) == 1;
+  World w;
+  GameObject* holder = nullptr;
+  if (shared) {
+    holder = GameObject::create("Ground");
+    holder->addComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Static);
+  }
+  std::vector<GameObject*> boxes = staticBoxes(10000);
+  if (holder)
+    for (GameObject* o : boxes) o->transform()->setParent(holder->transform(), true);
+  GameObject* ball = GameObject::create("Ball");
+  ball->transform()->setPosition(Vector3(31, 8, 0));
+  ball->addComponent<Rigidbody2D>();
+  ball->addComponent<BoxCollider2D>();
+  w.engine.step();
+  for (auto _ : state) w.physics.physicsStep(1.0f / 60.0f);
+  state.SetLabel(shared ? "on one shared body" : "static on their own");
+}
+BENCHMARK(BM_StaticCollidersStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // n static colliders each changed twice in one frame, then rebuilt.
 static void BM_CollidersChanged(benchmark::State& state) {
   const int n = int(state.range(0));
