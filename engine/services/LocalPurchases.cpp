@@ -259,9 +259,21 @@ void LocalPurchases::loadTestAnswers() {
   Log::info(cat("LocalPurchases: test mode from ", file, ": purchases are answered without the sheet"));
 }
 
+const LocalPurchases::TestAnswers* LocalPurchases::testAnswers() const {
+  if (!_test) return nullptr;
+  if (!_options.testModeAllowed || _options.testModeAllowed()) return &*_test;
+  if (!_testRefusalLogged) {
+    _testRefusalLogged = true;
+    Log::warning(cat("LocalPurchases: the test mode file ", _options.testFile,
+                     " is not honoured in this variant; the sheet asks"));
+  }
+  return nullptr;
+}
+
 void LocalPurchases::settlePending() {
   // A payment left pending has gone one way or the other by the next start.
-  const PurchaseResult becomes = _test ? _test->pendingBecomes : PurchaseResult::Success;
+  const TestAnswers* test = testAnswers();
+  const PurchaseResult becomes = test ? test->pendingBecomes : PurchaseResult::Success;
   if (becomes == PurchaseResult::Pending) return;
   bool changed = false;
   for (auto& t : _ledger)
@@ -305,9 +317,9 @@ void LocalPurchases::ask(std::string_view productId, std::optional<double> shown
     for (const auto& t : _ledger)
       if (t.productId == id && t.state == State::Pending) return refuse("its earlier payment is still pending");
 
-  if (_test) {
-    auto it = _test->perProduct.find(id);
-    std::optional<PurchaseResult> r = it != _test->perProduct.end() ? std::optional(it->second) : _test->all;
+  if (const TestAnswers* test = testAnswers()) {
+    auto it = test->perProduct.find(id);
+    std::optional<PurchaseResult> r = it != test->perProduct.end() ? std::optional(it->second) : test->all;
     if (r) {
       _open = Open{++_asks, id, shown, std::move(done)};
       _answers.push_back([this, ask = _asks, result = *r] { answered(ask, result, "test mode"); });
@@ -340,7 +352,7 @@ void LocalPurchases::answered(uint64_t ask, PurchaseResult result, const std::st
     if (!reportCompleted(paid)) {
       result = PurchaseResult::Failed;
       transaction.clear();
-    } else if (_test && _test->repeatTransaction) {
+    } else if (const TestAnswers* test = testAnswers(); test && test->repeatTransaction) {
       reportCompleted(paid);
     }
   } else if (result == PurchaseResult::Pending) {
