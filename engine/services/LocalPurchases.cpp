@@ -104,6 +104,7 @@ LocalPurchases::LocalPurchases() : LocalPurchases(Options{}) {}
 LocalPurchases::LocalPurchases(Options options) : _options(std::move(options)) {
   loadProducts();
   loadLedger();
+  restoreOwnership();
   loadTestAnswers();
   settlePending();
 }
@@ -118,6 +119,8 @@ LocalPurchases::~LocalPurchases() {
 std::string LocalPurchases::deliveredKey(std::string_view transactionId) {
   return cat("PurchaseDelivered_", transactionId);
 }
+
+std::string LocalPurchases::ownedKey(std::string_view productId) { return cat("PurchaseOwned_", productId); }
 
 const PurchaseProduct* LocalPurchases::product(std::string_view id) const {
   for (const auto& p : _products)
@@ -221,6 +224,22 @@ void LocalPurchases::loadLedger() {
     return;
   }
   _ledger = std::move(*read);
+}
+
+void LocalPurchases::restoreOwnership() {
+  // What was bought for good is also kept with its goods in the preferences: a ledger lost
+  // (damaged and set aside, or deleted) must not sell it, and pay its goods, again.
+  bool changed = false;
+  for (const PurchaseProduct& p : _products) {
+    if (p.consumable) continue;
+    const std::string transaction = Prefs::getString(ownedKey(p.id));
+    if (transaction.empty() || owns(p.id)) continue;
+    _ledger.push_back({transaction, p.id, State::Completed, true, IsoTime::format(Time::now()), std::nullopt});
+    changed = true;
+    Log::warning(cat("LocalPurchases: ", p.id, " is owned (transaction ", transaction,
+                     ") by the preferences but not by the ledger ", _options.ledgerFile, "; restored into it"));
+  }
+  if (changed) writeLedger();
 }
 
 void LocalPurchases::loadTestAnswers() {
@@ -426,6 +445,8 @@ bool LocalPurchases::deliver(Transaction& transaction, bool restored) {
   Prefs::SaveGroup group;
   const bool ok = handler(CompletedPurchase{productId, id, restored, shown});
   if (ok && !restored) Prefs::setInt(mark, 1);
+  // Owned for good: its ownership goes with its goods, in the same transaction.
+  if (const PurchaseProduct* p = product(productId); ok && p && !p->consumable) Prefs::setString(ownedKey(productId), id);
   if (ok && _goodsWriter) _goodsWriter();
   const bool saved = Prefs::saveNow();
   group.close();

@@ -99,6 +99,9 @@ public:
   const std::vector<Transaction>& ledger() const { return _ledger; }
   bool testMode() const { return testAnswers() != nullptr; }
   static std::string deliveredKey(std::string_view transactionId);
+  // The preference that keeps a product bought for good owned (its transaction's id), saved with
+  // its goods; a ledger that lost it gets it back from there.
+  static std::string ownedKey(std::string_view productId);
 
   // The readers of the three files. A product list is all or nothing: nullopt with the reason
   // in `problem`. A ledger text that does not read gives nullopt.
@@ -123,6 +126,7 @@ private:
   void ask(std::string_view productId, std::optional<double> shown, ResultCallback done);
   void loadProducts();
   void loadLedger();
+  void restoreOwnership();
   void loadTestAnswers();
   // The test file's answers when they count; null otherwise (a file that does not, logged once).
   const TestAnswers* testAnswers() const;
