@@ -123,11 +123,34 @@ void Timers::readFromLocalStorage() {
       Log::error(cat("Timers: skipped a stored timer that is ", jsonKindName(item.kind()), ", not an object"));
       continue;
     }
+    if (!storedNumbersFit(item)) continue;  // its owner starts a new one, as on a first run
     auto timer = std::make_shared<Timer>();
     JSONTransfer::JSONToObject(item, timer.get());
     timer->registered = false;
     items.push_back(timer);
   }
+}
+
+bool Timers::storedNumbersFit(const JSONNode& item) {
+  // Times within the years 1 to 9999 of the time base, durations a float holds.
+  constexpr double firstSecs = -6.3113904e10, lastSecs = 2.524239936e11, floatMax = 3.4028234663852886e38;
+  constexpr double intMin = -2147483648.0, intMax = 2147483647.0;
+  JSONNode idNode = item.get("id");
+  std::string record = cat("timer ", idNode.isString() ? idNode.stringValue() : std::string("without id"));
+  struct Member {
+    const char* key;
+    double lo, hi;
+  };
+  const Member members[] = {{"startingTime", firstSecs, lastSecs},
+                            {"unbiasedStartingTime", firstSecs, lastSecs},
+                            {"duration", -floatMax, floatMax},
+                            {"speedUpTime", -floatMax, floatMax},
+                            {"repeatTimes", intMin, intMax}};
+  bool fits = true;
+  double value = 0;
+  for (const Member& m : members)
+    if (storedNumber(item, m.key, m.lo, m.hi, record, value) == StoredNumber::Damaged) fits = false;
+  return fits;
 }
 
 void Timers::writeToLocalStorage() {

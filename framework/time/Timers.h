@@ -73,6 +73,9 @@ public:
   std::string skipTimerSinkPlacementId = "skiptimer";
 
 private:
+  // Whether every stored number of the timer is finite and fits its member; a damaged one is
+  // logged with the document's text kept.
+  bool storedNumbersFit(const engine::JSONNode& item);
   void removeUnregistered();
   bool _sweptUnregistered = false;
 };
