@@ -28,6 +28,8 @@
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Prefs.h"
 #include "framework/data/JSONIO.h"
+#include "framework/time/Timer.h"
+#include "framework/time/Timers.h"
 #include "gameplay/pickups/PickUp.h"
 #include "gameplay/pickups/PickUps.h"
 
@@ -143,6 +145,45 @@ static void BM_InventoryReadBack(benchmark::State& state) {
   perItem(state, n);
 }
 BENCHMARK(BM_InventoryReadBack)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
+
+// A timer store with n persistent timers running, claimed, far from their end.
+struct TimerShelf {
+  Engine engine;
+  Timers* timers = nullptr;
+  explicit TimerShelf(int n) {
+    SceneManager::createScene("Timers");
+    GameObject* o = GameObject::create("Timers");
+    o->setActive(false);
+    timers = o->addComponent<Timers>();
+    timers->storageName = "BenchTimers";
+    o->setActive(true);
+    for (int i = 0; i < n; ++i) timers->add(std::make_shared<Timer>(1e6, nullptr, Timer::Type::ONCE, 0))->registerTimer();
+  }
+  ~TimerShelf() { Prefs::deleteAll(); }
+};
+
+// The store's per-frame update with n running timers.
+static void BM_TimersFrame(benchmark::State& state) {
+  const int n = int(state.range(0));
+  TimerShelf shelf(n);
+  for (auto _ : state) shelf.timers->update();
+  if (shelf.timers->items.size() != size_t(n)) state.SkipWithError("timers ended");
+  perItem(state, n);
+}
+BENCHMARK(BM_TimersFrame)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
+
+// One persistent timer added and one ended, each stored at once, beside n running ones
+// ("per_item" is per timer added and ended).
+static void BM_PersistentTimerAddedAndEnded(benchmark::State& state) {
+  const int n = int(state.range(0));
+  TimerShelf shelf(n);
+  for (auto _ : state) {
+    auto t = shelf.timers->add(std::make_shared<Timer>(1e6, nullptr, Timer::Type::ONCE, 0));
+    shelf.timers->remove(t.get());
+  }
+  perItem(state, 1);
+}
+BENCHMARK(BM_PersistentTimerAddedAndEnded)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMicrosecond);
 
 // n pick-ups waking below an inactive holder, each joining its set.
 static void BM_PickUpsJoinTheirSet(benchmark::State& state) {
