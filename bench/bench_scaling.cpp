@@ -172,18 +172,19 @@ static void BM_TimersFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TimersFrame)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
 
-// One persistent timer added and one ended, each stored at once, beside n running ones
-// ("per_item" is per timer added and ended).
-static void BM_PersistentTimerAddedAndEnded(benchmark::State& state) {
+// Among n running persistent timers the oldest ends and a new one starts, each stored at once
+// ("per_item" is per timer ended and added).
+static void BM_PersistentTimerEndedAndAdded(benchmark::State& state) {
   const int n = int(state.range(0));
   TimerShelf shelf(n);
   for (auto _ : state) {
-    auto t = shelf.timers->add(std::make_shared<Timer>(1e6, nullptr, Timer::Type::ONCE, 0));
-    shelf.timers->remove(t.get());
+    shelf.timers->remove(shelf.timers->items.front().get());
+    shelf.timers->add(std::make_shared<Timer>(1e6, nullptr, Timer::Type::ONCE, 0))->registerTimer();
   }
+  if (shelf.timers->items.size() != size_t(n)) state.SkipWithError("timers lost");
   perItem(state, 1);
 }
-BENCHMARK(BM_PersistentTimerAddedAndEnded)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PersistentTimerEndedAndAdded)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMicrosecond);
 
 // n pick-ups waking below an inactive holder, each joining its set.
 static void BM_PickUpsJoinTheirSet(benchmark::State& state) {
