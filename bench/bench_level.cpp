@@ -1,7 +1,9 @@
-// Level 1 as the program plays it headless: the boot scene, the main scene, then a run of the
-// level driven by its recorded winning input; when the run ends the session starts over on a
-// fresh data folder, until 10,000 frames of the level were played. Only frames of a run count
-// and are timed. Reports frames per second of wall time, the peak resident memory, and the
+// Each level with a recorded session in tests/replays (every level and the arcade mode) as the
+// program plays it headless: the boot scene, the main scene, then a run of the level driven by
+// its recorded input; when the run ends the session starts over on a fresh data folder, until
+// 10,000 frames of the level were played. Only frames of a run count and are timed. Level 1
+// plays a second time without its props (the scarecrow and the rest under Level/Props, taken
+// away as the level starts). Reports frames per second of wall time, the peak resident memory, and the
 // whole frame against the physics module's step inside it (Box2D world step, pose sync and
 // contact delivery), how many layout passes ran and frames were drawn among them, the median
 // frame and the share of time the slowest 1 % of frames take.
@@ -17,9 +19,12 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
@@ -38,7 +43,7 @@ using SteadyClock = std::chrono::steady_clock;
 namespace {
 
 constexpr int64_t kLevelFrames = 10000;
-const char* const kReplay = TW_SOURCE_DIR "/tests/replays/level_1.replay";
+const char* const kReplays = TW_SOURCE_DIR "/tests/replays";
 
 double secondsBetween(SteadyClock::time_point a, SteadyClock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
@@ -100,7 +105,7 @@ public:
 
 // One session of the program, until its run of the level ends, the session's length is
 // reached or `budget` level frames were played. False with `error` when it does not get going.
-bool playSession(const Options& options, int64_t budget, Totals& totals, std::string& error) {
+bool playSession(const Options& options, bool props, int64_t budget, Totals& totals, std::string& error) {
   PhysicsTiming& timing = totals.physics;
   PhysicsMark open(timing, true), close(timing, false);
   std::string report;
@@ -118,10 +123,16 @@ bool playSession(const Options& options, int64_t budget, Totals& totals, std::st
   engine.addModule(&close);
 
   int64_t played = 0, length = program.sessionFrames();
+  bool propsGone = false;
   while (played < budget && program.reporter().reportCount() == 0 && !engine.quitRequested() &&
          (length < 0 || Time::frameCount() < length)) {
     GameManagerBase* game = GameManagerBase::i();
     bool inRun = game && game->inGame;
+    if (!props && inRun && !propsGone)
+      if (GameObject* found = findObject("Level/Props")) {
+        Object::destroy(found);
+        propsGone = true;
+      }
     timing.counting = inRun;
     RenderModule* render = RenderModule::current();
     int64_t passes = LayoutRebuilder::passCount(), drawn = render ? render->drawnFrames() : 0;
@@ -154,7 +165,7 @@ bool playSession(const Options& options, int64_t budget, Totals& totals, std::st
   return true;
 }
 
-void BM_Level1(benchmark::State& state) {
+void BM_Level(benchmark::State& state, const std::string& level, bool props) {
   // Warnings and errors still show, each once (the sessions repeat); the rest goes to each
   // session's log file only.
   Log::setStderr(false);
@@ -175,17 +186,17 @@ void BM_Level1(benchmark::State& state) {
     while (totals.frames < kLevelFrames) {
       Options options;
       options.headless = true;
-      options.replay = kReplay;
-      options.level = "level_1";
+      options.replay = cat(kReplays, "/", level, ".replay");
+      options.level = level;
       options.dataDir = data.path + "/session-" + std::to_string(totals.sessions);
-      bool ok = playSession(options, kLevelFrames - totals.frames, totals, error);
+      bool ok = playSession(options, props, kLevelFrames - totals.frames, totals, error);
       Log::setFile("");  // the session's folder goes
       std::error_code ec;
       fs::remove_all(options.dataDir, ec);
       if (!ok) break;
     }
     if (totals.frames < kLevelFrames) {
-      state.SkipWithError(("level_1: " + error).c_str());
+      state.SkipWithError((level + ": " + error).c_str());
       break;
     }
     state.SetIterationTime(totals.frameSeconds);
@@ -198,6 +209,7 @@ void BM_Level1(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   double frames = double(totals.frames);
   state.counters["fps"] = frames / totals.frameSeconds;
+  state.counters["realtime"] = frames / totals.frameSeconds / 60;  // a headless frame is 1/60 s of game
   state.counters["frame_us"] = totals.frameSeconds / frames * 1e6;
   state.counters["physics_us"] = totals.physics.seconds / frames * 1e6;  // per frame
   state.counters["physics_steps"] = double(totals.physics.steps);
@@ -216,39 +228,70 @@ void BM_Level1(benchmark::State& state) {
   state.counters["sessions"] = totals.sessions;
   state.counters["wins"] = totals.wins;
   if (totals.differing)
-    std::fprintf(stderr, "level_1: %d runs did not repeat the first one (%s)\n", totals.differing, totals.firstReport.c_str());
+    std::fprintf(stderr, "%s: %d runs did not repeat the first one (%s)\n", level.c_str(), totals.differing,
+                 totals.firstReport.c_str());
 }
-BENCHMARK(BM_Level1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Keeps the counters of the level run to print the comparison line at the end.
+// Keeps the counters of each level run to print the comparison lines at the end.
 class LevelReporter : public benchmark::ConsoleReporter {
 public:
-  // Without colours: their codes would run into the summary line printed after the table.
+  // Without colours: their codes would run into the summary lines printed after the table.
   LevelReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> counters;
+  std::vector<std::pair<std::string, std::map<std::string, double>>> levels;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && r.benchmark_name().rfind("BM_Level1", 0) == 0)
-        for (auto& [name, counter] : r.counters) counters[name] = counter.value;
+      if (r.run_type == Run::RT_Iteration && r.benchmark_name().rfind("BM_Level/", 0) == 0) {
+        std::string name = r.benchmark_name().substr(9);
+        levels.emplace_back(name.substr(0, name.find("/iterations")), std::map<std::string, double>());
+        for (auto& [key, counter] : r.counters) levels.back().second[key] = counter.value;
+      }
     ConsoleReporter::ReportRuns(runs);
   }
 };
 
+// The levels with a recorded session, in the order of their number (the arcade mode last).
+std::vector<std::string> recordedLevels() {
+  std::vector<std::pair<int, std::string>> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(kReplays, ec)) {
+    if (e.path().extension() != ".replay") continue;
+    std::string id = e.path().stem().string();
+    int number = id.rfind("level_", 0) == 0 ? std::atoi(id.c_str() + 6) : 1 << 20;
+    found.emplace_back(number, id);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> out;
+  for (auto& [number, id] : found) out.push_back(id);
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (const std::string& level : recordedLevels()) {
+    auto add = [&](const std::string& name, bool props) {
+      benchmark::RegisterBenchmark(("BM_Level/" + name).c_str(),
+                                   [level, props](benchmark::State& state) { BM_Level(state, level, props); })
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    };
+    add(level, true);
+    if (level == "level_1") add(level + "/no_props", false);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   LevelReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& c = reporter.counters;
-  if (c.count("frame/physics"))
-    std::printf("level_1: %.0f frames at %.0f fps; whole frame %.1f us, physics step %.1f us per frame (%.0f steps); "
-                "whole frame / physics step = %.2f; peak memory %.1f MiB; %.0f sessions, %.0f won; "
-                "%.0f layout passes, %.0f frames drawn; median frame %.1f us, the slowest 1%% of frames %.0f%% of the time\n",
-                double(kLevelFrames), c["fps"], c["frame_us"], c["physics_us"], c["physics_steps"], c["frame/physics"],
-                c["peak_rss_MiB"], c["sessions"], c["wins"], c["layout_passes"], c["drawn_frames"], c["median_frame_us"],
-                100 * c["slowest_1pct_share"]);
+  for (auto& [name, c] : reporter.levels)
+    if (c.count("frame/physics"))
+      std::printf("%s: %.0f frames at %.0f fps (%.0f times real time); whole frame %.1f us, physics step %.1f us per frame "
+                  "(%.0f steps); whole frame / physics step = %.2f; peak memory %.1f MiB; %.0f sessions, %.0f won; "
+                  "%.0f layout passes, %.0f frames drawn; median frame %.1f us, the slowest 1%% of frames %.0f%% of the "
+                  "time\n",
+                  name.c_str(), double(kLevelFrames), c["fps"], c["realtime"], c["frame_us"], c["physics_us"],
+                  c["physics_steps"], c["frame/physics"], c["peak_rss_MiB"], c["sessions"], c["wins"], c["layout_passes"],
+                  c["drawn_frames"], c["median_frame_us"], 100 * c["slowest_1pct_share"]);
   benchmark::Shutdown();
   return 0;
 }

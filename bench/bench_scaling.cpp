@@ -2,6 +2,11 @@
 // time per item ("per_item"), which should hardly change with n.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,14 @@
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/Physics2DModule.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "economy/inventory/Catalog.h"
+#include "economy/inventory/Inventory.h"
+#include "engine/core/Text.h"
+#include "engine/platform/DataFolder.h"
+#include "engine/platform/Prefs.h"
+#include "framework/data/JSONIO.h"
+#include "framework/time/Timer.h"
+#include "framework/time/Timers.h"
 #include "gameplay/pickups/PickUp.h"
 #include "gameplay/pickups/PickUps.h"
 
@@ -59,7 +72,119 @@ void destroyAll(const std::vector<GameObject*>& objects) {
   for (GameObject* o : objects) Object::destroy(o);
 }
 
+// A catalog of n records and an inventory over it holding one of each, in a fresh data folder
+// (TW_BENCH_DIR picks where; default: temp).
+struct Shelf {
+  std::string folder;
+  std::unique_ptr<Engine> engine;
+  Catalog* catalog = nullptr;
+  Inventory* inventory = nullptr;
+
+  explicit Shelf(int n) {
+    const char* base = std::getenv("TW_BENCH_DIR");
+    namespace fs = std::filesystem;
+    std::string pattern = ((base ? fs::path(base) : fs::temp_directory_path()) / "tw-bench-shelf-XXXXXX").string();
+    folder = mkdtemp(pattern.data()) ? pattern : std::string();
+    DataFolder::setRoot(folder);
+    engine = std::make_unique<Engine>();
+    SceneManager::createScene("Shelf");
+    JSONNode doc = JSONNode::object();
+    JSONNode records = doc.set("items", JSONNode::array());
+    for (int i = 0; i < n; ++i) {
+      JSONNode r = records.add(JSONNode::object());
+      r.set("id", id(i));
+      r.set("maxAmount", 1);
+    }
+    JSONIO::writeToPrefs(doc, "ShelfCatalog", false);
+    GameObject* cg = GameObject::create("ShelfCatalog");
+    cg->setActive(false);
+    catalog = cg->addComponent<Catalog>();
+    catalog->storageName = "ShelfCatalog";
+    catalog->readOnAwake = true;
+    catalog->readOnly = true;
+    cg->setActive(true);
+    GameObject* ig = GameObject::create("ShelfInventory");
+    ig->setActive(false);
+    inventory = ig->addComponent<Inventory>();
+    inventory->storageName = "ShelfInventory";
+    inventory->referenceCatalog = Ref<Catalog>(catalog);
+    ig->setActive(true);
+  }
+  ~Shelf() {
+    engine.reset();
+    Prefs::deleteAll();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+  static std::string id(int i) { return cat("item_", i); }
+};
+
 }  // namespace
+
+// One look-up by id of each of the n items of a catalog.
+static void BM_CatalogLookUpsById(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Shelf shelf(n);
+  std::vector<std::string> ids;
+  for (int i = 0; i < n; ++i) ids.push_back(Shelf::id(i));
+  for (auto _ : state)
+    for (const std::string& id : ids) benchmark::DoNotOptimize(shelf.catalog->getItemWithId(id));
+  if (shelf.catalog->Length() != size_t(n)) state.SkipWithError("the catalog did not read");
+  perItem(state, n);
+}
+BENCHMARK(BM_CatalogLookUpsById)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
+
+// An inventory of n items (one of each of a catalog of n) read back from its stored document.
+static void BM_InventoryReadBack(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Shelf shelf(n);
+  for (const auto& prototype : shelf.catalog->items) shelf.inventory->add(prototype);
+  shelf.inventory->writeToLocalStorage();
+  for (auto _ : state) shelf.inventory->readFromLocalStorage();
+  if (shelf.inventory->Length() != size_t(n)) state.SkipWithError("the inventory did not read back");
+  perItem(state, n);
+}
+BENCHMARK(BM_InventoryReadBack)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
+
+// A timer store with n persistent timers running, claimed, far from their end.
+struct TimerShelf {
+  Engine engine;
+  Timers* timers = nullptr;
+  explicit TimerShelf(int n) {
+    SceneManager::createScene("Timers");
+    GameObject* o = GameObject::create("Timers");
+    o->setActive(false);
+    timers = o->addComponent<Timers>();
+    timers->storageName = "BenchTimers";
+    o->setActive(true);
+    for (int i = 0; i < n; ++i) timers->add(std::make_shared<Timer>(1e6, nullptr, Timer::Type::ONCE, 0))->registerTimer();
+  }
+  ~TimerShelf() { Prefs::deleteAll(); }
+};
+
+// The store's per-frame update with n running timers.
+static void BM_TimersFrame(benchmark::State& state) {
+  const int n = int(state.range(0));
+  TimerShelf shelf(n);
+  for (auto _ : state) shelf.timers->update();
+  if (shelf.timers->items.size() != size_t(n)) state.SkipWithError("timers ended");
+  perItem(state, n);
+}
+BENCHMARK(BM_TimersFrame)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
+
+// Among n running persistent timers the oldest ends and a new one starts, each stored at once
+// ("per_item" is per timer ended and added).
+static void BM_PersistentTimerEndedAndAdded(benchmark::State& state) {
+  const int n = int(state.range(0));
+  TimerShelf shelf(n);
+  for (auto _ : state) {
+    shelf.timers->remove(shelf.timers->items.front().get());
+    shelf.timers->add(std::make_shared<Timer>(1e6, nullptr, Timer::Type::ONCE, 0))->registerTimer();
+  }
+  if (shelf.timers->items.size() != size_t(n)) state.SkipWithError("timers lost");
+  perItem(state, 1);
+}
+BENCHMARK(BM_PersistentTimerEndedAndAdded)->RangeMultiplier(10)->Range(100, 10000)->Unit(benchmark::kMicrosecond);
 
 // n pick-ups waking below an inactive holder, each joining its set.
 static void BM_PickUpsJoinTheirSet(benchmark::State& state) {
@@ -102,6 +227,29 @@ static void BM_StaticCollidersRemoved(benchmark::State& state) {
   perItem(state, n);
 }
 BENCHMARK(BM_StaticCollidersRemoved)->RangeMultiplier(10)->Range(10, 10000)->Unit(benchmark::kMicrosecond);
+
+// A physics step with 10,000 static colliders and a ball bouncing on them: each collider static
+// on its own (/0), and the same colliders on one static body they share (/1, the reference).
+static void BM_StaticCollidersStep(benchmark::State& state) {
+  const bool shared = state.range(0) == 1;
+  World w;
+  GameObject* holder = nullptr;
+  if (shared) {
+    holder = GameObject::create("Ground");
+    holder->addComponent<Rigidbody2D>()->setBodyType(RigidbodyType2D::Static);
+  }
+  std::vector<GameObject*> boxes = staticBoxes(10000);
+  if (holder)
+    for (GameObject* o : boxes) o->transform()->setParent(holder->transform(), true);
+  GameObject* ball = GameObject::create("Ball");
+  ball->transform()->setPosition(Vector3(31, 8, 0));
+  ball->addComponent<Rigidbody2D>();
+  ball->addComponent<BoxCollider2D>();
+  w.engine.step();
+  for (auto _ : state) w.physics.physicsStep(1.0f / 60.0f);
+  state.SetLabel(shared ? "on one shared body" : "static on their own");
+}
+BENCHMARK(BM_StaticCollidersStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // n static colliders each changed twice in one frame, then rebuilt.
 static void BM_CollidersChanged(benchmark::State& state) {

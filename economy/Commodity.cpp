@@ -1,6 +1,8 @@
 #include "economy/Commodity.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "contracts/CommodityStatistics.h"
 #include "contracts/Installed.h"
@@ -48,10 +50,26 @@ void Commodity::readStored() {
   if (!prefsId.hasValue()) return;
   JSONNode stored = prefsId.getJSONObject();
   if (!stored.isObject()) return;
-  if (JSONNode a = stored.get("amount"); a.isNumber()) amount = getRoundedValue(static_cast<float>(a.floatValue()));
-  if (JSONNode m = stored.get("maxAmount"); m.isNumber())
-    maxAmount = getRoundedValue(static_cast<float>(m.floatValue()));
+  PrefsBundle* bundle = prefsId._targetBundle();
+  const std::string record = cat("commodity ", _id());
+  // A number outside the commodity's range is damage: one a float holds is clamped into the
+  // range, any other goes on from the default (the game's first-run amount, GameInitializer's).
+  using Read = JSONComponent::StoredNumber;
+  constexpr double floatMax = 3.4028234663852886e38;
+  auto read = [&](const char* key, float lo, float& member) {
+    double v = std::nan("");
+    Read r = bundle->storedNumber(stored, key, lo, highestAmount(), record, v);
+    if (r == Read::Fits || (r == Read::Damaged && std::abs(v) <= floatMax))
+      member = getRoundedValue(std::clamp(float(v), lo, highestAmount()));
+    return r == Read::Damaged && !(std::abs(v) <= floatMax);
+  };
+  const bool amountDamaged = read("amount", lowestAmount(), amount);
+  storedDamaged = read("maxAmount", 0.0f, maxAmount) || amountDamaged;
 }
+
+float Commodity::lowestAmount() const { return canBeNegative ? -highestAmount() : 0.0f; }
+
+float Commodity::highestAmount() const { return std::numeric_limits<float>::max(); }
 
 std::string Commodity::_id() const { return gameObject() ? gameObject()->name() : std::string(); }
 
@@ -78,8 +96,11 @@ void Commodity::resetAmounts() {
 }
 
 void Commodity::amountChanged() {
-  amount = getRoundedValue(amount);
-  maxAmount = getRoundedValue(maxAmount);
+  // A gain or payment never takes the amount out of its range (nor to a sum no float holds).
+  if (std::isnan(amount)) amount = 0;
+  amount = std::clamp(getRoundedValue(amount), lowestAmount(), highestAmount());
+  if (std::isnan(maxAmount)) maxAmount = 0;
+  maxAmount = std::clamp(getRoundedValue(maxAmount), 0.0f, highestAmount());
   if (!prefsId._targetBundle()) {
     Log::warning(cat("Commodity: ", _id(), " has no bundle; amounts are not stored"));
     return;

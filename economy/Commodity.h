@@ -65,6 +65,9 @@ public:
   engine::Event<> callAfterPurchaseNotification;
   // Gains and payments go to the commodity statistics.
   bool includeInCommodityAnalytics = false;
+  // The stored amount or maximum was no number a float holds (logged, its text kept): it
+  // starts again from its default.
+  bool storedDamaged = false;
 
   void awake() override;
 
@@ -96,6 +99,9 @@ public:
   bool setAsMax(bool triggerDialogs);
   void setClosed(bool to) { closed = to; }
   float getRoundedValue(float value) const;
+  // The range an amount keeps to.
+  float lowestAmount() const;
+  float highestAmount() const;
   // The nearest whole number; an exact half goes to the even neighbour.
   static float roundHalfToEven(float value);
   void openStore();

@@ -82,11 +82,13 @@ void GameInitializer::start() {
     engine::Prefs::setInt(INITIALIZED_KEY, 1);
     JSONComponent::writeAllChanged();
   } else {
-    // A commodity whose stored document was damaged (kept aside and logged by its bundle)
-    // starts again from its first-run amount, so the game stays playable.
+    // A commodity whose stored document or amount was damaged (kept aside and logged by its
+    // bundle) starts again from its first-run amount, so the game stays playable.
     for (const CommodityInitializer& c : commodityInitializers)
       if (Commodity* commodity = c.target.get())
-        if (PrefsBundle* bundle = commodity->prefsId._targetBundle(); bundle && bundle->readDamaged) c.init();
+        if (PrefsBundle* bundle = commodity->prefsId._targetBundle();
+            (bundle && bundle->readDamaged) || commodity->storedDamaged)
+          c.init();
     if (alwaysRecheckItems) {
       initItems();
       initItemModifiers();

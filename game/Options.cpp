@@ -34,6 +34,8 @@ const char* Options::usage() {
          "  --data-dir DIR        the persistent data folder\n"
          "  --content DIR         the game content folder\n"
          "  --physics-debug       outline the physics colliders, joints and contacts\n"
+         "  --purchase-test       purchases answered by purchase-test.json in the data folder\n"
+         "                        (the debug variant always honours it, no other does without this)\n"
          "Each run that ends prints one JSON line to stdout; logs go to stderr.";
 }
 
@@ -93,6 +95,8 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
       if (!named(o.contentDir, "a folder name")) return std::nullopt;
     } else if (a == "--physics-debug") {
       o.physicsDebug = true;
+    } else if (a == "--purchase-test") {
+      o.purchaseTest = true;
     } else if (a == "--replay" || a == "--input") {
       if (!named(o.replay, "a file name")) return std::nullopt;
       // A folder reads as an empty script: the session would play nothing and look fine.

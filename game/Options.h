@@ -13,6 +13,7 @@ struct Options {
   std::string contentDir;           // game content folder (empty: the one built in)
   std::optional<uint64_t> seed;     // fixes random numbers
   bool physicsDebug = false;        // outline colliders, joints and contacts
+  bool purchaseTest = false;        // purchase-test.json answers purchases in any variant
   std::string replay;               // recorded or scripted input (timed touches and keys) to play
   std::string record;               // file that gets the input of this session (empty: none)
   std::string level;                // level id to start a run of (empty: the game's own flow)

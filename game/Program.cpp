@@ -38,6 +38,7 @@
 #include "engine/services/ServicesModule.h"
 #include "engine/services/SystemInfo.h"
 #include "engine/ui/UIModule.h"
+#include "framework/core/Version.h"
 #include "framework/data/JSONComponent.h"
 #include "game/Wiring.h"
 #include "game/Autoplay.h"
@@ -353,7 +354,11 @@ bool Program::setUpModules() {
   _tweens = std::make_unique<TweenModule>();
   _engine->addModule(_tweens.get());
   _engine->addModule(&WebRequests::shared());
-  _services = std::make_unique<ServicesModule>();
+  // The purchase test file answers in the debug variant (known once the scene is loaded, so
+  // asked at each use) or when the option asks for it; a shipped game ignores it.
+  _services = std::make_unique<ServicesModule>([purchaseTest = _options.purchaseTest] {
+    return purchaseTest || (Version::hasInstance() && Version::i()->_mode() == Version::Mode::DEBUG);
+  });
   // A delivered purchase's goods are saved in the same prefs transaction as its delivered mark.
   _services->purchases().setGoodsWriter([] { JSONComponent::writeAllChanged(); });
   _engine->addModule(_services.get());

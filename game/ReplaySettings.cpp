@@ -41,6 +41,10 @@ std::optional<ReplaySettings> ReplaySettings::fromHeaders(const std::vector<engi
         error = cat("screen: '", value, "' is larger than ", maxScreenSide, " pixels on a side");
         return std::nullopt;
       }
+      if (int64_t(w) * h > maxScreenPixels) {
+        error = cat("screen: '", value, "' has more than ", maxScreenPixels, " pixels (3840x2160)");
+        return std::nullopt;
+      }
       s.screenWidth = w;
       s.screenHeight = h;
     } else if (name == "frames") {

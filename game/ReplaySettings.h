@@ -11,6 +11,8 @@
 
 struct ReplaySettings {
   static constexpr int maxScreenSide = 16384;  // largest width or height of "@screen"
+  // Most pixels of "@screen", a 4K screen's: a frame drawn at that size takes a few hundred MB.
+  static constexpr int64_t maxScreenPixels = 3840 * 2160;
 
   std::optional<uint64_t> seed;      // random numbers of the session
   std::optional<std::string> level;  // the program started a run of this level

@@ -9,9 +9,7 @@ std::shared_ptr<ItemModifier> ItemModificationCatalog::getItemModifierAt(int ind
 }
 
 std::shared_ptr<ItemModifier> ItemModificationCatalog::getItemModifierWithId(std::string_view id) const {
-  for (const ItemPtr& item : items)
-    if (item && item->_id() == id) return std::dynamic_pointer_cast<ItemModifier>(item);
-  return nullptr;
+  return std::dynamic_pointer_cast<ItemModifier>(getItemWithId(id));
 }
 
 int ItemModificationCatalog::getAmountOfApplicableModificators() const {

@@ -191,23 +191,54 @@ void VoiceMixer::mixVoice(Voice& v, float* out, size_t frames, float gain, float
     advance(v.position, step, frames, length, v.loop, v.ended);
     return;
   }
-  const float* data = clip.data().data();
-  const int stride = clip.channels();
-  const int right = stride > 1 ? 1 : 0;  // mono feeds both sides; beyond two channels only the first two play
-  const size_t ramp = v.lastGain != gain ? std::min(frames, kRampFrames) : 0;
-  const float slope = ramp ? (gain - v.lastGain) / float(ramp) : 0.0f;
-  float g = v.lastGain;
-  double pos = v.position;
-  for (size_t i = 0; i < frames; ++i) {
-    if (pos >= length) {
+  // Frame i stands at base + step * (i - from), from the last wrap on: the same positions
+  // whether the samples are summed or not, so that a skip can go from one end of the clip
+  // straight to the next instead of through every frame.
+  double base = v.position;
+  size_t from = 0;
+  auto at = [&](size_t i) { return base + step * double(i - from); };
+  double pos = base;
+  bool stopped = false;  // ended within the block
+  if (!out) {
+    size_t i = 0;
+    while (true) {
+      // The first frame from i on (up to the one after the block) at or past the end.
+      double d = std::ceil((length - base) / step);
+      size_t k = !(d < double(frames - from + 2)) ? frames + 1 : from + size_t(std::max(d, 0.0));
+      k = std::max(k, i);
+      while (k > i && at(k - 1) >= length) --k;
+      while (k <= frames && at(k) < length) ++k;
+      if (k >= frames) break;
+      pos = at(k);
       if (!v.loop) {
-        v.ended = true;
+        stopped = true;
         break;
       }
       pos -= length;
       if (pos >= length) pos = std::fmod(pos, length);
+      base = pos;
+      from = k;
+      i = k + 1;
     }
-    if (out) {
+  } else {
+    const float* data = clip.data().data();
+    const int stride = clip.channels();
+    const int right = stride > 1 ? 1 : 0;  // mono feeds both sides; beyond two channels only the first two play
+    const size_t ramp = v.lastGain != gain ? std::min(frames, kRampFrames) : 0;
+    const float slope = ramp ? (gain - v.lastGain) / float(ramp) : 0.0f;
+    float g = v.lastGain;
+    for (size_t i = 0; i < frames; ++i) {
+      pos = at(i);
+      if (pos >= length) {
+        if (!v.loop) {
+          stopped = true;
+          break;
+        }
+        pos -= length;
+        if (pos >= length) pos = std::fmod(pos, length);
+        base = pos;
+        from = i;
+      }
       const int64_t i0 = int64_t(pos);
       const float f = float(pos - double(i0));
       const float* a = data + i0 * stride;
@@ -223,8 +254,8 @@ void VoiceMixer::mixVoice(Voice& v, float* out, size_t frames, float gain, float
       out[2 * i] += (a[0] + (l1 - a[0]) * f) * g;
       out[2 * i + 1] += (a[right] + (r1 - a[right]) * f) * g;
     }
-    pos += step;
   }
+  if (!stopped) pos = at(frames);
   if (!v.loop && pos >= length) v.ended = true;  // played to its last frame in this block
   v.position = pos;
   v.lastGain = gain;

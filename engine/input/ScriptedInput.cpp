@@ -75,6 +75,10 @@ std::optional<std::string> decodeText(std::string_view word) {
 std::string parseLine(const std::vector<std::string_view>& w, ScriptedEvent& e) {
   auto t = number(w[0]);
   if (!t || *t < 0) return cat("time '", w[0], "' is not a number of seconds >= 0");
+  // The virtual clock's wall time counts nanoseconds from its start, which holds a few hundred
+  // years; later events would overflow it (and not print back in the script's form).
+  constexpr int64_t maxSeconds = 1'000'000'000;
+  if (*t > double(maxSeconds)) return cat("time '", w[0], "' is later than the clock holds (", maxSeconds, " s)");
   e.time = *t;
   if (w.size() >= 2 && w[1] == "text") {
     if (w.size() != 3) return "expected 'TIME text UTF8'";

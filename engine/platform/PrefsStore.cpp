@@ -79,13 +79,13 @@ std::string describe(sqlite3* db, int rc, const std::string& path = {}) {
   return cat(text, why, " (code ", rc, ")");
 }
 
-// A zero-byte file without a write-ahead log holds no database; SQLite would take it as a new
-// one and the loss would go unnoticed.
+// A zero-byte file holds no database; SQLite would take it as a new one and the loss would go
+// unnoticed. A log beside it does not make it one: the switch to the log writes the header into
+// the file first, so an empty file with a log is a store emptied after a kill, and the log
+// (which SQLite would drop) is set aside with it.
 bool isEmptyFile(const std::string& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) != 0 || ec) return false;
-  const std::string wal = path + "-wal";
-  return !fs::exists(wal, ec) || fs::file_size(wal, ec) == 0;
+  return fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec;
 }
 
 bool exec(sqlite3* db, const char* sql, int& rc) {

@@ -1,5 +1,8 @@
 #include "engine/reflect/FieldCodec.h"
 
+#include <cmath>
+#include <limits>
+
 namespace engine {
 
 const char* jsonKindName(const JSONNode& v) {
@@ -29,6 +32,12 @@ bool unknownEnumName(const std::string& name, const EnumNameList& names, std::st
   return false;
 }
 
+bool fitsFloating(double v, double max, std::string& err) {
+  if (std::isfinite(v) && std::abs(v) <= max) return true;
+  err = cat("number ", v, std::isfinite(v) ? " does not fit a float" : " is not finite");
+  return false;
+}
+
 bool readFloats(const JSONNode& v, float* out, int n, const char* const* names, std::string& err) {
   if (v.isArray()) {
     if (int(v.size()) != n) {
@@ -38,6 +47,7 @@ bool readFloats(const JSONNode& v, float* out, int n, const char* const* names, 
     for (int i = 0; i < n; ++i) {
       JSONNode e = v.at(size_t(i));
       if (!e.isNumber()) return wrongKind("a number", e, err);
+      if (!fitsFloating(e.floatValue(), double(std::numeric_limits<float>::max()), err)) return false;
       out[i] = float(e.floatValue());
     }
     return true;
@@ -51,6 +61,7 @@ bool readFloats(const JSONNode& v, float* out, int n, const char* const* names, 
         return false;
       }
       if (!value.isNumber()) return wrongKind("a number", value, err);
+      if (!fitsFloating(value.floatValue(), double(std::numeric_limits<float>::max()), err)) return false;
       out[i] = float(value.floatValue());
     }
     return true;

@@ -34,6 +34,8 @@ const char* jsonKindName(const JSONNode& v);
 namespace detail {
 // Fills `err` and returns false.
 bool wrongKind(const char* expected, const JSONNode& v, std::string& err);
+// A finite number whose size is at most `max` (a float's or a double's largest).
+bool fitsFloating(double v, double max, std::string& err);
 // Reads an array or {"x", "y", ...} object of n numbers.
 bool readFloats(const JSONNode& v, float* out, int n, const char* const* names, std::string& err);
 JSONNode writeFloats(const float* in, int n);
@@ -111,7 +113,9 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static JSONNode write(const T& v) { return JSONNode(v); }
   static bool read(const JSONNode& j, T& v, LoadContext*, std::string& err) {
     if (!j.isNumber()) return detail::wrongKind("a number", j, err);
-    v = T(j.floatValue());
+    const double d = j.isInteger() ? double(j.intValue()) : j.floatValue();
+    if (!detail::fitsFloating(d, double(std::numeric_limits<T>::max()), err)) return false;
+    v = T(d);
     return true;
   }
   static void remap(T&, const RemapTable&) {}

@@ -121,7 +121,8 @@ int LocalNotifications::schedule(const Notification& notification) {
   p.notification.delaySeconds = std::max<int64_t>(0, notification.delaySeconds);
   // The clock ends in 2262: a delay past its end would overflow the due time.
   const auto now = Time::now();
-  const int64_t nowSeconds = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  const auto whole = std::chrono::floor<std::chrono::seconds>(now);
+  const int64_t nowSeconds = whole.time_since_epoch().count();
   const int64_t delay = p.notification.delaySeconds;
   if (delay > 0 && (nowSeconds > INT64_MAX - delay || !IsoTime::inClockRange(nowSeconds + delay))) {
     Log::error(cat("LocalNotifications: refused notification \"", notification.title, "\": a delay of ",
@@ -133,7 +134,9 @@ int LocalNotifications::schedule(const Notification& notification) {
   } else {
     std::erase_if(_pending, [id = p.notification.id](const auto& q) { return q.notification.id == id; });
   }
-  p.due = now + std::chrono::seconds(delay);
+  // From whole seconds: a delay longer than the clock's span from its epoch (a clock far before
+  // 1970) would overflow in its own units while the due time still fits.
+  p.due = std::chrono::system_clock::time_point(std::chrono::seconds(nowSeconds + delay)) + (now - whole);
   int id = p.notification.id;
   // After the ones due at the same moment, so equal delays show in scheduling order.
   _pending.insert(std::upper_bound(_pending.begin(), _pending.end(), p, dueEarlier), std::move(p));

@@ -104,6 +104,7 @@ LocalPurchases::LocalPurchases() : LocalPurchases(Options{}) {}
 LocalPurchases::LocalPurchases(Options options) : _options(std::move(options)) {
   loadProducts();
   loadLedger();
+  restoreOwnership();
   loadTestAnswers();
   settlePending();
 }
@@ -118,6 +119,8 @@ LocalPurchases::~LocalPurchases() {
 std::string LocalPurchases::deliveredKey(std::string_view transactionId) {
   return cat("PurchaseDelivered_", transactionId);
 }
+
+std::string LocalPurchases::ownedKey(std::string_view productId) { return cat("PurchaseOwned_", productId); }
 
 const PurchaseProduct* LocalPurchases::product(std::string_view id) const {
   for (const auto& p : _products)
@@ -223,6 +226,22 @@ void LocalPurchases::loadLedger() {
   _ledger = std::move(*read);
 }
 
+void LocalPurchases::restoreOwnership() {
+  // What was bought for good is also kept with its goods in the preferences: a ledger lost
+  // (damaged and set aside, or deleted) must not sell it, and pay its goods, again.
+  bool changed = false;
+  for (const PurchaseProduct& p : _products) {
+    if (p.consumable) continue;
+    const std::string transaction = Prefs::getString(ownedKey(p.id));
+    if (transaction.empty() || owns(p.id)) continue;
+    _ledger.push_back({transaction, p.id, State::Completed, true, IsoTime::format(Time::now()), std::nullopt});
+    changed = true;
+    Log::warning(cat("LocalPurchases: ", p.id, " is owned (transaction ", transaction,
+                     ") by the preferences but not by the ledger ", _options.ledgerFile, "; restored into it"));
+  }
+  if (changed) writeLedger();
+}
+
 void LocalPurchases::loadTestAnswers() {
   auto text = DataFolder::readText(_options.testFile);
   if (!text) return;
@@ -259,9 +278,21 @@ void LocalPurchases::loadTestAnswers() {
   Log::info(cat("LocalPurchases: test mode from ", file, ": purchases are answered without the sheet"));
 }
 
+const LocalPurchases::TestAnswers* LocalPurchases::testAnswers() const {
+  if (!_test) return nullptr;
+  if (!_options.testModeAllowed || _options.testModeAllowed()) return &*_test;
+  if (!_testRefusalLogged) {
+    _testRefusalLogged = true;
+    Log::warning(cat("LocalPurchases: the test mode file ", _options.testFile,
+                     " is not honoured in this variant; the sheet asks"));
+  }
+  return nullptr;
+}
+
 void LocalPurchases::settlePending() {
   // A payment left pending has gone one way or the other by the next start.
-  const PurchaseResult becomes = _test ? _test->pendingBecomes : PurchaseResult::Success;
+  const TestAnswers* test = testAnswers();
+  const PurchaseResult becomes = test ? test->pendingBecomes : PurchaseResult::Success;
   if (becomes == PurchaseResult::Pending) return;
   bool changed = false;
   for (auto& t : _ledger)
@@ -305,9 +336,9 @@ void LocalPurchases::ask(std::string_view productId, std::optional<double> shown
     for (const auto& t : _ledger)
       if (t.productId == id && t.state == State::Pending) return refuse("its earlier payment is still pending");
 
-  if (_test) {
-    auto it = _test->perProduct.find(id);
-    std::optional<PurchaseResult> r = it != _test->perProduct.end() ? std::optional(it->second) : _test->all;
+  if (const TestAnswers* test = testAnswers()) {
+    auto it = test->perProduct.find(id);
+    std::optional<PurchaseResult> r = it != test->perProduct.end() ? std::optional(it->second) : test->all;
     if (r) {
       _open = Open{++_asks, id, shown, std::move(done)};
       _answers.push_back([this, ask = _asks, result = *r] { answered(ask, result, "test mode"); });
@@ -340,7 +371,7 @@ void LocalPurchases::answered(uint64_t ask, PurchaseResult result, const std::st
     if (!reportCompleted(paid)) {
       result = PurchaseResult::Failed;
       transaction.clear();
-    } else if (_test && _test->repeatTransaction) {
+    } else if (const TestAnswers* test = testAnswers(); test && test->repeatTransaction) {
       reportCompleted(paid);
     }
   } else if (result == PurchaseResult::Pending) {
@@ -414,6 +445,8 @@ bool LocalPurchases::deliver(Transaction& transaction, bool restored) {
   Prefs::SaveGroup group;
   const bool ok = handler(CompletedPurchase{productId, id, restored, shown});
   if (ok && !restored) Prefs::setInt(mark, 1);
+  // Owned for good: its ownership goes with its goods, in the same transaction.
+  if (const PurchaseProduct* p = product(productId); ok && p && !p->consumable) Prefs::setString(ownedKey(productId), id);
   if (ok && _goodsWriter) _goodsWriter();
   const bool saved = Prefs::saveNow();
   group.close();

@@ -22,7 +22,8 @@
 // Non-consumables are owned once paid; restorePurchases hands each to the handler again with
 // `restored` set, so their delivery must be idempotent (a feature switched on stays on).
 //
-// Test mode: the data folder file purchase-test.json answers for the player, without the sheet,
+// Test mode: the data folder file purchase-test.json answers for the player, without the sheet
+// (when the test mode gate lets it),
 //   {"answer": "success", "products": {"remove_ads": "cancel"}, "repeatTransaction": true,
 //    "pendingBecomes": "success"}
 // answers "success", "cancel", "fail" or "pending" (per product, else "answer"; a product not
@@ -49,6 +50,10 @@ public:
     std::string productsFile = "data/products.json";  // content file
     std::string ledgerFile = "purchases.json";         // data folder
     std::string testFile = "purchase-test.json";       // data folder; absent: no test mode
+    // Whether the test file's answers count, asked at each use; none: they always do. The
+    // program lets them count in the debug variant or with an option only: in a shipped game a
+    // file in the data folder must not make purchases succeed without the sheet.
+    std::function<bool()> testModeAllowed;
   };
 
   enum class State { Completed, Pending, Failed };
@@ -92,8 +97,11 @@ public:
   bool hasGoodsWriter() const { return bool(_goodsWriter); }
 
   const std::vector<Transaction>& ledger() const { return _ledger; }
-  bool testMode() const { return _test.has_value(); }
+  bool testMode() const { return testAnswers() != nullptr; }
   static std::string deliveredKey(std::string_view transactionId);
+  // The preference that keeps a product bought for good owned (its transaction's id), saved with
+  // its goods; a ledger that lost it gets it back from there.
+  static std::string ownedKey(std::string_view productId);
 
   // The readers of the three files. A product list is all or nothing: nullopt with the reason
   // in `problem`. A ledger text that does not read gives nullopt.
@@ -118,7 +126,10 @@ private:
   void ask(std::string_view productId, std::optional<double> shown, ResultCallback done);
   void loadProducts();
   void loadLedger();
+  void restoreOwnership();
   void loadTestAnswers();
+  // The test file's answers when they count; null otherwise (a file that does not, logged once).
+  const TestAnswers* testAnswers() const;
   bool writeLedger();
   void settlePending();
   void finish(const std::string& productId, PurchaseResult result, const std::string& how);
@@ -131,6 +142,7 @@ private:
   std::vector<PurchaseProduct> _products;
   std::vector<Transaction> _ledger;
   std::optional<TestAnswers> _test;
+  mutable bool _testRefusalLogged = false;
   std::optional<Open> _open;                 // the purchase being answered; one at a time
   uint64_t _asks = 0;
   std::vector<std::function<void()>> _answers;  // test answers for the next update

@@ -31,15 +31,27 @@ LocalSystemInfo::Options systemOptions(const PlatformSettings& s) {
   return o;
 }
 
+LocalPurchases::Options purchaseOptions(std::function<bool()> testModeAllowed) {
+  LocalPurchases::Options o;
+  o.testModeAllowed = std::move(testModeAllowed);
+  return o;
+}
+
 }  // namespace
 
 ServicesModule::ServicesModule() : ServicesModule(PlatformSettings::load()) {}
 
-ServicesModule::ServicesModule(const PlatformSettings& settings)
+ServicesModule::ServicesModule(const PlatformSettings& settings) : ServicesModule(settings, nullptr) {}
+
+ServicesModule::ServicesModule(std::function<bool()> purchaseTestModeAllowed)
+    : ServicesModule(PlatformSettings::load(), std::move(purchaseTestModeAllowed)) {}
+
+ServicesModule::ServicesModule(const PlatformSettings& settings, std::function<bool()> purchaseTestModeAllowed)
     : _remoteSettings(remoteOptions(settings)),
       _notifications(notificationOptions(settings)),
       _cloudSave(cloudOptions(settings)),
-      _systemInfo(systemOptions(settings)) {
+      _systemInfo(systemOptions(settings)),
+      _purchases(purchaseOptions(std::move(purchaseTestModeAllowed))) {
   Services::install({&_analytics, &_remoteSettings, &_notifications, &_crashReports, &_cloudSave, &_systemInfo, &_attribution,
                      &_purchases});
 }

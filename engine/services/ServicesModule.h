@@ -28,6 +28,9 @@ public:
   // With the settings of config/platform.json (the content root must be set before).
   ServicesModule();
   explicit ServicesModule(const PlatformSettings& settings);
+  // The purchases' test file counts only when the gate says so (LocalPurchases::Options).
+  explicit ServicesModule(std::function<bool()> purchaseTestModeAllowed);
+  ServicesModule(const PlatformSettings& settings, std::function<bool()> purchaseTestModeAllowed);
   // Uninstalls the services when they are still the installed ones.
   ~ServicesModule() override;
   ServicesModule(const ServicesModule&) = delete;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <vector>
 
 #include "contracts/Installed.h"
@@ -11,6 +12,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/platform/Prefs.h"
 #include "framework/data/JSONIO.h"
+#include "framework/data/JSONTransfer.h"
 #include "framework/core/Version.h"
 
 using namespace engine;
@@ -138,6 +140,7 @@ void JSONComponent::readFromLocalStorage() {
       break;
   }
   readDamaged = false;
+  _damagedRecordKept = false;
   if (!read) {
     std::optional<std::string> stored = unreadableStoredText();
     if (requireFile)
@@ -174,6 +177,34 @@ void JSONComponent::setDamagedAside(const std::string& stored) {
                  kept ? cat("its text is kept in ", *kept) : std::string("its text could not be kept"),
                  "; it starts again from its first-run defaults"));
   if (!readOnly) changed = true;
+}
+
+void JSONComponent::damagedRecord(std::string_view record) {
+  if (!_damagedRecordKept) {
+    _damagedRecordKept = true;
+    std::optional<std::string> stored = unreadableStoredText();
+    std::optional<std::string> kept = stored ? JSONIO::keepDamagedText(storageName, *stored) : std::nullopt;
+    _damagedRecordText = kept ? cat("its text is kept in ", *kept) : std::string("its text could not be kept");
+  }
+  Log::error(cat("JSONComponent: the stored document ", storageName, " of ", name(), " has a damaged record (", record,
+                 "); ", _damagedRecordText, "; the record goes on from its default"));
+  if (!readOnly) changed = true;
+}
+
+JSONComponent::StoredNumber JSONComponent::storedNumber(const JSONNode& object, std::string_view key, double lo, double hi,
+                                                        std::string_view record, double& out) {
+  JSONNode v = object.isObject() ? object.get(key) : JSONNode();
+  std::optional<double> n;
+  if (v.isNumber()) n = v.isInteger() ? double(v.intValue()) : v.floatValue();
+  else if (v.isString()) n = JSONTransfer::getDoubleValue(v);
+  if (!n) return StoredNumber::Absent;
+  if (std::isfinite(*n) && *n >= lo && *n <= hi) {
+    out = *n;
+    return StoredNumber::Fits;
+  }
+  damagedRecord(cat(record, ": ", key, " ", v.isString() ? cat("\"", v.stringValue(), "\"") : cat(*n)));
+  if (std::isfinite(*n)) out = *n;
+  return StoredNumber::Damaged;
 }
 
 void JSONComponent::writeToLocalStorage() { writeJsonToLocalStorageDirectly(); }

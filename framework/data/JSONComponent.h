@@ -84,6 +84,16 @@ public:
   void loadFromExternalStorageReady(std::optional<engine::JSONNode> result, bool forceOverwrite);
   // Writes the document to the cloud save (CLOUD only).
   virtual void writeToExternalStorage();
+  // A record of the document holds a number that is not finite or does not fit where it goes:
+  // the stored text is kept as a damaged document's is (once a read), the line names the
+  // document and the record, and the caller goes on from the record's default.
+  void damagedRecord(std::string_view record);
+  // The stored number under the key of the object (a number, or a numeric text): Fits when it
+  // is finite and within [lo, hi], set in `out`; Damaged (a damaged record) otherwise, a finite
+  // number still set in `out` for a caller that clamps it; Absent when the key holds no number.
+  enum class StoredNumber { Absent, Fits, Damaged };
+  StoredNumber storedNumber(const engine::JSONNode& object, std::string_view key, double lo, double hi,
+                            std::string_view record, double& out);
 
   std::string getPlatformSpecificExternalStorageName() const;
   std::string getVersionSpecificExternalStorageName() const;
@@ -119,4 +129,6 @@ private:
   // nothing is stored there (or it is packaged content, which the player cannot lose).
   std::optional<std::string> unreadableStoredText() const;
   void setDamagedAside(const std::string& stored);
+  bool _damagedRecordKept = false;  // this read's text is kept already
+  std::string _damagedRecordText;   // where
 };

@@ -3,18 +3,83 @@
 // derived stores (catalogs, inventories) when they read their document. This class only holds,
 // clears and searches them. TItem provides `_id()` (its data's "id": a text, or an optional
 // text that is empty when missing) and `_data()` (a JSONParamizerStatic over its record).
-// Ids compare as exact, case-sensitive text; searches run from the first item.
+// Ids compare as exact, case-sensitive text; searches answer the first item in list order. The
+// searches by id go through an index of the ids, kept up to date with the appends and rebuilt
+// after any other change of the list, so a catalog or inventory of any size answers in constant
+// time; an item's id must not change while it is in the list.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "framework/data/ListJSONComponent.h"
+
+// The item objects of a list: a vector that reads as usual but changes only through its own
+// calls, which count every change other than an append, so that an index over it knows when it
+// must be rebuilt.
+template <class Ptr>
+class ItemVector {
+public:
+  using value_type = Ptr;
+  using const_iterator = typename std::vector<Ptr>::const_iterator;
+  using iterator = const_iterator;
+
+  size_t size() const { return _v.size(); }
+  bool empty() const { return _v.empty(); }
+  const Ptr& operator[](size_t i) const { return _v[i]; }
+  const Ptr& at(size_t i) const { return _v.at(i); }
+  const Ptr& front() const { return _v.front(); }
+  const Ptr& back() const { return _v.back(); }
+  const_iterator begin() const { return _v.begin(); }
+  const_iterator end() const { return _v.end(); }
+  operator const std::vector<Ptr>&() const { return _v; }
+
+  void reserve(size_t n) { _v.reserve(n); }
+  void push_back(Ptr p) { _v.push_back(std::move(p)); }
+  template <class... A>
+  void emplace_back(A&&... args) {
+    _v.emplace_back(std::forward<A>(args)...);
+  }
+  const_iterator insert(const_iterator at, Ptr p) {
+    ++_rewrites;
+    return _v.insert(at, std::move(p));
+  }
+  const_iterator erase(const_iterator at) {
+    ++_rewrites;
+    return _v.erase(at);
+  }
+  const_iterator erase(const_iterator first, const_iterator last) {
+    ++_rewrites;
+    return _v.erase(first, last);
+  }
+  void pop_back() {
+    ++_rewrites;
+    _v.pop_back();
+  }
+  void clear() {
+    ++_rewrites;
+    _v.clear();
+  }
+  ItemVector& operator=(std::vector<Ptr> v) {
+    ++_rewrites;
+    _v = std::move(v);
+    return *this;
+  }
+  // Changes other than appends so far.
+  uint64_t rewrites() const { return _rewrites; }
+
+private:
+  std::vector<Ptr> _v;
+  uint64_t _rewrites = 0;
+};
 
 template <class TItem>
 class JSONItemList : public ListJSONComponent {
@@ -22,13 +87,12 @@ public:
   using ItemPtr = std::shared_ptr<TItem>;
 
   // The item objects, in list order.
-  std::vector<ItemPtr> items;
+  ItemVector<ItemPtr> items;
 
   // The first item with the id, or null.
   ItemPtr getItemWithId(std::string_view id) const {
-    for (const ItemPtr& item : items)
-      if (item && hasId(*item, id)) return item;
-    return nullptr;
+    const IdEntry* e = entryOf(id);
+    return e ? items[e->first] : nullptr;
   }
   // The same as a subclass; an item of another class gives null (logged).
   template <class T>
@@ -36,27 +100,29 @@ public:
     return as<T>(getItemWithId(id));
   }
   ItemPtr operator[](std::string_view id) const { return getItemWithId(id); }
-  bool hasItemWithId(std::string_view id) const { return getItemWithId(id) != nullptr; }
+  bool hasItemWithId(std::string_view id) const { return entryOf(id) != nullptr; }
   int getAmountOfItemsWithId(std::string_view id) const {
-    int n = 0;
-    for (const ItemPtr& item : items)
-      if (item && hasId(*item, id)) ++n;
-    return n;
+    const IdEntry* e = entryOf(id);
+    return e ? int(e->count) : 0;
   }
   // Every item with the id, in list order.
   template <class T = TItem>
   std::vector<std::shared_ptr<T>> getItemsWithId(std::string_view id) const {
     std::vector<std::shared_ptr<T>> out;
-    for (const ItemPtr& item : items)
-      if (item && hasId(*item, id))
-        if (auto t = as<T>(item)) out.push_back(std::move(t));
+    const IdEntry* e = entryOf(id);
+    if (!e) return out;
+    size_t left = e->count;
+    for (size_t i = e->first; i < items.size() && left > 0; ++i)
+      if (items[i] && hasId(*items[i], id)) {
+        --left;
+        if (auto t = as<T>(items[i])) out.push_back(std::move(t));
+      }
     return out;
   }
   // Index of the first item with the id, or -1.
   int getItemIndex(std::string_view id) const {
-    for (size_t i = 0; i < items.size(); ++i)
-      if (items[i] && hasId(*items[i], id)) return int(i);
-    return -1;
+    const IdEntry* e = entryOf(id);
+    return e ? int(e->first) : -1;
   }
   // The item at the index; null (logged) outside 0 to Length() - 1 or of another class.
   template <class T = TItem>
@@ -76,7 +142,7 @@ public:
   }
   // Items held (not elements of the JSON array).
   size_t Length() const { return items.size(); }
-  std::vector<ItemPtr>& _items() { return items; }
+  ItemVector<ItemPtr>& _items() { return items; }
 
   // Empties the item objects (also when readOnly), then clears as a list.
   void clear(bool immediately) override {
@@ -86,12 +152,47 @@ public:
   }
 
 private:
+  struct IdEntry {
+    size_t first = 0;  // position of the first item with the id
+    size_t count = 0;  // items with the id
+  };
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  // The item's id; none when it has none (an optional id that is missing).
+  static std::optional<std::string> idOf(const TItem& item) {
+    auto itemId = item._id();
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(itemId)>, std::optional<std::string>>)
+      return itemId;
+    else
+      return std::string(itemId);
+  }
   static bool hasId(const TItem& item, std::string_view id) {
     auto itemId = item._id();
     if constexpr (std::is_same_v<std::remove_cvref_t<decltype(itemId)>, std::optional<std::string>>)
       return itemId && *itemId == id;
     else
       return std::string_view(itemId) == id;
+  }
+  // The index entry of the id, or null; brings the index up to date first.
+  const IdEntry* entryOf(std::string_view id) const {
+    if (_indexedRewrites != items.rewrites() || _indexed > items.size()) {
+      _byId.clear();
+      _indexed = 0;
+      _indexedRewrites = items.rewrites();
+    }
+    for (; _indexed < items.size(); ++_indexed) {
+      const ItemPtr& item = items[_indexed];
+      if (!item) continue;
+      std::optional<std::string> itemId = idOf(*item);
+      if (!itemId) continue;
+      auto [it, added] = _byId.try_emplace(std::move(*itemId), IdEntry{_indexed, 0});
+      ++it->second.count;
+    }
+    auto it = _byId.find(id);
+    return it == _byId.end() ? nullptr : &it->second;
   }
   // A checked cast: an item of another class answers null instead of failing.
   template <class T>
@@ -110,4 +211,9 @@ private:
       return t;
     }
   }
+
+  // The id index over items[0, _indexed), made at _indexedRewrites.
+  mutable std::unordered_map<std::string, IdEntry, TextHash, std::equal_to<>> _byId;
+  mutable size_t _indexed = 0;
+  mutable uint64_t _indexedRewrites = UINT64_MAX;
 };

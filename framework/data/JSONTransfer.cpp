@@ -176,6 +176,10 @@ JSONNode readValue(const FieldInfo& f, FieldKind kind, const JSONNode& v) {
   switch (kind) {
     case FieldKind::Float: {
       auto d = toNumber(v);
+      if (d && !(std::abs(*d) <= double(std::numeric_limits<float>::max()))) {
+        Log::warning(cat("JSONTransfer: ", *d, " does not fit the member ", f.name, "; left unchanged"));
+        return JSONNode();
+      }
       return d ? JSONNode(float(*d)) : JSONNode();
     }
     case FieldKind::Int: {
@@ -252,7 +256,10 @@ JSONNode readValue(const FieldInfo& f, FieldKind kind, const JSONNode& v) {
       FieldKind ek = f.elementKind;
       JSONNode out = JSONNode::array();
       if (ek == FieldKind::Float) {
-        for (const JSONNode& e : v.elements()) out.add(JSONNode(float(toNumber(e).value_or(0.0))));
+        for (const JSONNode& e : v.elements()) {
+          double d = toNumber(e).value_or(0.0);
+          out.add(JSONNode(std::abs(d) <= double(std::numeric_limits<float>::max()) ? float(d) : 0.0f));
+        }
       } else if (ek == FieldKind::String) {
         for (const JSONNode& e : v.elements()) out.add(e.isString() ? e : JSONNode(""));
       } else if (ek == FieldKind::Reference && !isSceneReference(f, ek) && nestedTransferred(f)) {

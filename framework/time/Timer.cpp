@@ -117,7 +117,8 @@ void Timer::update(double nowSecs, double nowSecsUnbiased) {
   bool trusted = unbiasedStartingTime != -1 && nowSecsUnbiased != -1;
   double elapsed = trusted ? nowSecsUnbiased - unbiasedStartingTime : nowSecs - startingTime;
   double periods = std::floor(elapsed / duration);
-  int count = periods < 1 ? 1 : (periods > 1e9 ? 1000000000 : int(periods));
+  // Times that are no number (the store refuses them, a caller may not) count one period.
+  int count = !(periods >= 1) ? 1 : (periods > 1e9 ? 1000000000 : int(periods));
   if (repeatTimes > 0 && repeatTimes < count) count = repeatTimes;
   const int repeatsBefore = repeatTimes;
   raise(Result::ENDED, count);

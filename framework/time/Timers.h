@@ -4,9 +4,14 @@
 // stored object under their key + "_TimerID", and look the timer up at every launch before
 // frame 10, when every unclaimed timer is dropped. Each frame the store steps every timer,
 // removes the finished ones and shows their completion content as an in-game banner.
+// The persistent timers are stored in parts of at most 32, each a document of its own beside the
+// store's (named storageName + "_part_" + its number, the store's document holding "parts",
+// their count), so that adding, ending or changing one writes its part only. A store written
+// before parts existed keeps its timers in its own document's item array, read as well.
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/json/JSON.h"
@@ -73,6 +78,27 @@ public:
   std::string skipTimerSinkPlacementId = "skiptimer";
 
 private:
+  // Whether every stored number of the timer is finite and fits its member; a damaged one is
+  // logged with the document's text kept.
+  bool storedNumbersFit(const engine::JSONNode& item);
   void removeUnregistered();
+  // A part of the stored document: the persistent timers it holds, in the order they came.
+  struct Part {
+    std::vector<std::shared_ptr<Timer>> timers;
+  };
+  static constexpr size_t kPartTimers = 32;
+  std::string partName(size_t part) const;
+  void forgetParts();
+  // Puts a persistent timer into a part with room (a new one when none has) and writes it.
+  void storeTimer(const std::shared_ptr<Timer>& timer);
+  // Takes the timer out of its part and writes that part; false when it is in none.
+  bool unstoreTimer(const Timer* timer);
+  // Writes one part (and the store's document when the count of parts grew).
+  void writePart(size_t part, bool countChanged);
+  void writePartDocument(size_t part, const engine::JSONNode& doc);
   bool _sweptUnregistered = false;
+  std::vector<Part> _parts;
+  std::unordered_map<const Timer*, size_t> _partOf;
+  std::vector<size_t> _partsWithRoom;  // the last one takes the next timer
+  size_t _storedParts = 0;             // parts that may hold timers where they are stored
 };

@@ -1,6 +1,8 @@
 #include "framework/time/TimespanFormatter.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "engine/reflect/Registry.h"
 #include "framework/time/TimeTools.h"
@@ -54,7 +56,11 @@ std::string TimespanFormatter::formatIntegers(const std::string& format, const s
 }
 
 std::string TimespanFormatter::getStringFromSecs(double seconds, bool includeUnit) const {
-  return getStringFromTicks(int64_t(seconds * double(S)), includeUnit);
+  // Whatever a stored time gave: no number shows as none, more ticks than fit as the most.
+  double ticks = seconds * double(S);
+  if (std::isnan(ticks)) ticks = 0;
+  ticks = std::clamp(ticks, -9.2e18, 9.2e18);
+  return getStringFromTicks(int64_t(ticks), includeUnit);
 }
 
 // Bands are closed at the top, so an exact hour or day counts in full minutes or hours there

@@ -1,5 +1,6 @@
 #include "gameplay/arcade/ArcadeScore.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/SoundFXModifierRisingPitch.h"
@@ -103,6 +104,11 @@ namespace {
 bool tutorialPageActive() { return Tutorials::hasInstance() && Tutorials::i()->isAnyPagesActive(); }
 // The multiplier in its shortest decimal form: 2 -> "2", 1.5 -> "1.5".
 std::string shortest(float v) { return cat(v); }
+// Points of a scene's factors, however large: never beyond an int, none for no number.
+int wholePoints(double v) {
+  if (std::isnan(v)) return 0;
+  return int(std::clamp(std::floor(v), -2147483648.0, 2147483647.0));
+}
 }  // namespace
 
 void ArcadeScore::addScore(int amount, const std::string& message, float multiplier, bool fixedPoints) {
@@ -112,9 +118,9 @@ void ArcadeScore::addScore(int amount, const std::string& message, float multipl
     scaled = std::floor(f * scaled);
     if (SoundFXModifierRisingPitch* pitch = streakSoundFXModifier.get()) pitch->setStep(int(streakEvents.size()));
   }
-  const int points = fixedPoints ? int(std::floor(scaled)) : int(std::floor(scaled * multiplier));
+  const int points = fixedPoints ? wholePoints(scaled) : wholePoints(scaled * multiplier);
   _lastPoints = points;
-  currentTotalScore += points;
+  currentTotalScore = wholePoints(double(currentTotalScore) + points);
   if (CountingText* total = totalScoreDisplay.get()) total->set(float(currentTotalScore), -1);
   engine::GameObject* popup = scoreDisplayRoot.get();
   if (popup && popup->activeSelf()) popup->setActive(false);
@@ -126,10 +132,10 @@ void ArcadeScore::addScore(int amount, const std::string& message, float multipl
   if (engine::Text* t = scoreMessageText.get()) t->setText(shown);
   if (useStreaks)
     if (engine::Text* t = scoreStreakText.get()) {
-      const int q = int(std::floor((f - 1.0f) * 100.0f / 5.0f + 1e-4f));
+      const int q = wholePoints((f - 1.0f) * 100.0f / 5.0f + 1e-4f);
       t->gameObject()->setActive(q != 0);
       if (q != 0)
-        t->setText(streakTemplate.empty() ? cat(q * 5) : StringTemplate::fill(streakTemplate, "percent", cat(q * 5)));
+        t->setText(streakTemplate.empty() ? cat(int64_t(q) * 5) : StringTemplate::fill(streakTemplate, "percent", cat(int64_t(q) * 5)));
     }
   if (showDuringTutorials || !tutorialPageActive()) show(popup, true);
   if (ReplayRecorder::hasInstance()) ReplayRecorder::i()->markHilight(points);

@@ -51,12 +51,16 @@ JSONNode GameplayRecords::getLevelRoot(const std::string& levelId, bool create) 
 }
 
 bool GameplayRecords::readRecord(const JSONNode& root, const std::string& id, float& value) {
-  JSONNode v = root.isObject() ? root.get(id) : JSONNode();
-  if (!v.isNumber()) {
-    value = 0;
-    return false;
-  }
-  value = float(v.floatValue());
+  value = 0;
+  PrefsBundle* bundle = recordPrefsId._targetBundle();
+  if (!bundle || !root.isObject()) return false;
+  // A record that is not finite or beyond a float is damaged: as if none was set yet.
+  constexpr double floatMax = 3.4028234663852886e38;
+  double v = 0;
+  const JSONComponent::StoredNumber read = bundle->storedNumber(root, id, -floatMax, floatMax, "record", v);
+  if (read == JSONComponent::StoredNumber::Damaged) JSONNode(root).remove(id);  // stored again once beaten
+  if (read != JSONComponent::StoredNumber::Fits) return false;
+  value = float(v);
   return true;
 }
 

@@ -58,7 +58,7 @@ public:
   std::string format(float value, const std::string& id);
 
 private:
-  static bool readRecord(const engine::JSONNode& root, const std::string& id, float& value);
+  bool readRecord(const engine::JSONNode& root, const std::string& id, float& value);
   // The last announcement is on screen or waits for its turn.
   bool announcing() const;
 

@@ -8,6 +8,7 @@
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONTransfer.h"
 #include "framework/data/GameplayStatLimitter.h"
+#include "framework/time/TimeTools.h"
 #include "services/Analytics.h"
 
 using namespace engine;
@@ -62,30 +63,44 @@ void GameplayStats::readFromLocalStorage() {
   ensureDocument();
   _paramizer.reset();
 
-  JSONParamizerStatic stats(json.get(statsKey));
-  if (json.get(statsKey).isObject()) {
-    totalGameplayTime = stats.getFloat("totalGameplayTime", totalGameplayTime);
-    totalUseTime = stats.getFloat("totalUseTime", totalUseTime);
-    totalGameplays = stats.getInt("totalGameplays", totalGameplays);
-    totalSessions = stats.getInt("totalSessions", totalSessions);
-    previousDailyCheckDaysSinceEpoch =
-        stats.getInt("previousDailyCheckDaysSinceEpoch", previousDailyCheckDaysSinceEpoch);
+  JSONNode stats = json.get(statsKey);
+  if (stats.isObject()) {
+    storedFloat(stats, "totalGameplayTime", totalGameplayTime);
+    storedFloat(stats, "totalUseTime", totalUseTime);
+    storedInt(stats, "totalGameplays", totalGameplays);
+    storedInt(stats, "totalSessions", totalSessions);
+    storedInt(stats, "previousDailyCheckDaysSinceEpoch", previousDailyCheckDaysSinceEpoch);
   }
 
-  JSONParamizerStatic info(json.get(additonalInfoKey));
-  firstRunDate = info.getDateTime("firstRunDate", DateTime::now());
+  // Within the years 1 to 9999 of the time base.
+  JSONNode info = json.get(additonalInfoKey);
+  double firstRun = 0;
+  firstRunDate = storedNumber(info, "firstRunDate", -6.3113904e10, 2.524239936e11, "first run", firstRun) == StoredNumber::Fits
+                     ? TimeTools::getDateTimeFromSecs(firstRun)
+                     : DateTime::now();
 
   JSONNode custom = json.get(customStatsKey);
   if (custom.isObject()) {
-    for (auto& [key, stat] : customStats) {
-      JSONNode v = custom.get(key);
-      if (v && v.isNumber()) stat.value = float(v.floatValue());
-    }
+    for (auto& [key, stat] : customStats) storedFloat(custom, key, stat.value);
   }
 
   checkPersistency(newSession, false);
   newSession = false;
   lastUseCheckTime = Time::realtimeSinceStartup();
+}
+
+// A stored statistic that is not finite or does not fit its member is a damaged record; the
+// member keeps its default.
+void GameplayStats::storedFloat(const JSONNode& object, std::string_view key, float& member, std::string_view record) {
+  constexpr double floatMax = 3.4028234663852886e38;
+  double v = 0;
+  if (storedNumber(object, key, -floatMax, floatMax, record, v) == StoredNumber::Fits) member = float(v);
+}
+
+void GameplayStats::storedInt(const JSONNode& object, std::string_view key, int32_t& member, std::string_view record) {
+  double v = 0;
+  if (storedNumber(object, key, -2147483648.0, 2147483647.0, record, v) == StoredNumber::Fits)
+    member = int32_t(std::floor(v));
 }
 
 void GameplayStats::checkPersistency(bool resetSession, bool resetDaily) {
@@ -235,9 +250,9 @@ void GameplayStats::loadLimit(GameplayStatLimitter& limit) {
   if (!limits.isObject()) return;
   JSONNode state = limits.get(limit.limitId);
   if (!state.isObject()) return;
-  JSONParamizerStatic p(state);
-  limit.lastTime = p.getFloat("lastTime", limit.lastTime);
-  limit.repeatedTimes = p.getInt("repeatedTimes", limit.repeatedTimes);
+  const std::string record = cat("limit ", limit.limitId);
+  storedFloat(state, "lastTime", limit.lastTime, record);
+  storedInt(state, "repeatedTimes", limit.repeatedTimes, record);
 }
 
 void GameplayStats::saveLimit(const GameplayStatLimitter& limit) {

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   auto settings = ReplaySettings::fromScript(*script, "fuzz.input", error);
   if (settings && (settings->screenWidth > ReplaySettings::maxScreenSide ||
-                   settings->screenHeight > ReplaySettings::maxScreenSide))
+                   settings->screenHeight > ReplaySettings::maxScreenSide ||
+                   int64_t(settings->screenWidth) * settings->screenHeight > ReplaySettings::maxScreenPixels))
     __builtin_trap();
   std::string text = engine::ScriptedInput::toText(script->headers(), script->events());
   if (!engine::ScriptedInput::fromText(text, "again.input", error)) __builtin_trap();

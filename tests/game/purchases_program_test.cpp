@@ -17,6 +17,7 @@
 #include "engine/services/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "framework/core/Version.h"
 #include "ui/PurchaseSheet.h"
 #include "ui/UIScreen.h"
 #include "support/ProgramSession.h"
@@ -30,10 +31,11 @@ const char* const kPanel = "PurchaseSheet/Panel";
 class PurchaseSession : public ProgramSession {
 protected:
   // Starts the program on a 540x960 screen playing `input`; `testFile` seeds the test mode.
-  void start(const std::string& input, const char* testFile = nullptr) {
+  void start(const std::string& input, const char* testFile = nullptr, bool testOption = true) {
     Options options = sessionOptions();
     options.replay = script("@screen 540x960\n" + input);
     options.frames = 100000;
+    options.purchaseTest = testOption;
     if (testFile) answerPurchasesWith(testFile);
     startProgram(options);
     until(4.0);
@@ -145,6 +147,37 @@ TEST_F(PurchaseSession, TheTestModeAnswersWithoutTheSheet) {
   std::string log = dataText("tumblewisp.log");
   EXPECT_NE(log.find("purchase of starter_bundle: success (test mode), transaction "), std::string::npos) << log;
   EXPECT_NE(log.find("purchase of coins_large: pending (test mode), transaction "), std::string::npos) << log;
+}
+
+// A test file in the data folder of a shipped game must not make purchases succeed without
+// the sheet: it answers in the debug variant, or when the program is asked to honour it.
+TEST_F(PurchaseSession, TheTestFileAnswersOnlyInTheDebugVariantOrWithItsOption) {
+  struct Case {
+    const char* what;
+    bool option;
+    Version::Mode mode;
+    bool answers;
+  };
+  const Case cases[] = {
+      {"shipped variant", false, Version::Mode::PRODUCTION, false},
+      {"shipped variant with the option", true, Version::Mode::PRODUCTION, true},
+      {"debug variant", false, Version::Mode::DEBUG, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start("", R"({"answer": "success"})", c.option);
+    ASSERT_TRUE(Version::hasInstance());
+    Version::i()->mode = c.mode;
+    results.clear();
+    buy("coins_small");
+    frames(2);
+    EXPECT_EQ(active(kPanel), !c.answers) << "the sheet asks unless the test file answers";
+    EXPECT_EQ(results, c.answers ? std::vector<PurchaseResult>{PurchaseResult::Success} : std::vector<PurchaseResult>{});
+    EXPECT_EQ(std::filesystem::exists(data / "purchases.json"), c.answers) << "nothing paid without the player";
+    program->finish();
+    program.reset();
+    frame = 0;
+  }
 }
 
 }  // namespace

@@ -302,9 +302,10 @@ TEST(ProgramReplaySettings, HeadersRoundTripAndBadValues) {
   EXPECT_EQ(back->screenHeight, 960);
   EXPECT_EQ(back->frames, 300);
   EXPECT_FALSE(ReplaySettings::fromHeaders({}, error)->level);
-  auto largest = ReplaySettings::fromHeaders({{"screen", "16384x16384"}}, error);
-  ASSERT_TRUE(largest) << error;
-  EXPECT_EQ(largest->screenWidth, 16384);
+  for (const char* largest : {"3840x2160", "2160x3840", "16384x506"}) {
+    auto accepted = ReplaySettings::fromHeaders({{"screen", largest}}, error);
+    EXPECT_TRUE(accepted) << largest << ": " << error;
+  }
 
   struct Bad {
     ScriptHeader header;
@@ -317,6 +318,8 @@ TEST(ProgramReplaySettings, HeadersRoundTripAndBadValues) {
       {{"screen", "100000x100000"}, "screen: '100000x100000' is larger than 16384 pixels on a side"},
       {{"screen", "16385x960"}, "screen: '16385x960' is larger than 16384 pixels on a side"},
       {{"screen", "540x16385"}, "screen: '540x16385' is larger than 16384 pixels on a side"},
+      {{"screen", "16384x16384"}, "screen: '16384x16384' has more than 8294400 pixels (3840x2160)"},
+      {{"screen", "3841x2160"}, "screen: '3841x2160' has more than 8294400 pixels (3840x2160)"},
       {{"screen", "99999999999x1"}, "screen: '99999999999x1' is not WIDTHxHEIGHT in pixels"},
       {{"frames", "-1"}, "frames: '-1' is not a whole number of 0 or more"},
       {{"sede", "5"}, "unknown header '@sede'; the headers are @seed, @level, @screen and @frames"},

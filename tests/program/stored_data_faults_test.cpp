@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -509,6 +510,96 @@ TEST(StoredDataFaults, KillsAtRandomMomentsKeepEveryReportedWinAndClaim) {
   EXPECT_EQ(progressOf(data).coins, last.coins);
   EXPECT_EQ(progressOf(data).level1, last.level1);
   RecordProperty("killsAfterClaim", killedAfterClaim);
+}
+
+// The milliseconds of the day of a log line ("2026-12-28 20:40:10.892 [info] ..."); -1 for none.
+int logLineMs(const std::string& line) {
+  int h = 0, m = 0, sec = 0, ms = 0;
+  if (line.size() < 23 || std::sscanf(line.c_str() + 11, "%d:%d:%d.%d", &h, &m, &sec, &ms) != 4) return -1;
+  return ((h * 60 + m) * 60 + sec) * 1000 + ms;
+}
+
+// The coin pack's transactions in the folder's ledger (an empty list without one).
+std::vector<JSONNode> coinPackTransactions(const std::string& dataDir) {
+  std::vector<JSONNode> found;
+  auto doc = JSONNode::parse(textOf(dataDir + "/purchases.json"));
+  if (!doc) return found;
+  for (const JSONNode& t : doc->get("transactions").elements())
+    if (t.get("product").stringValue() == "coins_small") found.push_back(t);
+  return found;
+}
+
+// Killed (SIGKILL) at random moments around the delivery of the menu's coin pack bought in the
+// purchase test mode (the welcome sale's 200 coins), the next start agrees with the ledger: a
+// paid pack has its coins once, delivered, and one never paid has none. Nothing is paid twice
+// or lost, whether the kill came before the payment, between it and its delivery or after.
+TEST(StoredDataFaults, KillsAroundAPurchaseDeliveryNeitherLoseNorRepeatIt) {
+  const std::string input = ProgramRun::sourcePath("tests/program/buy_coin_offer.input");
+  auto args = [&](const std::string& data) {
+    return std::vector<std::string>{"--headless", "--replay", input, "--frames", "330", "--data-dir", data, "--purchase-test"};
+  };
+  auto fresh = [](const std::string& name) {
+    std::string data = ProgramRun::freshFolder(name);
+    std::ofstream(data + "/purchase-test.json") << R"({"answer": "success"})";
+    return data;
+  };
+  const int packCoins = 200;
+
+  // A whole session: the pack delivered once; when, counted from the start, the log tells.
+  const std::string whole = fresh("delivery-whole");
+  auto started = std::chrono::steady_clock::now();
+  ProgramRun run = ProgramRun::run(args(whole));
+  const int runMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(coinPackTransactions(whole).size(), 1u) << ProgramRun::logOf(whole);
+  ASSERT_EQ(progressOf(whole).coins, newPlayerCoins + packCoins);
+  int deliveredAt = -1, lastAt = -1;
+  {
+    std::istringstream log(ProgramRun::logOf(whole));
+    for (std::string line; std::getline(log, line);) {
+      if (logLineMs(line) >= 0) lastAt = logLineMs(line);
+      if (line.find("LocalPurchases: delivered coins_small") != std::string::npos) deliveredAt = logLineMs(line);
+    }
+  }
+  ASSERT_GE(deliveredAt, 0);
+  const int deliveryMs = std::max(1, runMs - (lastAt - deliveredAt));
+
+  std::mt19937 random(20261228);
+  int kills = 0, paidUndelivered = 0, paid = 0;
+  for (int round = 0; kills < 16 && round < 48; ++round) {
+    SCOPED_TRACE(cat("round ", round));
+    const std::string data = fresh("delivery-kills");
+    const int ms = std::max(0, deliveryMs - 30 + int(random() % 40));
+    bool killed = false;
+    ProgramRun first = ProgramRun::runKilled(args(data), ms, false, &killed);
+    if (!killed) {
+      EXPECT_EQ(first.exitCode, 0) << first.err;
+      continue;
+    }
+    ++kills;
+    const std::vector<JSONNode> atKill = coinPackTransactions(data);
+    if (!atKill.empty() && !atKill[0].get("delivered").boolValue()) ++paidUndelivered;
+
+    // Long enough to pass the splash, so that a first start killed before it seeds its folder.
+    ProgramRun next = ProgramRun::run({"--headless", "--frames", "360", "--data-dir", data});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    ASSERT_EQ(integrityOf(data + "/prefs.db"), "ok");
+    const std::vector<JSONNode> ledger = coinPackTransactions(data);
+    const Progress after = progressOf(data);
+    ASSERT_TRUE(after.coins) << "killed after " << ms << " ms";
+    ASSERT_LE(ledger.size(), 1u) << "one purchase, one transaction";
+    if (ledger.empty()) {
+      EXPECT_EQ(*after.coins, newPlayerCoins) << "nothing paid, nothing handed out (killed after " << ms << " ms)";
+      continue;
+    }
+    ++paid;
+    EXPECT_EQ(ledger[0].get("state").stringValue(), "completed");
+    EXPECT_TRUE(ledger[0].get("delivered").boolValue()) << "the next start delivers a paid pack";
+    EXPECT_EQ(*after.coins, newPlayerCoins + packCoins) << "the paid pack once (killed after " << ms << " ms)";
+  }
+  EXPECT_GE(kills, 12);
+  RecordProperty("paid", paid);
+  RecordProperty("killedPaidUndelivered", paidUndelivered);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ protected:
     // Random prizes (wheel, chests, capsules, collection sets completed by them) must not make a
     // session differ from one run to the next; a test that wants another draw sets its own.
     options.seed = 1;
+    // The shipped variant ignores a purchase test file unless asked to honour it.
+    options.purchaseTest = true;
     return options;
   }
   // Starts the program with those options (from sessionOptions, changed as the test needs).
@@ -88,6 +90,7 @@ protected:
     options.dataDir = data.string();
     options.frames = 100000;
     options.wallClockStart = wallClockStart;
+    options.purchaseTest = true;
     game::unwire();
     program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
     ASSERT_TRUE(program->start());

@@ -49,6 +49,16 @@ void eraseLink(std::vector<L*>& list, L* l) {
   list.pop_back();
 }
 
+// Takes a ground out of the list of grounds with room.
+void eraseSlot(std::vector<Ground*>& list, Ground* g) {
+  size_t i = g->openSlot;
+  g->openSlot = Ground::kNoSlot;
+  if (i >= list.size() || list[i] != g) return;
+  list[i] = list.back();
+  if (list[i] != g) list[i]->openSlot = i;
+  list.pop_back();
+}
+
 b2BodyType bodyTypeOf(RigidbodyType2D t) {
   switch (t) {
     case RigidbodyType2D::Kinematic: return b2_kinematicBody;
@@ -78,6 +88,7 @@ World2D::~World2D() {
     l->owner->_link = nullptr;
     delete l;
   }
+  for (Ground* g : _grounds) delete g;
   for (BodyLink* l : _bodies) {
     Rigidbody2D* rb = l->owner;
     rb->_velocity = fromB2(l->body->GetLinearVelocity());
@@ -258,7 +269,7 @@ void World2D::detachCollider(Collider2D* c) {
   ColliderLink* l = c->_link;
   if (!l) return;
   destroyFixtures(l);
-  destroyGround(l);
+  leaveGround(l);
   if (l->pendingSlot != ColliderLink::kNoSlot) _pending[l->pendingSlot] = nullptr;
   if (l->flushSlot != ColliderLink::kNoSlot) _building[l->flushSlot] = nullptr;
   eraseLink(_colliders, l);
@@ -287,7 +298,7 @@ void World2D::colliderChanged(Collider2D* c) {
 
 void World2D::destroyFixtures(ColliderLink* l) {
   if (!l->built) return;
-  b2Body* body = l->body ? l->body->body : l->ground;
+  b2Body* body = l->body ? l->body->body : l->ground->body;
   for (b2Fixture* f : l->fixtures) body->DestroyFixture(f);
   l->fixtures.clear();
   if (l->body) {
@@ -298,14 +309,44 @@ void World2D::destroyFixtures(ColliderLink* l) {
   l->built = false;
 }
 
-void World2D::destroyGround(ColliderLink* l) {
-  if (!l->ground) return;
-  // Its fixtures went one by one first (in their order, as from a shared body), so this ends
-  // no contact and says no goodbye.
-  for (b2Fixture* f : l->fixtures) l->ground->DestroyFixture(f);
+void World2D::takeGround(ColliderLink* l) {
+  if (l->ground) return;
+  Ground* g = nullptr;
+  if (!_openGrounds.empty()) {
+    g = _openGrounds.back();
+  } else {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    b2Body* body = _world->CreateBody(&def);
+    if (!body) return;  // the world is stepping
+    g = new Ground;
+    g->body = body;
+    g->index = _grounds.size();
+    _grounds.push_back(g);
+    g->openSlot = _openGrounds.size();
+    _openGrounds.push_back(g);
+  }
+  if (++g->users == Ground::kColliders) eraseSlot(_openGrounds, g);
+  l->ground = g;
+}
+
+void World2D::leaveGround(ColliderLink* l) {
+  Ground* g = l->ground;
+  if (!g) return;
+  // Its fixtures go one by one, in their order, as from any shared body.
+  for (b2Fixture* f : l->fixtures) g->body->DestroyFixture(f);
   l->fixtures.clear();
-  _world->DestroyBody(l->ground);
   l->ground = nullptr;
+  if (--g->users == 0) {
+    // Empty, it would only cost a walk in every step.
+    if (g->openSlot != Ground::kNoSlot) eraseSlot(_openGrounds, g);
+    _world->DestroyBody(g->body);
+    eraseLink(_grounds, g);
+    delete g;
+  } else if (g->openSlot == Ground::kNoSlot) {
+    g->openSlot = _openGrounds.size();
+    _openGrounds.push_back(g);
+  }
 }
 
 void World2D::buildCollider(ColliderLink* l) {
@@ -313,14 +354,12 @@ void World2D::buildCollider(ColliderLink* l) {
   destroyFixtures(l);
   BodyLink* b = resolveBody(c);
   if (b) {
-    destroyGround(l);
-  } else if (!l->ground) {
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    l->ground = _world->CreateBody(&def);
+    leaveGround(l);
+  } else {
+    takeGround(l);
     if (!l->ground) return;  // the world is stepping: no shapes can be made now either
   }
-  b2Body* body = b ? b->body : l->ground;
+  b2Body* body = b ? b->body : l->ground->body;
   Affine2 toBody = toBodyFrame(c, b);
   std::vector<ShapeDesc> shapes;
   std::string problem;
@@ -601,7 +640,7 @@ void World2D::syncTransforms() {
     if (friction != l->friction || bounciness != l->bounciness) {
       l->friction = friction;
       l->bounciness = bounciness;
-      b2Body* body = l->body ? l->body->body : l->ground;
+      b2Body* body = l->body ? l->body->body : l->ground->body;
       for (b2Fixture* f : l->fixtures) {
         f->SetFriction(friction);
         f->SetRestitution(bounciness);

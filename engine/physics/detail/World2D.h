@@ -47,6 +47,18 @@ struct BodyLink {
   int depth = 0;
 };
 
+// A static body at the origin that a few static colliders share (their shapes are in world
+// space). Box2D walks every body in each step, and removing a fixture walks the fixture list of
+// its body: groups of a few keep both costs small, whatever the number of static colliders.
+struct Ground {
+  static constexpr size_t kColliders = 32;
+  static constexpr size_t kNoSlot = SIZE_MAX;
+  b2Body* body = nullptr;
+  size_t index = 0;            // place in World2D's ground list
+  size_t users = 0;            // colliders placed on it
+  size_t openSlot = kNoSlot;   // place in World2D's list of grounds with room
+};
+
 struct ColliderLink {
   static constexpr size_t kNoSlot = SIZE_MAX;
   Collider2D* owner = nullptr;
@@ -54,10 +66,8 @@ struct ColliderLink {
   size_t pendingSlot = kNoSlot;      // place in World2D's pending list
   size_t flushSlot = kNoSlot;        // place in the list the running flush builds
   bool built = false;                // fixtures exist (possibly none for a degenerate shape)
-  BodyLink* body = nullptr;          // null: static, on its own static body
-  // A static collider's body, at the origin like a shared ground would be (the shapes are in
-  // world space), so that removing one walks only its own fixtures and contacts.
-  b2Body* ground = nullptr;
+  BodyLink* body = nullptr;          // null: static, on a ground body
+  struct Ground* ground = nullptr;   // a static collider's ground, shared with a few others
   std::vector<b2Fixture*> fixtures;
   Affine2 relative;                  // collider local space -> body frame, when built
   float friction = 0, bounciness = 0;
@@ -156,7 +166,8 @@ public:
 private:
   void buildCollider(ColliderLink* l);
   void destroyFixtures(ColliderLink* l);
-  void destroyGround(ColliderLink* l);
+  void takeGround(ColliderLink* l);
+  void leaveGround(ColliderLink* l);
   BodyLink* resolveBody(Collider2D* c) const;
   void syncTransforms();
   void buildJoints();
@@ -173,6 +184,8 @@ private:
   std::vector<BodyLink*> _ordered;  // the bodies, parents before children
   bool _orderDirty = false;
   std::vector<ColliderLink*> _colliders;
+  std::vector<Ground*> _grounds;
+  std::vector<Ground*> _openGrounds;  // grounds with room for another collider
   std::vector<ColliderLink*> _pending;   // colliders to (re)build at the next flush (null: gone)
   std::vector<ColliderLink*> _building;  // the pending list the running flush works through
   std::vector<JointLink*> _joints;

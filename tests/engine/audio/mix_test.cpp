@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -332,47 +333,62 @@ TEST_F(AudioMixTest, WithoutModuleStaysSilentAndSafe) {
 
 // Offline frames that nobody takes are skipped, not mixed: the voices must still move on
 // exactly as mixing moves them (same positions, same ends), or a game reading a source's
-// time or whether it plays would see something else.
+// time or whether it plays would see something else. A skip jumps from one end of the clip to
+// the next, so clips that loop many times in one block, and more than once in one frame, are
+// in the table.
 TEST(VoiceMixerSkip, MovesVoicesExactlyAsMixing) {
-  auto clip = audiotest::sine(44100, 330, 1, 0.2f);
-  VoiceMixer mixed(48000), skipped(48000);
-  struct Voices {
-    VoiceMixer::ChannelId looping, once;
+  struct Case {
+    const char* name;
+    double seconds;  // of the clip, at 44.1 kHz
+    float pitch;
+  } cases[] = {
+      {"a clip of a second", 1.0, 1.37f},
+      {"a clip of 300 frames, looping a few times a block", 300 / 44100.0, 1.37f},
+      {"a clip of 7 frames, looping every few frames", 7 / 44100.0, 0.9f},
+      {"a clip of one frame, looping more than once a frame", 1 / 44100.0, 2.3f},
   };
-  auto settings = [](float volume, float pitch) {
-    VoiceMixer::ChannelSettings s;
-    s.volume = volume;
-    s.pitch = pitch;
-    return s;
-  };
-  auto start = [&](VoiceMixer& m) {
-    Voices v{m.createChannel(settings(0.8f, 1.37f)), m.createChannel(settings(0.5f, 0.9f))};
-    m.play(v.looping, clip, true, 0);
-    m.play(v.once, clip, false, 100.5);
-    m.playOneShot(v.once, clip, 0.5f);
-    return v;
-  };
-  Voices a = start(mixed), b = start(skipped);
-  std::vector<float> block(2 * 1000);
-  bool ended = false;
-  for (int i = 0; i < 120; ++i) {
-    SCOPED_TRACE(i);
-    if (i == 30) {
-      // A gain change mid-way (a ramp while mixing).
-      mixed.configure(a.looping, settings(0.2f, 1.37f));
-      skipped.configure(b.looping, settings(0.2f, 1.37f));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto clip = audiotest::sine(44100, 330, c.seconds, 0.2f);
+    VoiceMixer mixed(48000), skipped(48000);
+    struct Voices {
+      VoiceMixer::ChannelId looping, once;
+    };
+    auto settings = [](float volume, float pitch) {
+      VoiceMixer::ChannelSettings s;
+      s.volume = volume;
+      s.pitch = pitch;
+      return s;
+    };
+    auto start = [&](VoiceMixer& m) {
+      Voices v{m.createChannel(settings(0.8f, c.pitch)), m.createChannel(settings(0.5f, 0.9f))};
+      m.play(v.looping, clip, true, 0);
+      m.play(v.once, clip, false, std::min(100.5, double(clip->samples()) / 3));
+      m.playOneShot(v.once, clip, 0.5f);
+      return v;
+    };
+    Voices a = start(mixed), b = start(skipped);
+    std::vector<float> block(2 * 1000);
+    bool ended = false;
+    for (int i = 0; i < 120; ++i) {
+      SCOPED_TRACE(i);
+      if (i == 30) {
+        // A gain change mid-way (a ramp while mixing).
+        mixed.configure(a.looping, settings(0.2f, c.pitch));
+        skipped.configure(b.looping, settings(0.2f, c.pitch));
+      }
+      size_t n = 700 + size_t(i % 5) * 61;
+      mixed.mix(block.data(), n);
+      skipped.skip(n);
+      ASSERT_EQ(mixed.position(a.looping), skipped.position(b.looping));
+      ASSERT_EQ(mixed.position(a.once), skipped.position(b.once));
+      ASSERT_EQ(mixed.isPlaying(a.once), skipped.isPlaying(b.once));
+      mixed.reap();
+      skipped.reap();
+      ASSERT_EQ(mixed.voiceCount(), skipped.voiceCount());
+      ended = ended || !mixed.isPlaying(a.once);
     }
-    size_t n = 700 + size_t(i % 5) * 61;
-    mixed.mix(block.data(), n);
-    skipped.skip(n);
-    ASSERT_EQ(mixed.position(a.looping), skipped.position(b.looping));
-    ASSERT_EQ(mixed.position(a.once), skipped.position(b.once));
-    ASSERT_EQ(mixed.isPlaying(a.once), skipped.isPlaying(b.once));
-    mixed.reap();
-    skipped.reap();
-    ASSERT_EQ(mixed.voiceCount(), skipped.voiceCount());
-    ended = ended || !mixed.isPlaying(a.once);
+    EXPECT_TRUE(ended) << "the plain clip and its one-shot played to their end";
+    EXPECT_TRUE(mixed.isPlaying(a.looping));
   }
-  EXPECT_TRUE(ended) << "the plain clip and its one-shot played to their end";
-  EXPECT_TRUE(mixed.isPlaying(a.looping));
 }

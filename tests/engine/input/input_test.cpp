@@ -179,6 +179,8 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumbers) {
       {"# header\n\n0.1 key Spcae down\n", {"t:3: unknown key 'Spcae'"}},
       {"abc 1 2 down\n", {"t:1: time 'abc' is not a number of seconds >= 0"}},
       {"-1 1 2 down\n", {"t:1: time '-1' is not a number of seconds >= 0"}},
+      {"7e125 1 2 down\n", {"t:1: time '7e125' is later than the clock holds (1000000000 s)"}},
+      {"1000000000.5 key A down\n", {"t:1: time '1000000000.5' is later than the clock holds (1000000000 s)"}},
       {"0 1 down\n", {"t:1: expected 'TIME X Y down|up|move' or 'TIME key NAME down|up'"}},
       {"0 1 y down\n", {"t:1: y 'y' is not a number"}},
       {"0 3e46 2 down\n", {"t:1: x '3e46' is off any screen"}},

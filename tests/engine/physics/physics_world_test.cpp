@@ -1,8 +1,10 @@
 // Stepping, time, gravity, the module's lifecycle, transform sync, scale, physics moves,
 // constraints and mass.
+#include <algorithm>
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "engine/physics/detail/World2D.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
@@ -325,6 +327,52 @@ TEST_F(Physics2DWorld, StaticCollidersRemovedInAnyOrderLeaveTheOthers) {
   }
   steps(60);  // the ball lands on W3 and stays on it
   EXPECT_NEAR(ball->position().y, 0.5f + 0.4f, 0.05f);
+}
+
+// Static colliders share ground bodies of at most 32: removed in runs and scattered (one ground
+// emptied while others have room), then others added into the room left, each live one is
+// still found where it stands, a ball still lands on one, no ground holds more than its share,
+// the room left is taken before a ground is made, and no ground is left once the colliders go.
+TEST_F(Physics2DWorld, StaticCollidersShareGroundsThatFollowThem) {
+  b2World& world = physics->world2D().world();
+  const int32 empty = world.GetBodyCount();
+  auto largestGround = [&] {
+    int32 most = 0;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) {
+      int32 n = 0;
+      for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) ++n;
+      if (b->GetType() == b2_staticBody) most = std::max(most, n);
+    }
+    return most;
+  };
+  std::vector<BoxCollider2D*> walls;
+  auto spot = [](size_t i) { return Vector2(float(i % 50) * 3.0f, float(i / 50) * 3.0f); };
+  auto remove = [&](size_t i) {
+    Object::destroyImmediate(walls[i]->gameObject());
+    walls[i] = nullptr;
+  };
+  for (size_t i = 0; i < 100; ++i) walls.push_back(wall(engine::cat("W", i), spot(i), {1, 1}));
+  steps(1);
+  EXPECT_EQ(world.GetBodyCount(), empty + 4) << "100 static colliders on grounds of 32";
+  // The first ground's 32 and more, then every third of the rest; then the last ground's.
+  for (size_t i = 0; i < 100; ++i)
+    if (i < 40 || i % 3 == 0) remove(i);
+  steps(1);
+  remove(97);
+  remove(98);
+  steps(1);
+  for (size_t i = 100; i < 140; ++i) walls.push_back(wall(engine::cat("W", i), spot(i), {1, 1}));
+  Rigidbody2D* ball = ballBody("Ball", spot(130) + Vector2(0, 1.5f), 0.4f);
+  steps(60);
+  for (size_t i = 0; i < walls.size(); ++i) EXPECT_EQ(Physics2D::overlapPoint(spot(i)), walls[i]) << "W" << i;
+  EXPECT_NEAR(ball->position().y, spot(130).y + 0.5f + 0.4f, 0.05f);
+  EXPECT_EQ(largestGround(), 32);
+  // 78 colliders: the two grounds left filled up again, and one new.
+  EXPECT_EQ(world.GetBodyCount(), empty + 1 + 3);
+  for (BoxCollider2D* w : walls)
+    if (w) Object::destroyImmediate(w->gameObject());
+  steps(1);
+  EXPECT_EQ(world.GetBodyCount(), empty + 1) << "only the ball's body is left";
 }
 
 // Colliders changed together in one frame (static ones, and several on one body) each take

@@ -371,17 +371,32 @@ TEST_F(PrefsStoreTest, DamagedFileIsSetAsideAndTheStoreStartsEmpty) {
 }
 
 // Files SQLite opens without complaint but that are no usable store: an empty file (it would be
-// taken as a new store, the loss unnoticed) and one whose header allows reading only (every save
-// would fail all session).
+// taken as a new store, the loss unnoticed), also beside the write-ahead log a kill left, and
+// one whose header allows reading only (every save would fail all session).
 TEST_F(PrefsStoreTest, EmptyOrReadOnlyHeaderFileIsSetAsideAndTheStoreStartsEmpty) {
   struct Case {
     const char* what;
     std::function<void(const std::string&)> damage;
     const char* problem;
+    bool wal = false;  // a write-ahead log lies beside it, kept with it
   };
   const Case cases[] = {
       {"zero bytes", [](const std::string& p) { ASSERT_TRUE(FileUtil::writeFileAtomic(p, std::string())); },
        "the file is empty"},
+      {"zero bytes beside a log",
+       [this](const std::string& p) {
+         // The files as a kill leaves them: copied while the store that saved is still open.
+         const std::string live = (_dir / "live-store.db").string();
+         PrefsStore s;
+         ASSERT_TRUE(s.open(live));
+         s.setInt("coins", 111);
+         ASSERT_TRUE(s.save());
+         fs::copy_file(live, p);
+         fs::copy_file(live + "-wal", p + "-wal");
+         ASSERT_GT(fs::file_size(p + "-wal"), 0u);
+         ASSERT_TRUE(FileUtil::writeFileAtomic(p, std::string()));
+       },
+       "the file is empty", true},
       {"read-only header",
        [](const std::string& p) {
          {
@@ -397,11 +412,12 @@ TEST_F(PrefsStoreTest, EmptyOrReadOnlyHeaderFileIsSetAsideAndTheStoreStartsEmpty
        },
        "its header allows reading only"},
   };
+  int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string path = (_dir / cat(c.what[0], "-store.db")).string();
+    std::string path = (_dir / cat(++n, "-store.db")).string();
     c.damage(path);
-    const std::vector<char> damaged = fileBytes(path);
+    const std::vector<char> damaged = fileBytes(path), wal = fileBytes(path + "-wal");
 
     LogCapture log;
     PrefsStore s;
@@ -410,6 +426,7 @@ TEST_F(PrefsStoreTest, EmptyOrReadOnlyHeaderFileIsSetAsideAndTheStoreStartsEmpty
     EXPECT_TRUE(log.contains(LogLevel::Error, c.problem));
     EXPECT_FALSE(s.hasKey("coins"));
     EXPECT_EQ(fileBytes(path + ".corrupt-1"), damaged);
+    if (c.wal) EXPECT_EQ(fileBytes(path + ".corrupt-1-wal"), wal) << "the log goes aside with its store";
     // The fresh store saves, and what it saved is there at the next open.
     s.setInt("after", 7);
     EXPECT_TRUE(s.save());

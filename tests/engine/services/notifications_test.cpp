@@ -192,4 +192,52 @@ TEST_F(ServicesNotifications, EntriesAndDelaysBeyondTheClockAreRefusedWithALogLi
   EXPECT_EQ(notifications.schedule(note("in 100 years", int64_t(100) * 365 * 86400)), 9);
 }
 
+// A device clock far from 1970 (one set to 2300 reads, in the clock's nanoseconds, as a time
+// centuries before): every due time is the clock's time plus the delay, exactly, or the
+// notification is refused with its log line; none overflows on the way.
+class ServicesNotificationsOnAMovedClock : public servicestest::ServicesTest {};
+
+TEST_F(ServicesNotificationsOnAMovedClock, EveryDueTimeIsNowPlusTheDelayOrRefused) {
+  using std::chrono::seconds;
+  using std::chrono::system_clock;
+  constexpr int64_t year = int64_t(365) * 86400;
+  struct Case {
+    const char* what;
+    int64_t clockUnix;  // the clock's start, seconds since 1970
+    int64_t delay;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"1720, in 500 years", -250 * year, 500 * year, true},
+      {"1720, in 280 years and a half", -250 * year, 280 * year + year / 2, true},
+      {"1720, in 600 years", -250 * year, 600 * year, false},
+      {"2026, in 236 years", 56 * year, 236 * year, true},
+      {"2026, in 240 years", 56 * year, 240 * year, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dataPath("notifications.json"));
+    VirtualClock clock(1.0 / 60, system_clock::time_point(seconds(c.clockUnix)) + std::chrono::milliseconds(250));
+    Engine engine(&clock);
+    const system_clock::time_point now = Time::now();
+    LogCapture log;
+    LocalNotifications notifications({});
+    Notification n;
+    n.title = "sale";
+    n.delaySeconds = c.delay;
+    const int id = notifications.schedule(n);
+    EXPECT_EQ(id != 0, c.fits);
+    if (c.fits) {
+      ASSERT_EQ(notifications.pending().size(), 1u);
+      const auto due = notifications.pending()[0].due;
+      EXPECT_EQ(std::chrono::floor<seconds>(due).time_since_epoch().count(),
+                std::chrono::floor<seconds>(now).time_since_epoch().count() + c.delay);
+      EXPECT_EQ(due - std::chrono::floor<seconds>(due), now - std::chrono::floor<seconds>(now));
+    } else {
+      EXPECT_TRUE(notifications.pending().empty());
+      EXPECT_TRUE(log.contains(LogLevel::Error, "LocalNotifications: refused notification \"sale\""));
+    }
+  }
+}
+
 }  // namespace

@@ -380,6 +380,48 @@ TEST_F(Purchases, NonConsumablesAreOwnedAndRestored) {
   EXPECT_EQ(next.ledger().size(), 2u) << "a restore pays nothing";
 }
 
+// What is bought for good stays owned when the ledger is lost: its ownership was saved with its
+// goods in the preferences, so the product is not sold (and its goods not paid) again, and a
+// restore still hands it over.
+TEST_F(Purchases, OwnershipOutlivesALostLedger) {
+  struct Case {
+    const char* what;
+    std::function<void()> lose;
+  };
+  const Case cases[] = {
+      {"damaged ledger", [this] { writeData("purchases.json", "{\"transactions\": [{\"id\": "); }},
+      {"deleted ledger", [this] { std::filesystem::remove(dataPath("purchases.json")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dataPath("purchases.json"));
+    Prefs::deleteAll();
+    delivered.clear();
+    writeData("purchase-test.json", R"({"answer": "success"})");
+    std::string transaction;
+    {
+      LocalPurchases shop;
+      shop.setDeliveryHandler(handler());
+      ASSERT_EQ(buy(shop, "starter_bundle"), std::vector<PurchaseResult>{PurchaseResult::Success});
+      buy(shop, "coins_small");
+      transaction = shop.ledger().at(0).id;
+    }
+    c.lose();
+    delivered.clear();
+    LocalPurchases next;
+    next.setDeliveryHandler(handler());
+    EXPECT_TRUE(next.owns("starter_bundle"));
+    EXPECT_FALSE(next.owns("coins_small"));
+    EXPECT_EQ(buy(next, "starter_bundle"), std::vector<PurchaseResult>{PurchaseResult::Failed}) << "not sold again";
+    EXPECT_TRUE(delivered.empty()) << "its goods not paid again";
+    ASSERT_EQ(ledgerFile().size(), 1u) << readData("purchases.json");
+    EXPECT_EQ(ledgerFile().at(0).get("id").stringValue(), transaction);
+    EXPECT_TRUE(ledgerFile().at(0).get("delivered").boolValue());
+    next.restorePurchases();
+    EXPECT_EQ(delivered, std::vector<std::string>{"starter_bundle restored"});
+  }
+}
+
 TEST_F(Purchases, PendingPaymentsSettleAtTheNextStart) {
   struct Case {
     const char* becomes;
@@ -389,7 +431,9 @@ TEST_F(Purchases, PendingPaymentsSettleAtTheNextStart) {
   const Case cases[] = {{"success", "completed", 1}, {"fail", "failed", 0}, {"pending", "pending", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.becomes);
+    // A new player each time: the ledger and the goods, ownership among them.
     std::filesystem::remove(dataPath("purchases.json"));
+    Prefs::deleteAll();
     delivered.clear();
     writeData("purchase-test.json", R"({"answer": "pending"})");
     {

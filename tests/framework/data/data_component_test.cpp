@@ -2,11 +2,14 @@
 // names, and the list and singleton forms.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "DataFixture.h"
 #include "TestItems.h"
 #include "engine/core/Object.h"
+#include "engine/core/Text.h"
 #include "engine/platform/DataFolder.h"
 #include "engine/platform/Prefs.h"
 #include "framework/data/JSONComponent.h"
@@ -315,6 +318,60 @@ TEST_F(DataComponentTest, ItemListSearches) {
   EXPECT_EQ(list->getItemWithId<SpecialItem>("coin"), nullptr);
   EXPECT_EQ(list->getItemAt(7), nullptr);
   EXPECT_EQ(log.count(LogLevel::Error), 2);
+}
+
+// The searches by id answer from an index of the ids: after each kind of change of the list,
+// made once the index is built, they answer what a walk through the list answers.
+TEST_F(DataComponentTest, ItemListSearchesFollowEachChangeOfTheList) {
+  using Items = std::vector<std::shared_ptr<TestItem>>;
+  auto item = [](const char* id) {
+    auto i = std::make_shared<TestItem>();
+    i->id = id;
+    return i;
+  };
+  struct Case {
+    const char* label;
+    std::function<void(ItemVector<std::shared_ptr<TestItem>>&)> change;
+  };
+  const Case cases[] = {
+      {"an append of a new id", [&](auto& items) { items.push_back(item("ruby")); }},
+      {"an append of a held id", [&](auto& items) { items.emplace_back(item("gem")); }},
+      {"the first coin erased", [&](auto& items) { items.erase(items.begin()); }},
+      {"the gem erased and a gem appended", [&](auto& items) {
+         items.erase(items.begin() + 1);
+         items.push_back(item("gem"));
+       }},
+      {"a coin inserted first", [&](auto& items) { items.insert(items.begin() + 1, item("coin")); }},
+      {"the last erased", [&](auto& items) { items.pop_back(); }},
+      {"a range erased", [&](auto& items) { items.erase(items.begin(), items.begin() + 2); }},
+      {"cleared and filled again", [&](auto& items) {
+         items.clear();
+         items.push_back(item("gem"));
+         items.push_back(nullptr);
+         items.push_back(item("coin"));
+       }},
+      {"replaced", [&](auto& items) { items = Items{item("coin"), item("ruby"), item("coin")}; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto* list = make<TestItemList>(cat("Searched", &c - cases));
+    list->items = Items{item("coin"), item("gem"), item("coin"), item("pearl")};
+    ASSERT_EQ(list->getItemIndex("coin"), 0);  // the index is built
+    c.change(list->items);
+    for (const char* id : {"coin", "gem", "pearl", "ruby", ""}) {
+      SCOPED_TRACE(id);
+      int first = -1, amount = 0;
+      for (size_t i = 0; i < list->items.size(); ++i)
+        if (list->items[i] && list->items[i]->id == id) {
+          if (first < 0) first = int(i);
+          ++amount;
+        }
+      EXPECT_EQ(list->getItemIndex(id), first);
+      EXPECT_EQ(list->getAmountOfItemsWithId(id), amount);
+      EXPECT_EQ(list->getItemsWithId(id).size(), size_t(amount));
+      EXPECT_EQ(list->getItemWithId(id), first < 0 ? nullptr : list->items[size_t(first)]);
+    }
+  }
 }
 
 TEST_F(DataComponentTest, SingletonListFormKeepsTheLastConstructed) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -15,12 +17,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
 #include "engine/services/LocalNotificationService.h"
 #include "engine/services/Services.h"
 #include "framework/data/JSONIO.h"
+#include "framework/data/JSONTransfer.h"
 #include "framework/data/PrefsBundle.h"
 #include "framework/time/TimeTools.h"
 #include "framework/time/Timers.h"
@@ -147,9 +151,30 @@ protected:
     t->registerTimer();
     return t;
   }
+  // Every stored timer record: the store's own item array, then each part its count names.
   JSONNode storedItems() {
     auto doc = JSONIO::readFromPrefs("TimerTestStore", false, true, false);
-    return doc ? doc->get("items") : JSONNode();
+    if (!doc) return JSONNode();
+    JSONNode all = JSONNode::array();
+    for (const JSONNode& t : doc->get("items").elements()) all.add(t.deepCopy());
+    for (int64_t p = 0; doc->get("parts") && p < doc->get("parts").intValue(); ++p)
+      if (auto part = JSONIO::readFromPrefs(engine::cat("TimerTestStore_part_", p), false, true, false))
+        for (const JSONNode& t : part->get("items").elements()) all.add(t.deepCopy());
+    return all;
+  }
+  std::vector<std::string> storedIds() {
+    std::vector<std::string> ids;
+    JSONNode stored = storedItems();
+    for (const JSONNode& t : stored.elements()) ids.push_back(t.get("id").stringValue());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  std::vector<std::string> persistentIds() {
+    std::vector<std::string> ids;
+    for (auto& t : store->items)
+      if (t->persistent) ids.push_back(t->id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
   }
 
   TimerTestClock clock;
@@ -252,6 +277,80 @@ TEST_F(TimerTest, StoredDocumentHoldsOnlyPersistentTimersInItsFormat) {
   store->remove(persistent.get());
   EXPECT_GT(store->updateCount, writes);
   EXPECT_EQ(storedItems().size(), 0u);
+}
+
+// Persistent timers are stored in parts: adding, ending or changing one writes one document,
+// its part (and the store's own only when a part is added), what is stored is always what runs,
+// and a relaunch reads back every one of them.
+TEST_F(TimerTest, EachTimerWriteStoresItsPartOnly) {
+  std::vector<std::shared_ptr<Timer>> timers;
+  for (int i = 0; i < 70; ++i) timers.push_back(running(1000 + i));
+  auto transient = std::make_shared<Timer>(60, nullptr, Timer::Type::ONCE, 0);
+  transient->persistent = false;
+  store->add(transient)->registerTimer();
+  EXPECT_EQ(storedIds(), persistentIds());
+  struct Case {
+    const char* label;
+    std::function<void()> change;
+    int writes;  // documents written
+  };
+  const Case cases[] = {
+      {"one added into the last part's room", [&] { timers.push_back(running(5)); }, 1},
+      {"one of the first part ended", [&] { store->remove(timers[3].get()); }, 1},
+      {"one of the second part changed", [&] { store->updateTimer(timers[40].get()); }, 1},
+      {"one added into the room left in the first", [&] { timers.push_back(running(6)); }, 1},
+      {"the third part filled", [&] {
+         while (store->items.size() < 97) timers.push_back(running(7));
+       }, 25},
+      {"one added in a part of its own", [&] { timers.push_back(running(8)); }, 2},
+      {"one run out", [&] {
+         clock.advance(5.5);
+         frames(1);
+       }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    int before = store->updateCount;
+    c.change();
+    EXPECT_EQ(store->updateCount - before, c.writes);
+    EXPECT_EQ(storedIds(), persistentIds());
+  }
+  std::vector<std::string> ids = persistentIds();
+  relaunch(0);
+  EXPECT_EQ(persistentIds(), ids);
+  EXPECT_EQ(store->items.size(), ids.size()) << "the transient timer is not stored";
+}
+
+// A store written before parts (its timers in its own item array) is read, its timers run on,
+// and the first change to one of them stores every timer in parts.
+TEST_F(TimerTest, StoreWrittenBeforePartsReadsAndMovesIntoParts) {
+  JSONNode doc = JSONNode::object();
+  JSONNode array = doc.set("items", JSONNode::array());
+  std::vector<std::string> ids;
+  for (int i = 0; i < 40; ++i) {
+    Timer t(100 + i, nullptr, Timer::Type::ONCE, 0);
+    t.start();
+    array.add(JSONTransfer::objectToJSON(t));
+    ids.push_back(t.id);
+  }
+  std::sort(ids.begin(), ids.end());
+  engine_.reset();
+  ASSERT_TRUE(JSONIO::writeToPrefs(doc, "TimerTestStore", false));
+  launch();
+  EXPECT_EQ(persistentIds(), ids);
+  for (auto& t : store->items) t->registerTimer();
+  auto added = running(50);
+  ids.push_back(added->id);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(storedIds(), ids) << "a new timer goes into a part beside the old array";
+  store->remove(store->getWithId(ids.front() == added->id ? ids.back() : ids.front(), true).get());
+  EXPECT_EQ(storedIds(), persistentIds());
+  auto stored = JSONIO::readFromPrefs("TimerTestStore", false, true, false);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->get("items").size(), 0u) << "the old array moved into parts";
+  std::vector<std::string> kept = persistentIds();
+  relaunch(0);
+  EXPECT_EQ(persistentIds(), kept);
 }
 
 TEST_F(TimerTest, TimersRunOnAcrossARelaunch) {
