@@ -65,6 +65,8 @@ void Commodity::readStored() {
   };
   const bool amountDamaged = read("amount", lowestAmount(), amount);
   storedDamaged = read("maxAmount", 0.0f, maxAmount) || amountDamaged;
+  // What it goes on from is stored in place of the damage.
+  if (bundle->_readDamagedRecord()) amountChanged();
 }
 
 float Commodity::lowestAmount() const { return canBeNegative ? -highestAmount() : 0.0f; }

@@ -88,6 +88,8 @@ public:
   // the stored text is kept as a damaged document's is (once a read), the line names the
   // document and the record, and the caller goes on from the record's default.
   void damagedRecord(std::string_view record);
+  // The last local read met a damaged record.
+  bool _readDamagedRecord() const { return _damagedRecordKept; }
   // The stored number under the key of the object (a number, or a numeric text): Fits when it
   // is finite and within [lo, hi], set in `out`; Damaged (a damaged record) otherwise, a finite
   // number still set in `out` for a caller that clamps it; Absent when the key holds no number.

@@ -87,20 +87,25 @@ void GameplayStats::readFromLocalStorage() {
   checkPersistency(newSession, false);
   newSession = false;
   lastUseCheckTime = Time::realtimeSinceStartup();
+  // The defaults it goes on from are stored in place of the damage.
+  if (_readDamagedRecord()) saveStats();
 }
 
 // A stored statistic that is not finite or does not fit its member is a damaged record; the
 // member keeps its default.
-void GameplayStats::storedFloat(const JSONNode& object, std::string_view key, float& member, std::string_view record) {
+bool GameplayStats::storedFloat(const JSONNode& object, std::string_view key, float& member, std::string_view record) {
   constexpr double floatMax = 3.4028234663852886e38;
   double v = 0;
-  if (storedNumber(object, key, -floatMax, floatMax, record, v) == StoredNumber::Fits) member = float(v);
+  const StoredNumber read = storedNumber(object, key, -floatMax, floatMax, record, v);
+  if (read == StoredNumber::Fits) member = float(v);
+  return read == StoredNumber::Damaged;
 }
 
-void GameplayStats::storedInt(const JSONNode& object, std::string_view key, int32_t& member, std::string_view record) {
+bool GameplayStats::storedInt(const JSONNode& object, std::string_view key, int32_t& member, std::string_view record) {
   double v = 0;
-  if (storedNumber(object, key, -2147483648.0, 2147483647.0, record, v) == StoredNumber::Fits)
-    member = int32_t(std::floor(v));
+  const StoredNumber read = storedNumber(object, key, -2147483648.0, 2147483647.0, record, v);
+  if (read == StoredNumber::Fits) member = int32_t(std::floor(v));
+  return read == StoredNumber::Damaged;
 }
 
 void GameplayStats::checkPersistency(bool resetSession, bool resetDaily) {
@@ -251,8 +256,10 @@ void GameplayStats::loadLimit(GameplayStatLimitter& limit) {
   JSONNode state = limits.get(limit.limitId);
   if (!state.isObject()) return;
   const std::string record = cat("limit ", limit.limitId);
-  storedFloat(state, "lastTime", limit.lastTime, record);
-  storedInt(state, "repeatedTimes", limit.repeatedTimes, record);
+  // Both are read, whichever is damaged.
+  const bool lastDamaged = storedFloat(state, "lastTime", limit.lastTime, record);
+  const bool repeatsDamaged = storedInt(state, "repeatedTimes", limit.repeatedTimes, record);
+  if (lastDamaged || repeatsDamaged) saveLimit(limit);
 }
 
 void GameplayStats::saveLimit(const GameplayStatLimitter& limit) {

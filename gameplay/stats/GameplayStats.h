@@ -128,9 +128,10 @@ private:
   void checkPersistency(bool resetSession, bool resetDaily);
   void resetStatsOf(PersistencyType persistency);
   void ensureDocument();
-  void storedFloat(const engine::JSONNode& object, std::string_view key, float& member,
+  // Whether the stored number was damaged (the member keeps its default).
+  bool storedFloat(const engine::JSONNode& object, std::string_view key, float& member,
                    std::string_view record = "statistic");
-  void storedInt(const engine::JSONNode& object, std::string_view key, int32_t& member,
+  bool storedInt(const engine::JSONNode& object, std::string_view key, int32_t& member,
                  std::string_view record = "statistic");
 
   std::unique_ptr<JSONParamizer> _paramizer;

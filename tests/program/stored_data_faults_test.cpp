@@ -536,7 +536,8 @@ std::vector<JSONNode> coinPackTransactions(const std::string& dataDir) {
 TEST(StoredDataFaults, KillsAroundAPurchaseDeliveryNeitherLoseNorRepeatIt) {
   const std::string input = ProgramRun::sourcePath("tests/program/buy_coin_offer.input");
   auto args = [&](const std::string& data) {
-    return std::vector<std::string>{"--headless", "--replay", input, "--frames", "330", "--data-dir", data, "--purchase-test"};
+    // Frames well past the delivery: a round measured slower than the others still ends in a kill.
+    return std::vector<std::string>{"--headless", "--replay", input, "--frames", "600", "--data-dir", data, "--purchase-test"};
   };
   auto fresh = [](const std::string& name) {
     std::string data = ProgramRun::freshFolder(name);
@@ -566,10 +567,12 @@ TEST(StoredDataFaults, KillsAroundAPurchaseDeliveryNeitherLoseNorRepeatIt) {
 
   std::mt19937 random(20261228);
   int kills = 0, paidUndelivered = 0, paid = 0;
-  for (int round = 0; kills < 16 && round < 48; ++round) {
+  for (int round = 0; kills < 24 && round < 72; ++round) {
     SCOPED_TRACE(cat("round ", round));
     const std::string data = fresh("delivery-kills");
-    const int ms = std::max(0, deliveryMs - 30 + int(random() % 40));
+    // Most kills within a few milliseconds of the delivery (a headless frame takes less than
+    // one), where goods saved apart from their delivered mark were lost; the others before it.
+    const int ms = std::max(0, round % 4 == 0 ? deliveryMs - 30 + int(random() % 40) : deliveryMs - 6 + int(random() % 12));
     bool killed = false;
     ProgramRun first = ProgramRun::runKilled(args(data), ms, false, &killed);
     if (!killed) {
@@ -597,7 +600,7 @@ TEST(StoredDataFaults, KillsAroundAPurchaseDeliveryNeitherLoseNorRepeatIt) {
     EXPECT_TRUE(ledger[0].get("delivered").boolValue()) << "the next start delivers a paid pack";
     EXPECT_EQ(*after.coins, newPlayerCoins + packCoins) << "the paid pack once (killed after " << ms << " ms)";
   }
-  EXPECT_GE(kills, 12);
+  EXPECT_GE(kills, 20);
   RecordProperty("paid", paid);
   RecordProperty("killedPaidUndelivered", paidUndelivered);
 }

@@ -95,7 +95,9 @@ struct Reader {
   const char* storageName;
   bool takesOutOfInt;  // a float, double or time member holds a number beyond an int
   std::function<void(const JSONNode& bad)> store;
-  std::function<::testing::AssertionResult(const Bad& bad, bool damaged)> readAndCheck;
+  // `damaged`: the number is damage, the member has its default; `again`: a later launch, over
+  // what the first stored in place of the damage.
+  std::function<::testing::AssertionResult(const Bad& bad, bool damaged, bool again)> readAndCheck;
 };
 
 TEST_F(StoredNumbersTest, EveryReaderTakesANumberThatDoesNotFitAsADamagedRecord) {
@@ -143,7 +145,7 @@ TEST_F(StoredNumbersTest, EveryReaderTakesANumberThatDoesNotFitAsADamagedRecord)
     };
   };
   // A damaged timer is left out: its owner starts a new one, as on a first run.
-  auto timerLeftOut = [&](const Bad&, bool damaged) -> ::testing::AssertionResult {
+  auto timerLeftOut = [&](const Bad&, bool damaged, bool) -> ::testing::AssertionResult {
     launchTimers();
     if (timers->items.size() == (damaged ? 0u : 1u)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << timers->items.size() << " timers read";
@@ -159,12 +161,13 @@ TEST_F(StoredNumbersTest, EveryReaderTakesANumberThatDoesNotFitAsADamagedRecord)
          storeDoc("StoredCommodities", R"({"Coins":{"amount":250,"maxAmount":0}})",
                   [&](JSONNode& d) { d.get("Coins").set("amount", bad.deepCopy()); });
        },
-       [&](const Bad& bad, bool damaged) -> ::testing::AssertionResult {
+       [&](const Bad& bad, bool damaged, bool again) -> ::testing::AssertionResult {
          launchCoins();
          // A damaged amount starts again from the game's first-run amount (GameInitializer's).
          const float expected = damaged ? 0.0f : float(bad.value.floatValue());
          if (coins->amount != expected) return ::testing::AssertionFailure() << "amount " << coins->amount;
-         if (coins->storedDamaged != damaged) return ::testing::AssertionFailure() << "storedDamaged " << coins->storedDamaged;
+         if (coins->storedDamaged != (damaged && !again))
+           return ::testing::AssertionFailure() << "storedDamaged " << coins->storedDamaged;
          return ::testing::AssertionSuccess();
        }},
       {"statistic count", "StoredStats", false,
@@ -172,7 +175,7 @@ TEST_F(StoredNumbersTest, EveryReaderTakesANumberThatDoesNotFitAsADamagedRecord)
          storeDoc("StoredStats", R"({"stats":{"totalGameplays":7}})",
                   [&](JSONNode& d) { d.get("stats").set("totalGameplays", bad.deepCopy()); });
        },
-       [&](const Bad&, bool) -> ::testing::AssertionResult {
+       [&](const Bad&, bool, bool) -> ::testing::AssertionResult {
          launchStats();
          if (stats->totalGameplays == 0) return ::testing::AssertionSuccess();
          return ::testing::AssertionFailure() << "totalGameplays " << stats->totalGameplays;
@@ -182,7 +185,7 @@ TEST_F(StoredNumbersTest, EveryReaderTakesANumberThatDoesNotFitAsADamagedRecord)
          storeDoc("StoredStats", R"({"stats":{"totalGameplayTime":7}})",
                   [&](JSONNode& d) { d.get("stats").set("totalGameplayTime", bad.deepCopy()); });
        },
-       [&](const Bad& bad, bool damaged) -> ::testing::AssertionResult {
+       [&](const Bad& bad, bool damaged, bool) -> ::testing::AssertionResult {
          launchStats();
          const float expected = damaged ? 0.0f : float(bad.value.floatValue());
          if (stats->totalGameplayTime == expected) return ::testing::AssertionSuccess();
@@ -193,7 +196,7 @@ TEST_F(StoredNumbersTest, EveryReaderTakesANumberThatDoesNotFitAsADamagedRecord)
          storeDoc("StoredStats", R"({"limits":{"sale":{"lastTime":5,"repeatedTimes":1}}})",
                   [&](JSONNode& d) { d.get("limits").get("sale").set("repeatedTimes", bad.deepCopy()); });
        },
-       [&](const Bad&, bool) -> ::testing::AssertionResult {
+       [&](const Bad&, bool, bool) -> ::testing::AssertionResult {
          launchStats();
          GameplayStatLimitter limit;
          limit.limitId = "sale";
@@ -206,7 +209,7 @@ TEST_F(StoredNumbersTest, EveryReaderTakesANumberThatDoesNotFitAsADamagedRecord)
          storeDoc("StoredRecords", R"({"records":{"GeneralGameplayRecords":{"best":12}}})",
                   [&](JSONNode& d) { d.get("records").get(GameplayRecords::GENERAL_RECORD_ROOT).set("best", bad.deepCopy()); });
        },
-       [&](const Bad& bad, bool damaged) -> ::testing::AssertionResult {
+       [&](const Bad& bad, bool damaged, bool) -> ::testing::AssertionResult {
          launchRecords();
          float best = -1;
          const bool had = records->getGeneralRecord("best", best);
@@ -227,7 +230,7 @@ TEST_F(StoredNumbersTest, EveryReaderTakesANumberThatDoesNotFitAsADamagedRecord)
       LogCapture log;
       launch();
       const bool damaged = !(bad.fitsFloat && reader.takesOutOfInt);
-      EXPECT_TRUE(reader.readAndCheck(bad, damaged));
+      EXPECT_TRUE(reader.readAndCheck(bad, damaged, false));
       if (!damaged) {
         EXPECT_FALSE(log.contains("damaged record")) << "a number the member holds is no damage";
         continue;
@@ -235,6 +238,12 @@ TEST_F(StoredNumbersTest, EveryReaderTakesANumberThatDoesNotFitAsADamagedRecord)
       EXPECT_TRUE(log.contains(LogLevel::Error, cat("the stored document ", reader.storageName)));
       EXPECT_TRUE(log.contains(LogLevel::Error, "damaged record"));
       EXPECT_NE(keptTexts().find(storedText), std::string::npos) << "the document's text is kept";
+      // What it went on from is stored in place of the damage: the next launch reads it clean.
+      engine_->step();
+      LogCapture next;
+      launch();
+      EXPECT_TRUE(reader.readAndCheck(bad, damaged, true));
+      EXPECT_FALSE(next.contains("damaged record")) << "the damage was stored again";
     }
   }
 
