@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "contracts/PlayStatistics.h"
 #include "economy/containers/AutoCommodityValueContainer.h"
@@ -65,6 +66,13 @@ constexpr const char* SKIPS_KEY = "skips";
 constexpr const char* FINAL_REWARD_KEY = "finalRewardClaimed";
 constexpr const char* SEEN_KEY = "challengesSeen";
 constexpr const char* FINAL_REWARD_ANALYTICS_ID = "TimeChallengesFinalRewardClaimed";
+
+// A count the store holds out of range (edited, damaged) reads as the nearest count there is.
+int storedSkips(const JSONNode& stored) {
+  JSONNode skips = stored.get(SKIPS_KEY);
+  if (!skips || !skips.isNumber()) return 0;
+  return int(std::clamp<int64_t>(skips.intValue(), 0, std::numeric_limits<int32_t>::max() - 1));
+}
 
 void analyticsEvent(const char* name, const std::string& id) {
   if (Analytics::hasInstance()) Analytics::i()->customEvent(name, "id", id);
@@ -310,8 +318,7 @@ void TimedChallenges::setAsRewarded(const std::shared_ptr<Mission>& challenge, b
 
 void TimedChallenges::markSkip() {
   JSONNode stored = storedObject();
-  JSONNode skips = stored.get(SKIPS_KEY);
-  stored.set(SKIPS_KEY, JSONNode(int((skips && skips.isNumber() ? skips.intValue() : 0) + 1)));
+  stored.set(SKIPS_KEY, JSONNode(storedSkips(stored) + 1));
   writeStoredObject(stored);
   saveChanged();
   challengesChangedEvent.invoke();
@@ -353,8 +360,7 @@ void TimedChallenges::handOutFinalReward() {
 bool TimedChallenges::hasSkipsLeft() const { return maxSkipsPerDay <= 0 || getUsedSkipAmount() < maxSkipsPerDay; }
 
 int TimedChallenges::getUsedSkipAmount() const {
-  JSONNode skips = storedObject().get(SKIPS_KEY);
-  return skips && skips.isNumber() ? int(skips.intValue()) : 0;
+  return storedSkips(storedObject());
 }
 
 bool TimedChallenges::isFinalRewardClaimed() const { return storedObject().has(FINAL_REWARD_KEY); }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -121,6 +122,31 @@ TEST_F(ChallengesTest, ANewSetStartsClean) {
   // The daily and the session statistics start again with the set.
   ASSERT_GE(stats.resets.size(), 2u);
   EXPECT_EQ(std::vector<int>(stats.resets.end() - 2, stats.resets.end()), (std::vector<int>{1, 2}));
+}
+
+// A stored skip count out of range (edited or damaged) reads as the nearest count there is, so
+// it neither hands out skips nor wraps round to give them back.
+TEST_F(ChallengesTest, AStoredSkipCountOutOfRangeReadsWithinIt) {
+  struct Case {
+    const char* skips;
+    int used;
+    bool left;
+  };
+  const int most = std::numeric_limits<int32_t>::max() - 1;
+  const Case cases[] = {{"-5", 0, true}, {"1e12", most, false}, {"9223372036854775807", most, false},
+                        {"\"two\"", 0, true}, {"1", 1, true}};
+  TimedChallenges* c = makeChallenges([](TimedChallenges& t) { t.maxSkipsPerDay = 2; });
+  frames(11);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.skips);
+    engine::JSONNode object = stored(*c);
+    object.set("skips", *engine::JSONNode::parse(k.skips));
+    c->missionsPrefsId.setJSONObject(object);
+    EXPECT_EQ(c->getUsedSkipAmount(), k.used);
+    EXPECT_EQ(c->hasSkipsLeft(), k.left);
+    c->markSkip();
+    EXPECT_EQ(c->getUsedSkipAmount(), std::min(k.used + 1, most));
+  }
 }
 
 // One run's results are tested once: the same "uniqueId" again completes nothing, even when
