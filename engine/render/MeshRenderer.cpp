@@ -14,6 +14,7 @@ TW_REGISTER(MeshRenderer) {}
 Bounds MeshRenderer::bounds() const {
   Transform* t = transform();
   MeshFilter* f = getComponent<MeshFilter>();
+  if (f) f->prepare();
   if (!f || !f->mesh || f->mesh->vertices.empty()) return Bounds(t->position(), Vector3::zero());
   const Matrix4x4& m = t->localToWorldMatrix();
   Bounds local = f->mesh->bounds();
@@ -26,6 +27,7 @@ Bounds MeshRenderer::bounds() const {
 
 void MeshRenderer::submit(RenderQueue& queue) {
   MeshFilter* f = getComponent<MeshFilter>();
+  if (f) f->prepare();
   if (!f || !f->mesh) return;
   const Mesh& mesh = *f->mesh;
   if (mesh.triangles.empty()) return;

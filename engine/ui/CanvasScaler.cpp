@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UICast.h"
 
 namespace engine {
 
@@ -35,7 +36,7 @@ float CanvasScaler::computeScaleFactor(Vector2 screen) const {
 }
 
 void CanvasScaler::handle() {
-  Canvas* c = getComponent<Canvas>();
+  Canvas* c = uiComponent<Canvas>(gameObject());
   if (!c || !c->isRootCanvas() || c->renderMode == RenderMode::WorldSpace) return;
   c->setScaleFactor(computeScaleFactor(Canvas::screenSize()));
   c->referencePixelsPerUnit = referencePixelsPerUnit;

@@ -1,6 +1,8 @@
 #include "engine/ui/CanvasWalk.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -27,6 +29,30 @@ std::optional<Rect> intersect(const std::optional<Rect>& a, const Rect& b) {
   return Rect::minMaxRect(x0, y0, std::max(x0, x1), std::max(y0, y1));
 }
 
+// What a component is to the walk, found once per class by climbing its chain (none of the
+// kinds derives from another).
+enum class Kind : uint8_t { Other, Graphic, Canvas, Group, Mask, RectMask };
+
+Kind kindOfClass(const TypeInfo* type) {
+  const TypeInfo* ui = &UIBehaviour::staticType();
+  for (const TypeInfo* t = type; t && t != ui; t = t->base()) {
+    if (t == &Graphic::staticType()) return Kind::Graphic;
+    if (t == &Canvas::staticType()) return Kind::Canvas;
+    if (t == &CanvasGroup::staticType()) return Kind::Group;
+    if (t == &Mask::staticType()) return Kind::Mask;
+    if (t == &RectMask2D::staticType()) return Kind::RectMask;
+  }
+  return Kind::Other;
+}
+
+Kind kindOf(const Component* c) {
+  static std::unordered_map<const TypeInfo*, Kind> kinds;
+  const TypeInfo* t = &c->type();
+  auto it = kinds.find(t);
+  if (it == kinds.end()) it = kinds.emplace(t, kindOfClass(t)).first;
+  return it->second;
+}
+
 void walk(GameObject* o, const Canvas* root, WalkState st, int& depth, const std::function<void(const GraphicVisit&)>& fn) {
   if (!o->activeInHierarchy()) return;
   Mask* mask = nullptr;
@@ -34,25 +60,34 @@ void walk(GameObject* o, const Canvas* root, WalkState st, int& depth, const std
   Graphic* graphic = nullptr;
   for (auto& c : o->components()) {
     Component* comp = c.get();
-    // Only UI behaviours matter here; one cast rules out transforms and rectangles.
-    if (!uiCast<UIBehaviour>(comp)) continue;
-    if (auto* gr = uiCast<Graphic>(comp)) {
-      if (gr->isActiveAndEnabled() && !graphic) graphic = gr;
-    } else if (auto* cv = uiCast<Canvas>(comp); cv && cv != root) {
-      if (!cv->enabled() || cv->overrideSorting) return;
-    } else if (auto* g = uiCast<CanvasGroup>(comp); g && g->enabled()) {
-      if (g->ignoreParentGroups) {
-        st.alpha = g->alpha();
-        st.blocks = g->blocksRaycasts;
-      } else {
-        st.alpha *= g->alpha();
-        st.blocks = st.blocks && g->blocksRaycasts;
-      }
-    } else if (auto* m = uiCast<Mask>(comp); m && m->isActiveAndEnabled()) {
-      mask = m;
-      clips = true;
-    } else if (auto* rm = uiCast<RectMask2D>(comp); rm && rm->isActiveAndEnabled()) {
-      clips = true;
+    switch (kindOf(comp)) {
+      case Kind::Graphic:
+        if (auto* gr = static_cast<Graphic*>(comp); gr->isActiveAndEnabled() && !graphic) graphic = gr;
+        break;
+      case Kind::Canvas:
+        if (auto* cv = static_cast<Canvas*>(comp); cv != root && (!cv->enabled() || cv->overrideSorting)) return;
+        break;
+      case Kind::Group:
+        if (auto* g = static_cast<CanvasGroup*>(comp); g->enabled()) {
+          if (g->ignoreParentGroups) {
+            st.alpha = g->alpha();
+            st.blocks = g->blocksRaycasts;
+          } else {
+            st.alpha *= g->alpha();
+            st.blocks = st.blocks && g->blocksRaycasts;
+          }
+        }
+        break;
+      case Kind::Mask:
+        if (auto* m = static_cast<Mask*>(comp); m->isActiveAndEnabled()) {
+          mask = m;
+          clips = true;
+        }
+        break;
+      case Kind::RectMask:
+        if (static_cast<RectMask2D*>(comp)->isActiveAndEnabled()) clips = true;
+        break;
+      case Kind::Other: break;
     }
   }
   if (graphic) {

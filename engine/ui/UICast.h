@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {
@@ -15,6 +16,16 @@ namespace engine {
 template <class T>
 T* uiCast(Component* c) {
   return c && c->type().isA(T::staticType()) ? static_cast<T*>(c) : nullptr;
+}
+
+// The object's first component that is a registered class T, or null: getComponent without
+// its dynamic_cast, for the checks every frame makes.
+template <class T>
+T* uiComponent(const GameObject* o) {
+  if (!o) return nullptr;
+  for (auto& c : o->components())
+    if (T* t = uiCast<T>(c.get())) return t;
+  return nullptr;
 }
 
 // The component as an interface I (a non-virtual base), or null. The answer per most-derived

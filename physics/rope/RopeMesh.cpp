@@ -48,19 +48,43 @@ Vector2 RopeMesh::GetPoint(float t, Vector2 p0, Vector2 p1, Vector2 p2, Vector2 
   return p0 + a * t + b * (t * t) + c * (t * t * t);
 }
 
-void RopeMesh::ProjectPoints(std::vector<Vector3>& out) const {
-  if (!rope || rope->links.empty() || out.empty()) return;
+bool RopeMesh::TakeShape(Shape& shape) const {
+  if (!rope || rope->links.empty()) return false;
   const auto& links = rope->links;
-  float length = rope->Length();
+  shape.length = rope->Length();
+  // One inverse for every point: the same matrix the transform would invert for each.
+  const Matrix4x4 toLocal = transform()->worldToLocalMatrix();
+  auto local = [&](Vector2 w) { return Vector2(toLocal.multiplyPoint3x4(Vector3(w.x, w.y, 0))); };
+  shape.links.resize(links.size());
+  for (size_t k = 0; k < links.size(); ++k) {
+    LinkShape& l = shape.links[k];
+    l = LinkShape();
+    if (!links[k]) continue;
+    l.present = true;
+    l.size = links[k]->LinkScaledSize();
+    l.origin = local(Vector2(links[k]->transform()->position()));
+    l.farEnd = local(links[k]->GlobalEndPosition());
+  }
+  return true;
+}
+
+void RopeMesh::ProjectPoints(std::vector<Vector3>& out) const {
+  if (out.empty()) return;
+  Shape shape;
+  if (TakeShape(shape)) ProjectPoints(shape, out);
+}
+
+void RopeMesh::ProjectPoints(const Shape& shape, std::vector<Vector3>& out) {
+  const auto& links = shape.links;
+  if (links.empty() || out.empty()) return;
+  float length = shape.length;
   // A chain of zero-size links has no curve to lay points on.
   if (!(length > 0)) return;
   const size_t n = out.size();
   const float spacing = n > 1 ? length / float(n - 1) : 0.0f;
-  const Transform* self = transform();
-  auto local = [&](Vector2 w) { return Vector2(self->inverseTransformPoint(Vector3(w.x, w.y, 0))); };
-  auto size = [&](size_t k) { return links[k] ? links[k]->LinkScaledSize() : 0.0f; };
-  auto origin = [&](size_t k) { return local(Vector2(links[k]->transform()->position())); };
-  auto farEnd = [&](size_t k) { return local(links[k]->GlobalEndPosition()); };
+  auto size = [&](size_t k) { return links[k].present ? links[k].size : 0.0f; };
+  auto origin = [&](size_t k) { return links[k].origin; };
+  auto farEnd = [&](size_t k) { return links[k].farEnd; };
 
   size_t j = 0;
   float m = 0, t = 0, r = 0;
@@ -73,7 +97,7 @@ void RopeMesh::ProjectPoints(std::vector<Vector3>& out) const {
         if (j + 1 >= links.size()) {
           Vector2 end;
           for (size_t k = links.size(); k-- > 0;)
-            if (links[k]) {
+            if (links[k].present) {
               end = farEnd(k);
               break;
             }
@@ -86,10 +110,10 @@ void RopeMesh::ProjectPoints(std::vector<Vector3>& out) const {
       }
       t = m / r;
       p0 = origin(j);
-      p3 = j + 1 < links.size() && links[j + 1] ? origin(j + 1) : farEnd(j);
-      if (j > 0 && links[j - 1]) p1 = p0 + ((p3 - p0) + unit(farEnd(j - 1) - origin(j - 1)) * r) * 0.25f;
+      p3 = j + 1 < links.size() && links[j + 1].present ? origin(j + 1) : farEnd(j);
+      if (j > 0 && links[j - 1].present) p1 = p0 + ((p3 - p0) + unit(farEnd(j - 1) - origin(j - 1)) * r) * 0.25f;
       else p1 = p0 + (p3 - p0) * 0.5f;
-      if (j + 1 < links.size() && links[j + 1]) p2 = p3 - ((p3 - p0) + unit(farEnd(j + 1) - origin(j + 1)) * r) * 0.25f;
+      if (j + 1 < links.size() && links[j + 1].present) p2 = p3 - ((p3 - p0) + unit(farEnd(j + 1) - origin(j + 1)) * r) * 0.25f;
       else p2 = p3 - (p3 - p0) * 0.5f;
     }
     Vector2 p = GetPoint(t, p0, p1, p2, p3);
@@ -127,6 +151,7 @@ void RopeMesh2D::Init(Rope* r, std::shared_ptr<Material> material, float thick, 
   MeshFilter* mf = getComponent<MeshFilter>();
   if (!mf) mf = gameObject()->addComponent<MeshFilter>();
   meshFilter = mf;
+  mf->beforeUse = [this] { BuildPendingMesh(); };
   // A new mesh: a piece cut off this rope starts as a copy that shares the old one.
   ropeMesh = Mesh::create(cat("Mesh_", r ? r->instanceId() : 0));
   UpdateRopeMesh();
@@ -169,26 +194,61 @@ bool RopeMesh2D::endVisible() const {
 void RopeMesh2D::update() {
   if (!rope || !rope->from || !rope->to) return;
   if (!endVisible()) return;
-  UpdateRopeMesh();
+  take();
+}
+
+void RopeMesh2D::onDestroy() {
+  if (MeshFilter* mf = meshFilter.get(); mf && mf->gameObject() == gameObject()) mf->beforeUse = nullptr;
 }
 
 void RopeMesh2D::UpdateRopeMesh() {
+  take();
+  BuildPendingMesh();
+}
+
+void RopeMesh2D::BuildPendingMesh() {
+  if (!_pending) return;
+  _pending = false;
+  build();
+}
+
+// Everything the strip is made of is read here, in the frame that asks for it; the strip
+// itself waits for a use.
+void RopeMesh2D::take() {
   if (!rope) return;
   RecalcNumSegments();
-  const int n = numSegments;
   // One point or none makes no strip: the last mesh stays.
-  if (n < 2) return;
-  float w = 1, h = 1;
+  if (numSegments < 2) return;
+  Taken& t = _taken;
+  t.segments = numSegments;
+  t.textureWidth = t.textureHeight = 1;
   if (meshRenderer && meshRenderer->sharedMaterial && meshRenderer->sharedMaterial->mainTexture) {
-    w = float(meshRenderer->sharedMaterial->mainTexture->width());
-    h = float(meshRenderer->sharedMaterial->mainTexture->height());
+    t.textureWidth = float(meshRenderer->sharedMaterial->mainTexture->width());
+    t.textureHeight = float(meshRenderer->sharedMaterial->mainTexture->height());
   }
+  bool shaped = TakeShape(t.shape);
+  if (!shaped) t.shape = Shape();  // no links: the points stay as they were
+  t.physicalLength = rope->PhysicalLength();
+  t.unscaledLength = rope->UnscaledLength();
+  t.thickness = thickness;
+  t.startU = startTextureOffset;
+  t.endU = endTextureOffset;
+  _pending = true;
+}
+
+void RopeMesh2D::build() {
+  const Taken& taken = _taken;
+  const int n = taken.segments;
+  // The arrays follow the taken size (a later change of the rope resizes them at its own take).
+  if (n < 2 || ropeVertices.size() != size_t(2 * n) || ropeTriangles.size() != size_t(6 * n - 6)) return;
+  float w = taken.textureWidth, h = taken.textureHeight;
   if (points.size() != size_t(n)) points.assign(size_t(n), Vector3::zero());
-  ProjectPoints(points);
-  float physical = rope->PhysicalLength();
+  ProjectPoints(taken.shape, points);
+  float physical = taken.physicalLength;
   // A rope with no physical length yet (or no texture size) is not stretched.
-  float k = physical > 0 ? rope->UnscaledLength() / physical : 1.0f;
+  float k = physical > 0 ? taken.unscaledLength / physical : 1.0f;
   float a = h > 0 ? w / h : 1.0f;
+  const float thickness = taken.thickness, startTextureOffset = taken.startU, endTextureOffset = taken.endU;
   float repeat = a * thickness;
   float s = 0;
   Vector3 d, dPrev;
@@ -217,7 +277,7 @@ void RopeMesh2D::UpdateRopeMesh() {
     dPrev = d;
     if (repeat > 0) s += k * d.magnitude() / repeat;
   }
-  if (!ropeMesh) ropeMesh = Mesh::create(cat("Mesh_", rope->instanceId()));
+  if (!ropeMesh) ropeMesh = Mesh::create(cat("Mesh_", rope ? rope->instanceId() : 0));
   ropeMesh->clear();
   ropeMesh->vertices = ropeVertices;
   ropeMesh->uv = ropeUVs;

@@ -1,5 +1,6 @@
 // Rope meshes: points along the links' curve, the strip's buffers and texture coordinates,
-// rebuilds only while an end is in view, the tube, and chains that would divide by zero.
+// rebuilds only while an end is in view and only when drawn, the tube, and chains that would
+// divide by zero.
 #include <cmath>
 
 #include "engine/core/Find.h"
@@ -8,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
 #include "physics/obstacles/ObstacleTestWorld.h"
 #include "physics/rope/Rope.h"
@@ -50,6 +52,13 @@ protected:
     auto* m = r->gameObject()->addComponent<RopeMesh2D>();
     m->Init(r, Material::create(Color::white(), std::move(tex)), thickness, r->startU, r->endU);
     return m;
+  }
+  // Runs n frames, each drawn: the renderer reads the strip's bounds, as culling does.
+  void drawnFrames(RopeMesh2D* m, int n) {
+    for (int i = 0; i < n; ++i) {
+      frames(1);
+      m->meshRenderer->bounds();
+    }
   }
   Camera* camera = nullptr;
   GameObject* linkTemplate = nullptr;
@@ -104,17 +113,44 @@ TEST_F(RopeMeshTest, StripBuffersFollowTheOriginalLengthAndUGrowsAlongIt) {
 TEST_F(RopeMeshTest, TheStripIsRebuiltOnlyWhileAnEndIsInView) {
   Rope* r = makeRope(2);
   auto* m = addStrip(r);
-  frames(1);
+  drawnFrames(m, 1);
   int seen = m->rebuilds();
-  frames(3);
+  drawnFrames(m, 3);
   EXPECT_EQ(m->rebuilds(), seen + 3);
   // Both ends far outside the view: the last mesh stays.
   camera->transform()->setPosition(Vector3(0, 40, -10));
-  frames(3);
+  drawnFrames(m, 3);
   EXPECT_EQ(m->rebuilds(), seen + 3);
   camera->transform()->setPosition(Vector3(2, 0, -10));
-  frames(2);
+  drawnFrames(m, 2);
   EXPECT_EQ(m->rebuilds(), seen + 5);
+}
+
+TEST_F(RopeMeshTest, AStripIsBuiltWhenDrawnFromTheLinksItsFrameSaw) {
+  Rope* r = makeRope(2);
+  auto* m = addStrip(r);
+  auto* filter = r->gameObject()->getComponent<MeshFilter>();
+  drawnFrames(m, 1);
+  // Frames nobody draws build nothing.
+  int seen = m->rebuilds();
+  frames(4);
+  EXPECT_EQ(m->rebuilds(), seen);
+  // The strip drawn is the one of the last frame, even when the links moved after it.
+  m->UpdateRopeMesh();
+  const std::vector<Vector3> atFrame = filter->mesh->vertices;
+  frames(1);
+  r->links[1]->transform()->setRotation(Quaternion::euler(0, 0, 90));
+  m->meshRenderer->bounds();
+  EXPECT_EQ(m->rebuilds(), seen + 2);
+  EXPECT_EQ(filter->mesh->vertices, atFrame);
+  // Drawn twice, built once.
+  m->meshRenderer->bounds();
+  EXPECT_EQ(m->rebuilds(), seen + 2);
+  // A frame that leaves its strip undrawn gives way to the next one's.
+  frames(2);
+  m->meshRenderer->bounds();
+  EXPECT_EQ(m->rebuilds(), seen + 3);
+  EXPECT_NE(filter->mesh->vertices, atFrame);
 }
 
 TEST_F(RopeMeshTest, ACutGivesEachPieceItsOwnMeshAndItsStretchOfTexture) {
