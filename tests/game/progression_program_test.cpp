@@ -248,7 +248,10 @@ TEST_F(ProgressionSession, ARunThatRaisesTheLevelShowsTheLevelUpDialog) {
   EXPECT_EQ(component<Text>((bar + "/Icon/Level").c_str())->text(), "1");
   for (int i = 0; i < 3000 && reports.empty(); ++i) frames(1);
   ASSERT_EQ(reports.size(), 1u) << "the run ended";
-  ASSERT_TRUE(untilActive(dialog.c_str(), 10)) << "the level-up dialog after the run";
+  ASSERT_TRUE(untilActive("UI/SafeArea/ClaimDialog", 5));
+  EXPECT_FALSE(active(dialog.c_str())) << "the level-up waits for the claim";
+  press(KeyCode::Escape);  // claims the coins
+  ASSERT_TRUE(untilActive(dialog.c_str(), 5)) << "the level-up dialog after the run";
   auto* shown = component<XPDialog>(dialog.c_str());
   EXPECT_TRUE(shown->_advanceForm());
   EXPECT_EQ(shown->titleText->text(), "Level up!");

@@ -198,6 +198,7 @@ protected:
     tile->setActive(false);
     tile->addComponent<ContainerDisplay>()->productTitle = Ref<Text>(textOn("Title", tile));
     rewards->containerDisplayPrototype = Ref<GameObject>(tile);
+    dialog->rewardsDisplay = Ref<ContainersDisplay>(rewards);
     dialog->showLevelItemsFrom = Ref<InventorySet>(set);
     dialog->advanceTitleText = "Level up!";
     dialog->advanceTextTemplate = "Now level ${levelNumber} with ${xpAmount} XP";
