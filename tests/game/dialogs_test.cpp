@@ -157,9 +157,9 @@ TEST_F(DialogSession, ADialogAskedForWhileAnotherIsOpenWaitsItsTurn) {
 }
 
 // The recorded win of the last level, for a player who has passed every other level: the
-// all-levels message has its words and comes first, the claim dialog and the level-up after it, and the menu
-// then shows the level Play starts, the note that every level is passed, and the level from
-// its foot rather than the sky where the run ended.
+// all-levels message has its words and comes first, the claim dialog and the level-up after it,
+// and the menu then shows the level Play starts, the note that every level is passed, and the
+// level from its foot rather than the sky where the run ended.
 TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   start(std::string(TW_SOURCE_DIR) + "/tests/replays/level_16.replay");
   until(6);
