@@ -66,7 +66,8 @@ int XP::calculateCurrentLevel() const {
 
 bool XP::add(float a, bool, bool) {
   int before = calculateCurrentLevel();
-  // No cap and no dialogs; the marks fly whenever a counter shows the XP.
+  // No cap and none of the commodity's dialogs; the marks fly from the XP's own counter whenever
+  // one shows it.
   Commodity::add(a, false, false);
   if (CurrencyCounter* display = _display(); display && MarkAnimator::hasInstance())
     MarkAnimator::i()->setTargetArea(UIArea().setAsRect(RectTransform::of(display->gameObject())));
