@@ -1,22 +1,41 @@
 #include "progression/currency/XP.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
 #include "contracts/Installed.h"
 #include "contracts/Levels.h"
+#include "progression/currency/XPDialog.h"
+#include "progression/currency/XPDisplay.h"
+#include "engine/ui/RectTransform.h"
+#include "ui/marks/MarkAnimator.h"
 
 using namespace engine;
 
 TW_REGISTER(XP) {
   r.field("syncXPToLevelStars", &XP::syncXPToLevelStars);
   r.field("levelLimits", &XP::levelLimits);
+  r.field("xpDialog", &XP::xpDialog);
   r.field("levelAdvanceNotification", &XP::levelAdvanceNotification);
   r.method("CheatNextLevel", &XP::CheatNextLevel);
   r.method("levelStarsChanged", &XP::levelStarsChanged);
+  r.method("openAdvanceLevelDialog", &XP::openAdvanceLevelDialog);
 }
 
 void XP::awake() {
+  // A threshold that is not a number, or not above the one before, would make levels skip or
+  // never end: it is left out.
+  std::vector<float> limits;
+  for (float limit : levelLimits) {
+    if (!std::isfinite(limit) || (!limits.empty() && limit <= limits.back())) {
+      Log::warning(cat("XP: level threshold ", limit, " is not a finite number above the one before; left out"));
+      continue;
+    }
+    limits.push_back(limit);
+  }
+  levelLimits = std::move(limits);
   Currency::awake();
   currentLevel = calculateCurrentLevel();
   updateDisplays();
@@ -47,14 +66,18 @@ int XP::calculateCurrentLevel() const {
 
 bool XP::add(float a, bool, bool) {
   int before = calculateCurrentLevel();
-  // No cap and no dialogs; the marks fly whenever a counter shows the XP.
+  // No cap and none of the commodity's dialogs; the marks fly from the XP's own counter whenever
+  // one shows it.
   Commodity::add(a, false, false);
+  if (CurrencyCounter* display = _display(); display && MarkAnimator::hasInstance())
+    MarkAnimator::i()->setTargetArea(UIArea().setAsRect(RectTransform::of(display->gameObject())));
   flyMarks(a, 6, 1);
   currentLevel = calculateCurrentLevel();
   updateDisplays();
   if (currentLevel != before) {
     updateDisplays();
     levelAdvanceNotification.invoke(this);
+    openAdvanceLevelDialog();
   }
   return true;
 }
@@ -80,3 +103,9 @@ std::string XP::getLevelString(bool includeTitle) const {
 std::string XP::getXpToNextLevelString(bool withUnit) { return getAmountString(_xpToNextLevel(), withUnit); }
 
 void XP::CheatNextLevel() { add(_xpToNextLevel(), true, false); }
+
+void XP::openAdvanceLevelDialog() {
+  if (XPDialog* d = xpDialog.get()) d->openAdvanceDialog();
+}
+
+void XP::setDisplay(XPDisplay* display) { addDisplay(display); }

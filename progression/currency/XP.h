@@ -6,6 +6,9 @@
 #include "economy/SingletonCurrency.h"
 #include "engine/core/Event.h"
 
+class XPDialog;
+class XPDisplay;
+
 class XP : public SingletonCurrency<XP> {
   TW_CLASS(XP, Currency)
 public:
@@ -18,6 +21,8 @@ public:
   bool syncXPToLevelStars = false;
   // Ascending thresholds.
   std::vector<float> levelLimits;
+  // Opened on a level-up and from the display.
+  engine::Ref<XPDialog> xpDialog;
   // Raised when the level changes.
   LevelAdvanceEvent levelAdvanceNotification;
 
@@ -33,6 +38,9 @@ public:
   float _xpToNextLevel() const;
   int _currentLevel() const { return currentLevel; }
   LevelAdvanceEvent& _levelAdvanceNotification() { return levelAdvanceNotification; }
+  XPDialog* _xpDialog() const { return xpDialog.get(); }
+  void openAdvanceLevelDialog();
+  void setDisplay(XPDisplay* display);
   // "Level " and the number, or the number alone.
   std::string getLevelString(bool includeTitle) const;
   std::string getXpToNextLevelString(bool withUnit);

@@ -23,6 +23,7 @@
 #include "progression/challenges/TimedChallenges.h"
 #include "progression/claim/ClaimValueDialog.h"
 #include "gameplay/replay/ReplayThumbnail.h"
+#include "progression/currency/XPDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/marks/MarkAnimator.h"
 #include "ui/ModalDialogs.h"
@@ -120,8 +121,9 @@ TEST_F(DialogSession, OneQuestionAtATimeWithTheGamePausedBehindIt) {
   EXPECT_EQ(reports.size(), 1u);
 }
 
-// A won run of a fresh player ends with the claim dialog; the one-time energy notice asked for at
-// the same moment waits behind it and opens when the claimed coins have flown to the counter.
+// A won run of a fresh player ends with the claim dialog; the level-up its stars bring and the
+// one-time energy notice asked for at the same moment wait behind it, and the first opens when
+// the claimed coins have flown to the counter.
 TEST_F(DialogSession, ADialogAskedForWhileAnotherIsOpenWaitsItsTurn) {
   start(std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay");
   untilReported(1, 60);
@@ -132,16 +134,19 @@ TEST_F(DialogSession, ADialogAskedForWhileAnotherIsOpenWaitsItsTurn) {
   ASSERT_TRUE(claim && box && ModalDialogs::hasInstance());
   EXPECT_TRUE(claim->gameObject()->activeSelf());
   EXPECT_FALSE(box->isOpen()) << "the energy notice does not open over the claim dialog";
-  EXPECT_EQ(ModalDialogs::i()->_waitingCount(), 1u);
+  EXPECT_EQ(ModalDialogs::i()->_waitingCount(), 2u) << "the level-up and the energy notice";
   EXPECT_TRUE(active("UI/SafeArea/Backdrop"));
 
   claim->claim();
   EXPECT_FALSE(claim->gameObject()->activeSelf());
   ASSERT_TRUE(MarkAnimator::hasInstance());
   EXPECT_TRUE(MarkAnimator::i()->anyInFlight()) << "the claimed coins fly";
-  EXPECT_FALSE(box->isOpen()) << "the notice does not open across the flying coins";
-  ASSERT_TRUE(untilBoxOpen(3)) << "the waiting notice opens once the coins have landed";
+  EXPECT_FALSE(active("UI/SafeArea/XPDialog")) << "the level-up does not open across the flying coins";
+  ASSERT_TRUE(untilActive("UI/SafeArea/XPDialog", 3)) << "the waiting level-up opens once the coins have landed";
   EXPECT_FALSE(MarkAnimator::i()->anyInFlight());
+  EXPECT_FALSE(box->isOpen()) << "the notice waits for the level-up";
+  component<XPDialog>("UI/SafeArea/XPDialog")->close();
+  ASSERT_TRUE(untilBoxOpen(3)) << "the notice after the level-up";
   EXPECT_EQ(box->title->text(), "Energy");
   EXPECT_TRUE(active("UI/SafeArea/Backdrop"));
   box->OnOkPressed();
@@ -152,9 +157,9 @@ TEST_F(DialogSession, ADialogAskedForWhileAnotherIsOpenWaitsItsTurn) {
 }
 
 // The recorded win of the last level, for a player who has passed every other level: the
-// all-levels message has its words and comes first, the claim dialog after it, and the menu
-// then shows the level Play starts, the note that every level is passed, and the level from
-// its foot rather than the sky where the run ended.
+// all-levels message has its words and comes first, the claim dialog and the level-up after it,
+// and the menu then shows the level Play starts, the note that every level is passed, and the
+// level from its foot rather than the sky where the run ended.
 TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   start(std::string(TW_SOURCE_DIR) + "/tests/replays/level_16.replay");
   until(6);
@@ -187,7 +192,9 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   EXPECT_FALSE(claim->gameObject()->activeSelf()) << "the claim dialog waits for the message";
 
   box->OnOkPressed();
-  ASSERT_TRUE(claim->gameObject()->activeSelf());
+  // The run's stars fly to the XP bar as marks; the claim waits for them to land.
+  ASSERT_TRUE(untilActive("UI/SafeArea/ClaimDialog", 3));
+  EXPECT_FALSE(active("UI/SafeArea/XPDialog"));
   EXPECT_TRUE(active("UI/SafeArea/ClaimDialog/Replay"));
   EXPECT_FALSE(active("UI/SafeArea/ClaimDialog/Replay/Watch")) << "no recording to watch on this platform";
   // The watch control's thumbnail is wired to its image and ratio, and shows with a recording.
@@ -195,7 +202,11 @@ TEST_F(DialogSession, PassingTheLastLevelSaysSoAndTheMenuShowsIt) {
   ASSERT_TRUE(thumb && thumb->image && thumb->aspectRatioFitter);
   EXPECT_EQ(thumb->aspectRatioFitter->rule, engine::RatioKeeper::RatioRule::InsideParent);
   claim->claim();
-  // A fresh player's first run ends with the one-time energy notice as well.
+  // The three stars raised the level, and a fresh player's first run ends with the one-time
+  // energy notice as well.
+  ASSERT_TRUE(untilActive("UI/SafeArea/XPDialog", 3));
+  EXPECT_FALSE(box->isOpen());
+  component<XPDialog>("UI/SafeArea/XPDialog")->close();
   ASSERT_TRUE(untilBoxOpen(3));
   EXPECT_EQ(box->title->text(), "Energy");
   box->OnOkPressed();

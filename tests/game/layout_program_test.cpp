@@ -39,6 +39,7 @@
 #include "progression/challenges/TimedChallenges.h"
 #include "progression/challenges/TimedChallengesDialog.h"
 #include "progression/claim/ClaimValueDialog.h"
+#include "progression/currency/XP.h"
 #include "progression/energy/Energy.h"
 #include "progression/sweepstakes/SweepstakeDisplay.h"
 #include "progression/timed/TimedAccess.h"
@@ -524,6 +525,37 @@ TEST_P(LayoutWalk, ArcadeRunsAndTheirEnd) {
   frames(60);
   look("the menu after an arcade run");
   EXPECT_EQ(text(kMenu + "/ArcadeBest/Shown/Value"), "57 m");
+}
+
+// The XP bar's dialog in its three forms: the info with the next level's items, a level-up with
+// the items it brings, and the last level.
+TEST_P(LayoutWalk, TheXPDialogsForms) {
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  frames(30);
+  XP* xp = XP::i();
+  tap(kMenu + "/XPBar");
+  ASSERT_TRUE(untilActive("UI/SafeArea/XPDialog", 2));
+  frames(30);
+  look("the XP info");
+  press(KeyCode::Escape);
+  frames(30);
+  ASSERT_FALSE(active("UI/SafeArea/XPDialog"));
+  xp->add(8 - xp->amount, true, false);  // to level 3, which brings an outfit
+  ASSERT_TRUE(untilActive("UI/SafeArea/XPDialog", 2));
+  frames(30);
+  look("the level-up with its items");
+  press(KeyCode::Escape);
+  frames(30);
+  xp->amount = xp->levelLimits[xp->levelLimits.size() - 2];
+  xp->amountChanged();
+  xp->currentLevel = xp->calculateCurrentLevel();
+  tap(kMenu + "/XPBar");
+  ASSERT_TRUE(untilActive("UI/SafeArea/XPDialog", 2));
+  frames(30);
+  look("the XP at the last level");
+  press(KeyCode::Escape);
+  frames(30);
+  look("the menu with the XP bar");
 }
 
 // The last level won with coins: the all-levels message, the claim dialog, the box after it

@@ -1,7 +1,8 @@
 // Energy, achievements, experience and remote settings in the running program: leaving the app
 // with energy missing schedules the energy-full notice at the time energy is full again; a run
 // and an outfit bought in the wardrobe complete their achievements; the experience follows the
-// stars a run earns, also for stars earned before it was kept; the remote settings in the data
+// stars a run earns, also for stars earned before it was kept, and a run that raises the level
+// shows the level-up dialog and the menu's bar the new level; the remote settings in the data
 // folder answer through the main scene's manager.
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include "gameplay/core/GameManagerBase.h"
 #include "gameplay/levels/LevelManager.h"
 #include "progression/currency/XP.h"
+#include "progression/currency/XPDialog.h"
 #include "progression/energy/Energy.h"
 #include "progression/achievements/AchievementManager.h"
 #include "services/RemoteSettingsManager.h"
@@ -232,6 +234,60 @@ TEST_F(ProgressionSession, ExperienceFollowsTheStarsOfTheLevels) {
   ASSERT_TRUE(untilActive(kMenu, 15));
   EXPECT_EQ(xp()->amount, 3);
   EXPECT_EQ(contracts::get<contracts::Progression>()->xpLevel(), 2);
+}
+
+TEST_F(ProgressionSession, ARunThatRaisesTheLevelShowsTheLevelUpDialog) {
+  const std::string dialog = "UI/SafeArea/XPDialog";
+  const std::string bar = std::string(kMenu) + "/XPBar";
+  Options options = sessionOptions();
+  options.frames = 100000;
+  options.replay = std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay";  // a three-star win
+  startProgram(options);
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  EXPECT_FALSE(active(dialog.c_str())) << "no level-up on a fresh start";
+  EXPECT_EQ(component<Text>((bar + "/Icon/Level").c_str())->text(), "1");
+  for (int i = 0; i < 3000 && reports.empty(); ++i) frames(1);
+  ASSERT_EQ(reports.size(), 1u) << "the run ended";
+  ASSERT_TRUE(untilActive("UI/SafeArea/ClaimDialog", 5));
+  EXPECT_FALSE(active(dialog.c_str())) << "the level-up waits for the claim";
+  press(KeyCode::Escape);  // claims the coins
+  ASSERT_TRUE(untilActive(dialog.c_str(), 5)) << "the level-up dialog after the run";
+  auto* shown = component<XPDialog>(dialog.c_str());
+  EXPECT_TRUE(shown->_advanceForm());
+  EXPECT_EQ(shown->titleText->text(), "Level up!");
+  EXPECT_EQ(shown->levelNumberText->text(), "2");
+  EXPECT_TRUE(active((dialog + "/Effects").c_str()));
+  EXPECT_FALSE(active((dialog + "/Rewards").c_str())) << "level 2 brings no items";
+  EXPECT_EQ(xp()->_currentLevel(), 2);
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(active(dialog.c_str())) << "the back key closed it";
+  ASSERT_TRUE(untilActive(kMenu, 10));
+  EXPECT_EQ(component<Text>((bar + "/Icon/Level").c_str())->text(), "2");
+  EXPECT_EQ(component<Text>((bar + "/Amount").c_str())->text(), "3");
+
+  // The bar opens the info form with what the next level brings.
+  while (MessageBox::i()->isOpen()) {
+    press(KeyCode::Escape);
+    frames(30);
+  }
+  tap(bar);
+  ASSERT_TRUE(untilActive(dialog.c_str(), 2));
+  EXPECT_FALSE(shown->_advanceForm());
+  EXPECT_EQ(shown->titleText->text(), "Your level");
+  EXPECT_NE(shown->infoText->text().find("Win 5 more stars"), std::string::npos) << shown->infoText->text();
+  ASSERT_TRUE(active((dialog + "/Rewards").c_str()));
+  EXPECT_EQ(component<Text>((dialog + "/Rewards/Grid/Tile/Title").c_str())->text(), "Amber glow");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(active(dialog.c_str()));
+
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(30);
+  EXPECT_EQ(xp()->_currentLevel(), 2) << "kept";
+  EXPECT_EQ(component<Text>((bar + "/Icon/Level").c_str())->text(), "2");
+  EXPECT_FALSE(active(dialog.c_str())) << "no level-up again at the restart";
 }
 
 TEST_F(ProgressionSession, TheRemoteSettingsInTheDataFolderAnswerThroughTheScenesManager) {
