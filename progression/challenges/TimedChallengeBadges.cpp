@@ -5,76 +5,46 @@
 
 using namespace engine;
 
-TW_REGISTER(ActivateIfTimedChallengesAvailable) {
-  r.field("target", &ActivateIfTimedChallengesAvailable::target);
-  r.method("refresh", &ActivateIfTimedChallengesAvailable::refresh);
+TW_REGISTER(TimedChallengeBadge) {
+  r.field("target", &TimedChallengeBadge::target);
+  r.method("refresh", &TimedChallengeBadge::refresh);
 }
-TW_REGISTER(ActivateIfChallengeActionNeeded) {
-  r.field("target", &ActivateIfChallengeActionNeeded::target);
-  r.method("refresh", &ActivateIfChallengeActionNeeded::refresh);
-}
+TW_REGISTER(ActivateIfTimedChallengesAvailable) {}
+TW_REGISTER(ActivateIfChallengeActionNeeded) {}
 TW_REGISTER(ActivateIfUncompletedTimedChallengesAvailable) {
-  r.field("target", &ActivateIfUncompletedTimedChallengesAvailable::target);
   r.field("mustBeRewarded", &ActivateIfUncompletedTimedChallengesAvailable::mustBeRewarded);
   r.field("finalRewardMustBeClaimed", &ActivateIfUncompletedTimedChallengesAvailable::finalRewardMustBeClaimed);
-  r.method("refresh", &ActivateIfUncompletedTimedChallengesAvailable::refresh);
 }
 
-namespace {
-
-template <class B>
-void showTarget(B& badge, bool on) {
-  if (GameObject* t = badge.target.get()) t->setActive(on);
+void TimedChallengeBadge::awake() {
+  if (!target) target = Ref<GameObject>(gameObject());
 }
 
-// Follows the set while the badge is enabled: a set drawn or changed under a shown menu.
-template <class B>
-Subscription follow(B& badge) {
+void TimedChallengeBadge::onEnable() {
+  refresh();
+  // Follows the set while enabled: a set drawn or changed under a shown menu.
   TimedChallenges* c = TimedChallenges::i();
-  if (!c) return {};
-  Ref<B> self(&badge);
-  return c->challengesChangedEvent.addListener([self] {
-    if (B* b = self.get()) b->refresh();
+  if (!c) return;
+  Ref<TimedChallengeBadge> self(this);
+  _changed = c->challengesChangedEvent.addListener([self] {
+    if (TimedChallengeBadge* b = self.get()) b->refresh();
   });
 }
 
-}  // namespace
+void TimedChallengeBadge::onDisable() { _changed = {}; }
 
-void ActivateIfTimedChallengesAvailable::awake() {
-  if (!target) target = Ref<GameObject>(gameObject());
+void TimedChallengeBadge::refresh() {
+  if (GameObject* t = target.get()) t->setActive(shows(TimedChallenges::i()));
 }
-void ActivateIfTimedChallengesAvailable::onEnable() {
-  refresh();
-  _changed = follow(*this);
-}
-void ActivateIfTimedChallengesAvailable::onDisable() { _changed = {}; }
-void ActivateIfTimedChallengesAvailable::refresh() { showTarget(*this, shouldShow(TimedChallenges::i())); }
+
 bool ActivateIfTimedChallengesAvailable::shouldShow(const TimedChallenges* c) { return c && c->hasChallenges(); }
 
-void ActivateIfChallengeActionNeeded::awake() {
-  if (!target) target = Ref<GameObject>(gameObject());
-}
-void ActivateIfChallengeActionNeeded::onEnable() {
-  refresh();
-  _changed = follow(*this);
-}
-void ActivateIfChallengeActionNeeded::onDisable() { _changed = {}; }
-void ActivateIfChallengeActionNeeded::refresh() { showTarget(*this, shouldShow(TimedChallenges::i())); }
 bool ActivateIfChallengeActionNeeded::shouldShow(const TimedChallenges* c) {
   if (!c || !c->hasChallenges()) return false;
   return c->hasCompletedButUnrewardedChallenges() || !c->isChallengesSeen() ||
          (!c->hasUncompletedChallenges() && !c->isFinalRewardClaimed());
 }
 
-void ActivateIfUncompletedTimedChallengesAvailable::awake() {
-  if (!target) target = Ref<GameObject>(gameObject());
-}
-void ActivateIfUncompletedTimedChallengesAvailable::onEnable() {
-  refresh();
-  _changed = follow(*this);
-}
-void ActivateIfUncompletedTimedChallengesAvailable::onDisable() { _changed = {}; }
-void ActivateIfUncompletedTimedChallengesAvailable::refresh() { showTarget(*this, shouldShow(TimedChallenges::i())); }
 bool ActivateIfUncompletedTimedChallengesAvailable::shouldShow(const TimedChallenges* c) const {
   if (!c || !c->currentMissions) return false;
   if (finalRewardMustBeClaimed) return !c->isFinalRewardClaimed();

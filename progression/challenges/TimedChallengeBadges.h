@@ -8,9 +8,9 @@
 
 class TimedChallenges;
 
-// Shows its target while a non-empty set exists.
-class ActivateIfTimedChallengesAvailable : public engine::Behaviour {
-  TW_CLASS(ActivateIfTimedChallengesAvailable, engine::Behaviour)
+// What the three share: the target (its own object unless set) and following the set.
+class TimedChallengeBadge : public engine::Behaviour {
+  TW_CLASS(TimedChallengeBadge, engine::Behaviour)
 public:
   engine::Ref<engine::GameObject> target;
   void awake() override;
@@ -18,43 +18,43 @@ public:
   void onDisable() override;
   // Shows or hides the target by the current state.
   void refresh();
-  static bool shouldShow(const TimedChallenges* challenges);
+
+protected:
+  virtual bool shows(const TimedChallenges* challenges) const = 0;
 
 private:
   engine::Subscription _changed;
+};
+
+// Shows its target while a non-empty set exists.
+class ActivateIfTimedChallengesAvailable : public TimedChallengeBadge {
+  TW_CLASS(ActivateIfTimedChallengesAvailable, TimedChallengeBadge)
+public:
+  static bool shouldShow(const TimedChallenges* challenges);
+
+protected:
+  bool shows(const TimedChallenges* challenges) const override { return shouldShow(challenges); }
 };
 
 // Shows its target while the set asks for the player: a challenge waits for its claim, the list
 // was not seen, or all are done and the final reward waits.
-class ActivateIfChallengeActionNeeded : public engine::Behaviour {
-  TW_CLASS(ActivateIfChallengeActionNeeded, engine::Behaviour)
+class ActivateIfChallengeActionNeeded : public TimedChallengeBadge {
+  TW_CLASS(ActivateIfChallengeActionNeeded, TimedChallengeBadge)
 public:
-  engine::Ref<engine::GameObject> target;
-  void awake() override;
-  void onEnable() override;
-  void onDisable() override;
-  // Shows or hides the target by the current state.
-  void refresh();
   static bool shouldShow(const TimedChallenges* challenges);
 
-private:
-  engine::Subscription _changed;
+protected:
+  bool shows(const TimedChallenges* challenges) const override { return shouldShow(challenges); }
 };
 
 // Shows its target while something of the set is left to do.
-class ActivateIfUncompletedTimedChallengesAvailable : public engine::Behaviour {
-  TW_CLASS(ActivateIfUncompletedTimedChallengesAvailable, engine::Behaviour)
+class ActivateIfUncompletedTimedChallengesAvailable : public TimedChallengeBadge {
+  TW_CLASS(ActivateIfUncompletedTimedChallengesAvailable, TimedChallengeBadge)
 public:
-  engine::Ref<engine::GameObject> target;
   bool mustBeRewarded = true;
   bool finalRewardMustBeClaimed = true;
-  void awake() override;
-  void onEnable() override;
-  void onDisable() override;
-  // Shows or hides the target by the current state.
-  void refresh();
   bool shouldShow(const TimedChallenges* challenges) const;
 
-private:
-  engine::Subscription _changed;
+protected:
+  bool shows(const TimedChallenges* challenges) const override { return shouldShow(challenges); }
 };
