@@ -22,6 +22,33 @@ std::string StringTemplate::fill(std::string_view text, const Replaces& replacem
   return out;
 }
 
+std::string StringTemplate::fillNumbered(std::string_view text, std::initializer_list<std::string_view> values) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t open = text.find('{', i);
+    if (open == std::string_view::npos) break;
+    size_t close = text.find('}', open + 1);
+    if (close == std::string_view::npos) break;
+    std::string_view number = text.substr(open + 1, close - open - 1);
+    bool digits = !number.empty() && number.size() < 4 &&
+                  number.find_first_not_of("0123456789") == std::string_view::npos;
+    size_t index = digits ? size_t(std::stoul(std::string(number))) : values.size();
+    if (index >= values.size()) {
+      // Not one of ours: keep the brace and look again after it.
+      out.append(text, i, open + 1 - i);
+      i = open + 1;
+      continue;
+    }
+    out.append(text, i, open - i);
+    out += values.begin()[index];
+    i = close + 1;
+  }
+  out.append(text, i);
+  return out;
+}
+
 std::string StringTemplate::fill(std::string_view text, std::string_view key1, std::string_view value1) {
   dict.clear();
   dict[std::string(key1)] = std::string(value1);

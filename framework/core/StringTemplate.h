@@ -2,6 +2,7 @@
 // Text templates with placeholders written as a dollar sign and a key in braces, as in
 // "placement_${id}". Filling replaces the placeholders of the given keys; others stay as written,
 // and a filled value is never filled again.
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ public:
   static std::string fill(std::string_view text, std::string_view key1, std::string_view value1, std::string_view key2,
                           std::string_view value2, std::string_view key3, std::string_view value3,
                           std::string_view key4, std::string_view value4);
+  // Numbered placeholders, as in "Claim {0} now!": "{i}" takes values[i]; a number without a
+  // value stays as written, and a filled value is never filled again.
+  static std::string fillNumbered(std::string_view text, std::initializer_list<std::string_view> values);
   // Every backslash followed by n becomes a line break.
   static std::string activateLineBreaks(std::string_view text);
 

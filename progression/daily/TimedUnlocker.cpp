@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
+#include "framework/core/StringTemplate.h"
 #include "framework/data/JSONTransfer.h"
 #include "framework/data/JSONComponent.h"
 #include "progression/rewards/ContainerOpener.h"
@@ -43,11 +44,6 @@ int daysFromCivil(int y, unsigned m, unsigned d) {
   return era * 146097 + int(doe) - 719468;
 }
 
-std::string replaced(std::string text, std::string_view key, std::string_view value) {
-  for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-    text.replace(at, key.size(), value);
-  return text;
-}
 }  // namespace
 
 void TimedUnlocker::awake() {
@@ -206,5 +202,5 @@ void TimedUnlocker::UpdateNotificationMessage() {
     Log::warning(cat("TimedUnlocker: ", name(), "'s gate has no notification to tell of the reward"));
     return;
   }
-  gate->informAccessNotifys[0]->text = replaced(notificationTemplate, "{0}", item->_data().getString("title", ""));
+  gate->informAccessNotifys[0]->text = StringTemplate::fillNumbered(notificationTemplate, {item->_data().getString("title", "")});
 }

@@ -1,5 +1,6 @@
 #include "progression/daily/TimedUnlockerView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "economy/containers/ItemContainer.h"
@@ -7,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/reflect/Registry.h"
 #include "framework/core/ObjectPooler.h"
+#include "framework/core/StringTemplate.h"
 #include "progression/daily/TimedUnlocker.h"
 #include "progression/timed/TimedAccess.h"
 #include "ui/parallax/PlacementReference.h"
@@ -26,16 +28,6 @@ TW_REGISTER(TimedUnlockerView) {
   r.method("UpdateDescriptionText", &TimedUnlockerView::UpdateDescriptionText);
   r.method("ClearObjects", &TimedUnlockerView::ClearObjects);
 }
-
-namespace {
-// Fills "{0}" and "{1}" of a format.
-std::string format(std::string text, const std::string& first, const std::string& second) {
-  for (auto [key, value] : {std::pair<const char*, const std::string*>{"{0}", &first}, {"{1}", &second}})
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value->size()))
-      text.replace(at, 3, *value);
-  return text;
-}
-}  // namespace
 
 void TimedUnlockerView::onEnable() {
   TimedUnlocker* owner = unlocker.get();
@@ -77,12 +69,14 @@ void TimedUnlockerView::UpdateDescriptionText() {
   if (!held || !shown) return;
   const double left = held->_secsLeft();
   if (!roundUpToDays) {
-    shown->setText(format(nextRewardTime, rewardName, timeFormat.getStringFromSecs(left, showTimeUnits)));
+    shown->setText(
+        StringTemplate::fillNumbered(nextRewardTime, {rewardName, timeFormat.getStringFromSecs(left, showTimeUnits)}));
     return;
   }
-  const int days = int(std::ceil(left / 86400.0));
-  shown->setText(format(days == 1 ? nextRewardDaysFormatOneDay : nextRewardDaysFormatGeneric, rewardName,
-                        std::to_string(days)));
+  // A wait past any clock's reach still counts whole days that fit an int.
+  const int days = int(std::ceil(std::clamp(left, 0.0, 1e9) / 86400.0));
+  shown->setText(StringTemplate::fillNumbered(days == 1 ? nextRewardDaysFormatOneDay : nextRewardDaysFormatGeneric,
+                                              {rewardName, std::to_string(days)}));
 }
 
 void TimedUnlockerView::ClearObjects() {

@@ -22,12 +22,12 @@ TW_REGISTER(HourlyCoinsManagerSpecialFeature) {
 }
 
 void HourlyCoinsManagerSpecialFeature::start() {
-  // A time that is no number would keep the window open, or shut it, for good.
-  if (std::isnan(minimumActiveTime)) {
+  // A time that is no number, or endless, would keep the window open, or shut it, for good.
+  if (!std::isfinite(minimumActiveTime)) {
     engine::Log::error(engine::cat("HourlyCoinsManagerSpecialFeature: ", name(), " has no minimum time; it is 15 s"));
     minimumActiveTime = 15;
   }
-  if (std::isnan(maximumActiveTime)) {
+  if (!std::isfinite(maximumActiveTime)) {
     engine::Log::error(engine::cat("HourlyCoinsManagerSpecialFeature: ", name(), " has no maximum time; it is 30 s"));
     maximumActiveTime = 30;
   }

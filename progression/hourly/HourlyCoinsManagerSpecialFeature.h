@@ -1,5 +1,5 @@
 #pragma once
-// The hourly special window: opened while its gate grants access and closed at the end of the
+// The hourly bonus window: opened while its gate grants access and closed at the end of the
 // first run after its minimum active time; closing it starts the gate's cooldown.
 #include <memory>
 

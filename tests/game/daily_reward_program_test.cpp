@@ -83,15 +83,19 @@ protected:
     auto* bundle = component<PrefsBundle>("DailyReward");
     return bundle ? PrefsId(bundle, "TimedUnlocker").getJSONObject() : JSONNode();
   }
+  // A first start on the first day, the welcome sale's box answered.
+  void startOnTheFirstDay() {
+    Options options = sessionOptions();
+    options.frames = 100000;
+    options.wallClockStart = kFirstDay;
+    startProgram(options);
+    ASSERT_TRUE(untilActive(kMenu, 15));
+    ASSERT_TRUE(closeSaleAnnouncement());
+  }
 };
 
 TEST_F(DailyRewardSession, TwoGiftsOnTheTwoDaysAfterTheFirst) {
-  Options options = sessionOptions();
-  options.frames = 100000;
-  options.wallClockStart = kFirstDay;
-  startProgram(options);
-  ASSERT_TRUE(untilActive(kMenu, 15));
-  ASSERT_TRUE(closeSaleAnnouncement());
+  ASSERT_NO_FATAL_FAILURE(startOnTheFirstDay());
   frames(120);
   EXPECT_FALSE(MessageBox::i()->isOpen()) << "no gift on the first day";
   EXPECT_TRUE(active((kGift + "/Wait").c_str()));
@@ -121,12 +125,7 @@ TEST_F(DailyRewardSession, TwoGiftsOnTheTwoDaysAfterTheFirst) {
 // The gift comes due while another box shows on the menu: the two boxes open one after the
 // other, each answered with the back key, never both at once.
 TEST_F(DailyRewardSession, TheGiftWaitsItsTurnBehindAnotherBox) {
-  Options options = sessionOptions();
-  options.frames = 100000;
-  options.wallClockStart = kFirstDay;
-  startProgram(options);
-  ASSERT_TRUE(untilActive(kMenu, 15));
-  ASSERT_TRUE(closeSaleAnnouncement());
+  ASSERT_NO_FATAL_FAILURE(startOnTheFirstDay());
   restart(kFirstDay + hours(25));
   ASSERT_TRUE(untilActive(kMenu, 15));
   // Another box opens on the menu before the gift is offered, half a second after the menu shows.

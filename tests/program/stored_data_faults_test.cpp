@@ -547,23 +547,31 @@ TEST(StoredDataFaults, KillsAroundAPurchaseDeliveryNeitherLoseNorRepeatIt) {
   const int packCoins = 200;
 
   // A whole session: the pack delivered once; when, counted from the start, the log tells.
-  const std::string whole = fresh("delivery-whole");
-  auto started = std::chrono::steady_clock::now();
-  ProgramRun run = ProgramRun::run(args(whole));
-  const int runMs = int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  ASSERT_EQ(coinPackTransactions(whole).size(), 1u) << ProgramRun::logOf(whole);
-  ASSERT_EQ(progressOf(whole).coins, newPlayerCoins + packCoins);
-  int deliveredAt = -1, lastAt = -1;
-  {
-    std::istringstream log(ProgramRun::logOf(whole));
+  // The moment of the delivery, counted from the start, in a run that lasted runMs: none when
+  // its log does not tell of it.
+  auto deliveryIn = [](const std::string& dataDir, int runMs) -> std::optional<int> {
+    int deliveredAt = -1, lastAt = -1;
+    std::istringstream log(ProgramRun::logOf(dataDir));
     for (std::string line; std::getline(log, line);) {
       if (logLineMs(line) >= 0) lastAt = logLineMs(line);
       if (line.find("LocalPurchases: delivered coins_small") != std::string::npos) deliveredAt = logLineMs(line);
     }
-  }
-  ASSERT_GE(deliveredAt, 0);
-  const int deliveryMs = std::max(1, runMs - (lastAt - deliveredAt));
+    if (deliveredAt < 0) return std::nullopt;
+    return std::max(1, runMs - (lastAt - deliveredAt));
+  };
+  auto msSince = [](std::chrono::steady_clock::time_point started) {
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+  };
+  const std::string whole = fresh("delivery-whole");
+  auto started = std::chrono::steady_clock::now();
+  ProgramRun run = ProgramRun::run(args(whole));
+  const int runMs = msSince(started);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(coinPackTransactions(whole).size(), 1u) << ProgramRun::logOf(whole);
+  ASSERT_EQ(progressOf(whole).coins, newPlayerCoins + packCoins);
+  std::optional<int> measured = deliveryIn(whole, runMs);
+  ASSERT_TRUE(measured);
+  int deliveryMs = *measured;
 
   std::mt19937 random(20261228);
   int kills = 0, paidUndelivered = 0, paid = 0;
@@ -574,9 +582,12 @@ TEST(StoredDataFaults, KillsAroundAPurchaseDeliveryNeitherLoseNorRepeatIt) {
     // one), where goods saved apart from their delivered mark were lost; the others before it.
     const int ms = std::max(0, round % 4 == 0 ? deliveryMs - 30 + int(random() % 40) : deliveryMs - 6 + int(random() % 12));
     bool killed = false;
+    const auto roundStarted = std::chrono::steady_clock::now();
     ProgramRun first = ProgramRun::runKilled(args(data), ms, false, &killed);
     if (!killed) {
       EXPECT_EQ(first.exitCode, 0) << first.err;
+      // The whole run was measured on a busier machine than this round's: aim by this one.
+      if (std::optional<int> again = deliveryIn(data, msSince(roundStarted))) deliveryMs = *again;
       continue;
     }
     ++kills;

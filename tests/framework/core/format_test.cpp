@@ -142,6 +142,24 @@ TEST(FormatTemplates, ShortFormsUseTheSharedDictionary) {
   EXPECT_EQ(StringTemplate::activateLineBreaks("one\\ntwo\\"), "one\ntwo\\");
 }
 
+TEST(FormatTemplates, NumberedPlaceholders) {
+  struct Case {
+    const char* text;
+    const char* filled;
+  };
+  const Case cases[] = {
+      {"Claim {0} now!", "Claim Crown now!"},
+      {"{1} days for {0}", "2 days for Crown"},
+      {"{0}{0}", "CrownCrown"},
+      {"{2} and {x} and {} stay", "{2} and {x} and {} stay"},
+      {"{{0}}", "{Crown}"},
+      {"open {0", "open {0"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StringTemplate::fillNumbered(c.text, {"Crown", "2"}), c.filled) << c.text;
+  EXPECT_EQ(StringTemplate::fillNumbered("{0}+{1}", {"{1}", "b"}), "{1}+b") << "a value is not filled again";
+}
+
 TEST(FormatTexts, ReadableLists) {
   auto item = [](const char* title) {
     JSONNode o = JSONNode::object();
