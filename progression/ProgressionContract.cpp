@@ -3,6 +3,7 @@
 #include "framework/time/Timer.h"
 #include "progression/currency/XP.h"
 #include "progression/achievements/AchievementManager.h"
+#include "progression/powerups/Powerups.h"
 
 void ProgressionContract::checkAchievements() {
   if (AchievementManager::hasInstance()) AchievementManager::i()->checkForCompletion();
@@ -13,5 +14,8 @@ bool ProgressionContract::hasRunningLeveledValues(const LeveledValueItem& /*item
 
 int ProgressionContract::xpLevel() const { return XP::hasInstance() ? XP::i()->_currentLevel() : 0; }
 
-// Powerups are not part of the game yet: none ever runs.
-std::shared_ptr<Timer> ProgressionContract::runningPowerup(const std::string& /*itemId*/) const { return nullptr; }
+std::shared_ptr<Timer> ProgressionContract::runningPowerup(const std::string& itemId) const {
+  if (!Powerups::hasInstance()) return nullptr;
+  const Powerups::ActivePowerup* running = Powerups::i()->isPowerupActivated(itemId);
+  return running ? running->timer : nullptr;
+}

@@ -130,6 +130,16 @@ bool PowerupItemStoreProduct::isPowerupRunning() const {
   return progression && progression->runningPowerup(id) != nullptr;
 }
 
+void PowerupItemStoreProduct::onEnable() {
+  ItemStoreProduct::onEnable();
+  invokeRepeating("updateInfo", 1, 1);
+}
+
+void PowerupItemStoreProduct::onDisable() {
+  cancelInvoke("updateInfo");
+  ItemStoreProduct::onDisable();
+}
+
 void PowerupItemStoreProduct::updateInfo() {
   ItemStoreProduct::updateInfo();
   TimerDisplay* display = timerDisplay.get();

@@ -10,6 +10,9 @@ public:
   // The running powerup's countdown; optional.
   engine::Ref<TimerDisplay> timerDisplay;
 
+  // The tile follows its powerup's start and end while it is on screen.
+  void onEnable() override;
+  void onDisable() override;
   void updateInfo() override;
   bool isBuyingAllowed() override;
   bool isSelectingAllowed() override;

@@ -6,6 +6,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
 #include "contracts/PlayStatistics.h"
+#include "progression/powerups/Powerups.h"
 
 using Achievement = AchievementManager::Achievement;
 TW_REGISTER_AS(Achievement, "AchievementManager.Achievement") {
@@ -54,8 +55,9 @@ bool AchievementManager::Achievement::checkCompletion() const {
       case T::ITEM: done = itemInventory.get() && itemInventory.get()->hasItemWithId(itemId); break;
       case T::GAMEPLAY_AMOUNT: done = stats && stats->_totalGameplays() >= gameplayAmount; break;
       case T::PLAYTIME: done = stats && playtime <= stats->_totalUseTime(); break;
-      // The powerup manager is not built yet: no powerup is ever active.
-      case T::POWERUP_ACTIVATION: done = false; break;
+      case T::POWERUP_ACTIVATION:
+        done = Powerups::hasInstance() && Powerups::i()->isPowerupActivated(powerupId) != nullptr;
+        break;
     }
   }
   if (done && debug)

@@ -1,8 +1,7 @@
 #pragma once
 // The achievements: definitions set in the scene, evaluated whenever something could complete
 // one (an inventory addition, a powerup, the end of a run). Completion is only evaluated and,
-// in debug, logged: nothing is reported to a game service, rewarded or stored. A powerup
-// definition never completes until the powerups exist.
+// in debug, logged: nothing is reported to a game service, rewarded or stored.
 #include <string>
 #include <vector>
 

@@ -80,7 +80,7 @@ TEST_F(StoreSession, AnEnergyRefillBoughtWithCoinsIsKept) {
   ASSERT_TRUE(untilActive(kStore, 1));
   EXPECT_FALSE(active(kMenu));
   frames(30);  // the store's parts slide in first
-  EXPECT_EQ(tiles(kGoods), 7u) << "refill, bigger battery, energy pack, three outfits and the treasure chest";
+  EXPECT_EQ(tiles(kGoods), 9u) << "refill, bigger battery, energy pack, three outfits, the treasure chest and two powerups";
   EXPECT_EQ(tiles(kCash), 5u) << "three coin packs, no ads, the starter bundle";
   EXPECT_EQ(text(std::string(kStore) + "/CoinCounter/Amount"), "100");
 
