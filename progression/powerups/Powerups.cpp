@@ -21,6 +21,7 @@ TW_REGISTER(Powerups) {
   r.field("powerupActiveStartLaterMessage", &Powerups::powerupActiveStartLaterMessage);
   r.field("askToStartPowerupAfterReceiving", &Powerups::askToStartPowerupAfterReceiving);
   r.field("verbose", &Powerups::verbose);
+  r.method("openReceivedOffer", &Powerups::openReceivedOffer);
   r.method("startLastReceivedPowerupMessaboxResult", &Powerups::startLastReceivedPowerupMessaboxResult);
 }
 
@@ -114,6 +115,13 @@ void Powerups::useSelectedPowerup(const ItemPtr& item, Storefront* store) {
 void Powerups::runAskToStartPowerupAfterReceiving(ItemPtr item) {
   if (!item) return;
   lastReceivedUnstartedPowerup = item;
+  // A frame later, so that the box of the purchase that brought it comes first.
+  invoke("openReceivedOffer", 0);
+}
+
+void Powerups::openReceivedOffer() {
+  const ItemPtr item = lastReceivedUnstartedPowerup;
+  if (!item) return;
   MessageBoxView& message = isPowerupActivated(item.get()) ? powerupActiveStartLaterMessage : startPowerupImmediatelyMessage;
   message.fillTemplates("name", item->_data().getString("title", ""));
   message.setImage(item->_data().getString("icon", ""));

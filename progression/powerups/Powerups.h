@@ -72,6 +72,8 @@ public:
 
   // Listener of the inventory's additions: the offer to start the powerup now.
   void runAskToStartPowerupAfterReceiving(ItemPtr item);
+  // Opens the offer of the last received powerup.
+  void openReceivedOffer();
   // Result of both offer messages.
   void startLastReceivedPowerupMessaboxResult(MessageBox::Result result);
   // Completion callback of every powerup timer.

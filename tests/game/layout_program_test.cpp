@@ -38,6 +38,7 @@
 #include "progression/achievements/AchievementManager.h"
 #include "progression/challenges/TimedChallenges.h"
 #include "progression/challenges/TimedChallengesDialog.h"
+#include "gameplay/stats/GameplayStats.h"
 #include "progression/claim/ClaimValueDialog.h"
 #include "progression/currency/XP.h"
 #include "progression/energy/Energy.h"
@@ -700,6 +701,59 @@ TEST_P(LayoutWalk, TheFinalRewardsInfo) {
   look("the final reward's info");
   closeBox();
   back();
+}
+
+// The powerups: the paid offer in the level list and its question, a bought powerup's offer
+// to start and its confirmation, the store with it running and the HUD counting it down.
+TEST_P(LayoutWalk, APowerupFromTheOfferTheStoreAndTheHud) {
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  frames(30);
+  auto* wallet = component<Currency>("Commodities/Coins");
+  wallet->amount = 500;
+  wallet->amountChanged();
+  component<GameplayStats>("Game")->totalGameplays = 1;  // the offer waits for a first run
+  openFromMenu("LevelsButton", "LevelListScreen");
+  ASSERT_TRUE(active((kUI + "LevelListScreen/PowerupOffer/Panel").c_str()));
+  look("the level list with a powerup offer");
+  const std::string offered = text(kUI + "LevelListScreen/PowerupOffer/Panel/Name");
+  tap(kUI + "LevelListScreen/PowerupOffer/Panel");
+  ASSERT_TRUE(untilBox("Start " + offered + "?", 1));
+  look("the question of the powerup offer");
+  press(KeyCode::Escape);
+  frames(30);
+  back();
+
+  openFromMenu("StoreButton", "StoreScreen");
+  const std::string tile = kUI + "StoreScreen/Panel/Scroll/Viewport/Content/Goods/Grid/coin_magnet";
+  // The list scrolled until the tile is well inside the view, as a finger would.
+  auto* list = component<RectTransform>((kUI + "StoreScreen/Panel/Scroll/Viewport/Content").c_str());
+  GameObject* buy = findObject(tile + "/Buy");
+  ASSERT_TRUE(list && buy);
+  for (float at = 0; at < 6000; at += 100) {
+    list->setAnchoredPosition(Vector2(0, at));
+    frames(2);
+    const float y = Canvas::findFor(buy)->worldToScreen(buy->transform()->position()).y;
+    if (y > 250 && y < 700) break;
+  }
+  tap(tile + "/Buy");
+  ASSERT_TRUE(untilBox("Coin magnet", 2));
+  closeBox();
+  ASSERT_TRUE(untilBox("Start Coin magnet now?", 1));
+  look("the offer to start a bought powerup");
+  closeBox();
+  ASSERT_TRUE(untilBox("Coin magnet is on!", 1));
+  look("a powerup's start");
+  closeBox();
+  frames(70);
+  scrollThrough(kUI + "StoreScreen/Panel/Scroll/Viewport/Content", "the store with a powerup running");
+  back();
+
+  refill();
+  tap(kMenu + "/Play");
+  ASSERT_TRUE(untilPet(3));
+  frames(70);
+  ASSERT_TRUE(active("UI/SafeArea/Gameplay/Hud/Powerup/Running"));
+  look("the HUD with a powerup running");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,

@@ -107,6 +107,7 @@ TEST_F(PowerupsTest, OnlyAPowerupThatStartsIsConfirmed) {
     answerBoxes(MessageBox::Result::OK);
     frames(1);
     ItemPtr given = item(c.id) ? inventory->add(item(c.id)) : nullptr;
+    frames(1);
     answerBoxes(MessageBox::Result::CANCEL);  // the offer of the received one
     ItemPtr stranger = Item::createPrototype(*JSONNode::parse(R"({"id": "rocket", "title": "Rocket"})"));
     const int timersBefore = int(timers->items.size());
@@ -196,6 +197,7 @@ TEST_F(PowerupsTest, TheSwitchedObjectFollowsStartAndEnd) {
 // its OK starts nothing, and the received one stays in the inventory.
 TEST_F(PowerupsTest, AReceivedPowerupIsOffered) {
   inventory->add(item("shield"));
+  frames(1);
   EXPECT_EQ(boxTitles(), std::vector<std::string>{"Start Shield now?"});
   answerBoxes(MessageBox::Result::OK);
   frames(1);
@@ -204,6 +206,7 @@ TEST_F(PowerupsTest, AReceivedPowerupIsOffered) {
   answerBoxes(MessageBox::Result::OK);
 
   inventory->add(item("shield"));
+  frames(1);
   EXPECT_EQ(boxTitles(), std::vector<std::string>{"Shield is already on"});
   const size_t timersBefore = timers->items.size();
   answerBoxes(MessageBox::Result::OK);
