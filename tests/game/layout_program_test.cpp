@@ -42,6 +42,7 @@
 #include "progression/claim/ClaimValueDialog.h"
 #include "progression/currency/XP.h"
 #include "progression/energy/Energy.h"
+#include "progression/powerups/Powerups.h"
 #include "progression/sweepstakes/SweepstakeDisplay.h"
 #include "progression/timed/TimedAccess.h"
 #include "support/LayoutCheck.h"
@@ -744,8 +745,20 @@ TEST_P(LayoutWalk, APowerupFromTheOfferTheStoreAndTheHud) {
   ASSERT_TRUE(untilBox("Coin magnet is on!", 1));
   look("a powerup's start");
   closeBox();
+  // A second one kept for later: its tile offers to start it.
+  tap(kUI + "StoreScreen/Panel/Scroll/Viewport/Content/Goods/Grid/double_coins/Buy");
+  ASSERT_TRUE(untilBox("Double coins", 2));
+  closeBox();
+  ASSERT_TRUE(untilBox("Start Double coins now?", 1));
+  MessageBox::i()->OnCancelPressed();
   frames(70);
-  scrollThrough(kUI + "StoreScreen/Panel/Scroll/Viewport/Content", "the store with a powerup running");
+  ASSERT_TRUE(active((kUI + "StoreScreen/Panel/Scroll/Viewport/Content/Goods/Grid/double_coins/Use").c_str()));
+  scrollThrough(kUI + "StoreScreen/Panel/Scroll/Viewport/Content", "the store with a powerup running and one kept");
+  // The notice for one received while the same one runs.
+  Powerups::i()->runAskToStartPowerupAfterReceiving(Powerups::i()->_catalog()->getItemWithId("coin_magnet"));
+  ASSERT_TRUE(untilBox("Coin magnet is already on", 1));
+  look("the notice of a powerup received while it runs");
+  closeBox();
   back();
 
   refill();

@@ -106,6 +106,20 @@ TEST_F(ItemTileTest, ATileOffersBuyingSelectingOrWaitsForALevel) {
   }
 }
 
+// A powerup tile on screen follows its powerup within a second: its end brings the buy button
+// back, and a start hides it again.
+TEST_F(ItemTileTest, APowerupTileFollowsItsPowerupWhileShown) {
+  progress.running["boost"] = std::make_shared<Timer>(60, nullptr, Timer::Type::ONCE, 0);
+  ItemStoreProduct* tile = makeTile<PowerupItemStoreProduct>("boost", false);
+  ASSERT_EQ(shown(tile), "owner timer");
+  progress.running.clear();
+  frames(70);
+  EXPECT_EQ(shown(tile), "buy price");
+  progress.running["boost"] = std::make_shared<Timer>(60, nullptr, Timer::Type::ONCE, 0);
+  frames(70);
+  EXPECT_EQ(shown(tile), "owner timer");
+}
+
 // Buying takes the price once; a second copy of an item that allows one is not charged.
 TEST_F(ItemTileTest, BuyingAnOwnedItemChargesNothing) {
   ItemStoreProduct* tile = makeTile("cap");
