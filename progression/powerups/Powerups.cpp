@@ -45,6 +45,8 @@ void Powerups::start() {
         activePowerups[id] = ActivePowerup{item, timer};
     }
   }
+  // Switches that started before the registry follow the restored powerups too.
+  for (const auto& [id, running] : activePowerups) powerupStarted.invoke(id);
   Ref<Powerups> self(this);
   for (MessageBoxView* offer : {&startPowerupImmediatelyMessage, &powerupActiveStartLaterMessage})
     if (offer->readyCallback)

@@ -51,7 +51,7 @@ public:
   // The running powerups by item id (runtime).
   std::map<std::string, ActivePowerup> activePowerups;
   bool verbose = false;
-  // Raised with the item id when a powerup starts / a running one ends.
+  // Raised with the item id when a powerup starts (or is found running at start) / ends.
   engine::Event<std::string> powerupStarted;
   engine::Event<std::string> powerupEnded;
 
