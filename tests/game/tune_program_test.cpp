@@ -10,6 +10,7 @@
 #include "economy/inventory/Inventory.h"
 #include "economy/items/LeveledValueItem.h"
 #include "engine/input/KeyCode.h"
+#include "engine/ui/Slider.h"
 #include "gameplay/runner/CustomGameplayRunner.h"
 #include "physics/character/CharacterMain.h"
 #include "progression/tune/TuneScreen.h"
@@ -83,6 +84,7 @@ TEST_F(TuneSession, AnUpgradeBoughtInTheWardrobeRaisesTheNextRunsBounceAndIsKept
   EXPECT_EQ(text(kBounce + "/Title"), "Spring");
   EXPECT_EQ(text(kBounce + "/Level"), "Level 1/4");
   EXPECT_EQ(text(kBounce + "/Label"), "Stock spring");
+  EXPECT_FLOAT_EQ(component<Slider>((kBounce + "/Progress").c_str())->value(), 0.25f);
   EXPECT_EQ(text(kBounce + "/Upgrade/Price/Amount"), "60");
   EXPECT_EQ(text(kBoost + "/Upgrade/Price/Amount"), "40");
 
@@ -101,6 +103,7 @@ TEST_F(TuneSession, AnUpgradeBoughtInTheWardrobeRaisesTheNextRunsBounceAndIsKept
   frames(31 * 60);
   EXPECT_EQ(text(kBounce + "/Level"), "Level 2/4");
   EXPECT_EQ(text(kBounce + "/Label"), "Bounce +4%");
+  EXPECT_FLOAT_EQ(component<Slider>((kBounce + "/Progress").c_str())->value(), 0.5f);
   EXPECT_TRUE(active((kBoost + "/Upgrade").c_str())) << "the slot is free again";
   EXPECT_TRUE(active("UI/SafeArea/Banner/Root")) << "the upgrade's end is announced";
 
