@@ -44,6 +44,7 @@
 #include "progression/sweepstakes/SweepstakeDisplay.h"
 #include "progression/timed/TimedAccess.h"
 #include "progression/tune/LeveledValueListing.h"
+#include "progression/tune/TuneScreen.h"
 #include "support/LayoutCheck.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
@@ -233,7 +234,15 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
   ASSERT_TRUE(untilBox("One at a time", 1));
   look("the upgrade limit's box");
   closeBox();
-  component<LeveledValueListing>((kUI + "TuneScreen/Rows/bounce").c_str())->leveledValue->runningTimer->cancel();
+  LeveledValue* spring = component<LeveledValueListing>((kUI + "TuneScreen/Rows/bounce").c_str())->leveledValue;
+  spring->runningTimer->cancel();
+  // The spring two levels ahead (shown only, not stored): its row waits for the head guard.
+  spring->valueIndex = 2;
+  TuneScreen::i()->updateListings();
+  frames(2);
+  ASSERT_TRUE(active((kUI + "TuneScreen/Rows/bounce/Imbalance").c_str()));
+  look("the upgrade's imbalance notice");
+  spring->valueIndex = 0;
   purse->dec(purse->_amount() - coinsBefore, false);
   back(kUI + "WardrobeScreen");
   back();
