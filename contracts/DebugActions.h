@@ -1,6 +1,6 @@
 #pragma once
-// The level cheats of the debug settings. The settings refuse them in a player's build; these
-// only carry them out.
+// The level and upgrade cheats of the debug settings. The settings refuse them in a player's
+// build; these only carry them out.
 namespace contracts {
 
 class DebugActions {
@@ -11,6 +11,12 @@ public:
   // The first level of the default group, in order, with at most two stars gets one more (and
   // is passed first when it is not). False when every level has three or there is no level.
   virtual bool addStarToFirstUnfinishedLevel() = 0;
+  // What every leveled value reports from now on: 1, its highest or its lowest value (exactly
+  // one of the three holds at a time). Stored levels stay as they are.
+  enum class LeveledValues { NORMAL, MAX, MIN };
+  virtual void forceLeveledValues(LeveledValues answer) = 0;
+  // Every upgrade step from now on costs nothing and ends at once.
+  virtual void makeUpgradesFree() = 0;
 };
 
 }  // namespace contracts

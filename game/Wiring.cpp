@@ -6,6 +6,7 @@
 #include "gameplay/GameplayContracts.h"
 #include "progression/ProgressionContract.h"
 #include "progression/rewards/RewardsContract.h"
+#include "progression/tune/TuneContract.h"
 #include "services/ServicesContracts.h"
 #include "ui/BannersContract.h"
 
@@ -25,6 +26,7 @@ RunContract run;
 LevelsContract levels;
 PlayStatisticsContract playStatistics;
 DebugActionsContract debugActions;
+TuneContract tuning;
 
 template <class Contract>
 void install(Contract& implementation) {
@@ -47,6 +49,7 @@ void wire() {
   install<contracts::Economy>(economy);                          // economy/
   install<contracts::Progression>(progression);                  // progression/
   install<contracts::Rewards>(rewards);                          // progression/
+  install<contracts::Tuning>(tuning);                            // progression/
   install<contracts::Run>(run);                                  // gameplay/
   install<contracts::Levels>(levels);                            // gameplay/
   install<contracts::PlayStatistics>(playStatistics);            // gameplay/
@@ -59,6 +62,7 @@ void unwire() {
   uninstall<contracts::PlayStatistics>(playStatistics);
   uninstall<contracts::Levels>(levels);
   uninstall<contracts::Run>(run);
+  uninstall<contracts::Tuning>(tuning);
   uninstall<contracts::Rewards>(rewards);
   uninstall<contracts::Progression>(progression);
   uninstall<contracts::Economy>(economy);

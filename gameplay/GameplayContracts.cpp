@@ -1,6 +1,7 @@
 #include "gameplay/GameplayContracts.h"
 
 #include "economy/Currency.h"
+#include "economy/items/LeveledValue.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -162,3 +163,11 @@ void PlayStatisticsContract::resetAllCustomStatsOfType(Persistency persistency) 
                 int(Persistency::Session) == int(GameplayStats::PersistencyType::Session));
   if (GameplayStats* s = stats()) s->resetAllCustomStatsOfType(GameplayStats::PersistencyType(int(persistency)));
 }
+
+void DebugActionsContract::forceLeveledValues(LeveledValues answer) {
+  LeveledValue::ALWAYS_RETURN_NORMAL = answer == LeveledValues::NORMAL;
+  LeveledValue::ALWAYS_RETURN_MAX = answer == LeveledValues::MAX;
+  LeveledValue::ALWAYS_RETURN_MIN = answer == LeveledValues::MIN;
+}
+
+void DebugActionsContract::makeUpgradesFree() { LeveledValue::FREE_IMMEDIATE_UPGRADES = true; }

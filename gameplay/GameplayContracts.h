@@ -47,4 +47,6 @@ class DebugActionsContract : public contracts::DebugActions {
 public:
   void passAllLevels(bool onlyDefaultGroup) override;
   bool addStarToFirstUnfinishedLevel() override;
+  void forceLeveledValues(LeveledValues answer) override;
+  void makeUpgradesFree() override;
 };

@@ -1,5 +1,6 @@
 #include "progression/ProgressionContract.h"
 
+#include "economy/items/LeveledValueItem.h"
 #include "framework/time/Timer.h"
 #include "progression/currency/XP.h"
 #include "progression/achievements/AchievementManager.h"
@@ -9,8 +10,9 @@ void ProgressionContract::checkAchievements() {
   if (AchievementManager::hasInstance()) AchievementManager::i()->checkForCompletion();
 }
 
-// The upgrade screen and its timers are not part of the game yet: no upgrade ever runs.
-bool ProgressionContract::hasRunningLeveledValues(const LeveledValueItem& /*item*/) const { return false; }
+bool ProgressionContract::hasRunningLeveledValues(const LeveledValueItem& item) const {
+  return item.hasRunningLeveledValues();
+}
 
 int ProgressionContract::xpLevel() const { return XP::hasInstance() ? XP::i()->_currentLevel() : 0; }
 

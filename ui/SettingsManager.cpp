@@ -42,6 +42,10 @@ TW_REGISTER(SettingsManager) {
   r.method("debugAddCoins", &SettingsManager::debugAddCoins);
   r.method("debugAddHardCurrency", &SettingsManager::debugAddHardCurrency);
   r.method("debugAddStars", &SettingsManager::debugAddStars);
+  r.method("debugSetNormalLeveledValues", &SettingsManager::debugSetNormalLeveledValues);
+  r.method("debugSetMaxLeveledValues", &SettingsManager::debugSetMaxLeveledValues);
+  r.method("debugSetMinLeveledValues", &SettingsManager::debugSetMinLeveledValues);
+  r.method("debugSetFreeLeveledValues", &SettingsManager::debugSetFreeLeveledValues);
 }
 
 namespace {
@@ -195,4 +199,31 @@ void SettingsManager::debugAddHardCurrency() {
 void SettingsManager::debugAddStars() {
   if (!debugAllowed("debugAddStars")) return;
   if (auto* levels = contracts::get<contracts::DebugActions>()) levels->addStarToFirstUnfinishedLevel();
+}
+
+namespace {
+void forceLeveledValues(const char* action, contracts::DebugActions::LeveledValues answer) {
+  if (auto* debug = contracts::get<contracts::DebugActions>()) debug->forceLeveledValues(answer);
+  else engine::Log::warning(engine::cat("SettingsManager: ", action, " has no upgrades to force"));
+}
+}  // namespace
+
+void SettingsManager::debugSetNormalLeveledValues() {
+  if (!debugAllowed("debugSetNormalLeveledValues")) return;
+  forceLeveledValues("debugSetNormalLeveledValues", contracts::DebugActions::LeveledValues::NORMAL);
+}
+
+void SettingsManager::debugSetMaxLeveledValues() {
+  if (!debugAllowed("debugSetMaxLeveledValues")) return;
+  forceLeveledValues("debugSetMaxLeveledValues", contracts::DebugActions::LeveledValues::MAX);
+}
+
+void SettingsManager::debugSetMinLeveledValues() {
+  if (!debugAllowed("debugSetMinLeveledValues")) return;
+  forceLeveledValues("debugSetMinLeveledValues", contracts::DebugActions::LeveledValues::MIN);
+}
+
+void SettingsManager::debugSetFreeLeveledValues() {
+  if (!debugAllowed("debugSetFreeLeveledValues")) return;
+  if (auto* debug = contracts::get<contracts::DebugActions>()) debug->makeUpgradesFree();
 }

@@ -61,6 +61,12 @@ public:
   void debugAddHardCurrency();
   // One more star on the first level of the default group with at most two (passing it).
   void debugAddStars();
+  // Every leveled value reports 1, its highest or its lowest value; the stored levels stay.
+  void debugSetNormalLeveledValues();
+  void debugSetMaxLeveledValues();
+  void debugSetMinLeveledValues();
+  // Upgrade steps cost nothing and end at once.
+  void debugSetFreeLeveledValues();
 
   void awake() override;
   void start() override;

@@ -1,12 +1,12 @@
 #include "economy/items/LeveledValueItem.h"
 
-#include "contracts/Installed.h"
-#include "contracts/Progression.h"
+#include "economy/values/CommodityValueHolders.h"
 #include "engine/reflect/Registry.h"
+#include "framework/data/JSONTransfer.h"
 
 using namespace engine;
 
-TW_REGISTER(LeveledValueItem) {}
+TW_REGISTER(LeveledValueItem) { r.field("leveledValues", &LeveledValueItem::leveledValues).transfer(); }
 
 ItemPtr LeveledValueItem::createPrototype(JSONNode record) { return makePrototypeOf<LeveledValueItem>(std::move(record)); }
 
@@ -14,14 +14,36 @@ ItemPtr LeveledValueItem::createUnique(JSONNode rootRecord) const {
   return makeInstanceOf<LeveledValueItem>(std::move(rootRecord), data.json);
 }
 
-JSONNode LeveledValueItem::_leveledValues() const {
-  JSONNode v = data.json.get(LEVELED_VALUES_FIELDKEY);
-  return v.isArray() ? v : JSONNode();
+void LeveledValueItem::initLeveledValues() {
+  if (JSONParamizer* s = _state()) {
+    for (const auto& v : leveledValues)
+      if (v) v->setStorage(s);
+    CommodityValueHolders::holderCreated(this);
+    return;
+  }
+  for (const auto& v : leveledValues)
+    if (v) v->setFromDefaultValue();
 }
 
-int LeveledValueItem::_leveledValueAmount() const { return int(_leveledValues().size()); }
+LeveledValue* LeveledValueItem::getLeveledValue(std::string_view id) const {
+  for (const auto& v : leveledValues)
+    if (v && v->id == id) return v.get();
+  return nullptr;
+}
 
-bool LeveledValueItem::hasRunningLeveledValues() const {
-  contracts::Progression* progression = contracts::get<contracts::Progression>();
-  return progression && progression->hasRunningLeveledValues(*this);
+LeveledValue* LeveledValueItem::getLeveledValue(int index) const {
+  if (index < 0 || index >= int(leveledValues.size())) return nullptr;
+  return leveledValues[size_t(index)].get();
+}
+
+int LeveledValueItem::getRunningLeveledValueItemAmount() const {
+  int running = 0;
+  for (const auto& v : leveledValues)
+    if (v && v->runningTimer) ++running;
+  return running;
+}
+
+void LeveledValueItem::replaceValues(const CommodityValueReplacers& replacers) {
+  for (const auto& v : leveledValues)
+    if (v) v->replaceValues(replacers);
 }

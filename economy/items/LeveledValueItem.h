@@ -1,10 +1,16 @@
 #pragma once
-// An item holding upgradeable values: its record's "leveledValues" lists them, and their
-// progress is kept in the item's state. The upgrades themselves run elsewhere; this class
-// gives them their place among the item classes.
-#include "economy/items/Item.h"
+// An item holding upgradeable values: its record's "leveledValues" lists them, and each one's
+// level and running step are kept in the item's state (a catalog prototype has no state and
+// shows every value at its default level).
+#include <memory>
+#include <string_view>
+#include <vector>
 
-class LeveledValueItem : public Item {
+#include "economy/items/Item.h"
+#include "economy/items/LeveledValue.h"
+#include "economy/values/CommodityValueHolder.h"
+
+class LeveledValueItem : public Item, public CommodityValueHolder {
   TW_CLASS(LeveledValueItem, Item)
 public:
   // Record key of the upgradeable values.
@@ -17,10 +23,23 @@ public:
   static ItemPtr createPrototype(engine::JSONNode record);
   ItemPtr createUnique(engine::JSONNode root) const override;
 
-  // The records of the upgradeable values (the record's array, shared).
-  engine::JSONNode _leveledValues() const;
-  // Number of leveled values.
-  int _leveledValueAmount() const;
-  // Whether one of its upgrades runs (false while no upgrade machinery is installed).
-  bool hasRunningLeveledValues() const;
+  // Read from the record's "leveledValues".
+  std::vector<std::shared_ptr<LeveledValue>> leveledValues;
+
+  int _leveledValueAmount() const { return int(leveledValues.size()); }
+  bool hasLeveledValue(std::string_view id) const { return getLeveledValue(id) != nullptr; }
+  // The first value with the id; null when none has it.
+  LeveledValue* getLeveledValue(std::string_view id) const;
+  // Null outside the list.
+  LeveledValue* getLeveledValue(int index) const;
+  // How many of its values have a step under way.
+  int getRunningLeveledValueItemAmount() const;
+  bool hasRunningLeveledValues() const { return getRunningLeveledValueItemAmount() > 0; }
+  void replaceValues(const CommodityValueReplacers& replacers) override;
+
+protected:
+  void dataRead() override { initLeveledValues(); }
+
+private:
+  void initLeveledValues();
 };

@@ -1,5 +1,7 @@
 #include "economy/screens/InventoryScreen.h"
 
+#include "contracts/Installed.h"
+#include "contracts/Tuning.h"
 #include "economy/items/LeveledValueItem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -209,6 +211,9 @@ void InventoryScreen::scrollToOpenItem() {
   snapper->scrollTo(std::string_view(openWithItem->_idOrEmpty()));
 }
 
-void InventoryScreen::startTuning(LeveledValueItem* item) {
-  Log::warning(cat("InventoryScreen: no upgrade screen to tune ", item ? item->_idOrEmpty() : std::string()));
+void InventoryScreen::startTuning(const std::shared_ptr<LeveledValueItem>& item) {
+  contracts::Tuning* tuning = contracts::get<contracts::Tuning>();
+  if (!item) return;
+  if (!tuning || !tuning->openTuneScreen(inventory.get(), item))
+    Log::warning(cat("InventoryScreen: no upgrade screen to tune ", item->_idOrEmpty()));
 }

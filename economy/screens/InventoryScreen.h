@@ -81,8 +81,8 @@ public:
   void openWithItemIfFound(const ItemPtr& item);
   // The scroll snapper selects the tile named after openWithItem's id.
   void scrollToOpenItem();
-  // The upgrade screen of leveled items: logged, the game has none.
-  void startTuning(LeveledValueItem* item);
+  // Opens the upgrade screen for the item of this screen's inventory.
+  void startTuning(const std::shared_ptr<LeveledValueItem>& item);
 
   // The tiles made, in grid order (ones being removed left out).
   std::vector<InventoryItemListing*> tiles() const;

@@ -500,7 +500,7 @@ void InventoryItemListing::open() {
 void InventoryItemListing::containerOpened(bool) { removeOpenedBox(item, targetInventory.get()); }
 
 void InventoryItemListing::tune() {
-  auto* leveled = dynamic_cast<LeveledValueItem*>(item.get());
+  auto leveled = std::dynamic_pointer_cast<LeveledValueItem>(item);
   InventoryScreen* screen = gameObject()->getComponentInParent<InventoryScreen>();
   if (!screen) {
     Log::warning("InventoryItemListing: Inventory screen not found for tuning!");

@@ -285,7 +285,7 @@ void CharacterMain::bounce(float multiply, bool pogoSound) {
   Rigidbody2D* body = rigidbody2d.get();
   if (!body) return;
   Vector2 v = body->velocity();
-  float vy = std::max(v.y, bouncePower * multiply);
+  float vy = std::max(v.y, bouncePower * multiply * bounceFactor);
   body->setVelocity(Vector2(v.x, vy));
   if (pogoSound) playSound("PogoJump");
   // For three steps nothing may throw the pet faster than the bounce.
@@ -297,7 +297,7 @@ void CharacterMain::headBoost(float multiply) {
   if (currentState != State::PLAYING) return;
   if (Rigidbody2D* body = rigidbody2d.get()) {
     Vector2 v = body->velocity();
-    body->setVelocity(Vector2(v.x, std::max(v.y, headBoostPower * multiply)));
+    body->setVelocity(Vector2(v.x, std::max(v.y, headBoostPower * multiply * headBoostFactor)));
   }
   if (CharacterEyes* e = eyes.get()) e->blinkNow();
   playSound("Headbutt");

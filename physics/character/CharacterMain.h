@@ -113,6 +113,10 @@ public:
   float lastBoostHitTime = 0.0f;
   // A platform bounce happened since the last physics step.
   bool bouncedInThisFrame = false;
+  // Multipliers of every bounce and head boost: the run sets them from the pogo's upgrades
+  // (1 plays as the stick itself does).
+  float bounceFactor = 1.0f;
+  float headBoostFactor = 1.0f;
   // The position sent with the last "RegisterSafeLocation" event (the continue point).
   engine::Vector3 safeLocation;
 

@@ -210,7 +210,7 @@ TEST_F(EconomyViews, AnOutfitsInfoButtonShowsItsDescription) {
   frames(30);
   ASSERT_TRUE(MessageBox::i()->isOpen());
   EXPECT_EQ(MessageBox::i()->title->text(), "Red cap");
-  EXPECT_EQ(MessageBox::i()->content->text(), "A red cap for sunny climbs.\nOutfits change only how your wisp looks.");
+  EXPECT_EQ(MessageBox::i()->content->text(), "A red cap for sunny climbs.\nOutfits change how your wisp looks; a tuned pogo also bounces higher.");
   EXPECT_TRUE(whole("UI/SafeArea/MessageBox/Content"));
   EXPECT_EQ(imageSprite("UI/SafeArea/MessageBox/ImageArea/Images/Image"),
             SpriteTools::getSpriteFromResources("sprites/hat_cap"));

@@ -45,6 +45,8 @@
 #include "progression/powerups/Powerups.h"
 #include "progression/sweepstakes/SweepstakeDisplay.h"
 #include "progression/timed/TimedAccess.h"
+#include "progression/tune/LeveledValueListing.h"
+#include "progression/tune/TuneScreen.h"
 #include "support/LayoutCheck.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
@@ -216,6 +218,35 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
   ASSERT_TRUE(untilBox("Red cap", 1));
   look("an outfit's description");
   closeBox();
+  // The classic pogo's upgrade screen: idle, with a step under way, its skip asking again, and
+  // the one-at-a-time box. The step is cancelled and the coins are as before after.
+  auto* purse = component<Commodity>("Commodities/Coins");
+  const float coinsBefore = purse->_amount();
+  purse->add(100, false, false);
+  tap(kUI + "WardrobeScreen/Panel/Scroll/Viewport/Content/Pogo/Grid/pogo_classic/Tune");
+  ASSERT_TRUE(untilActive((kUI + "TuneScreen").c_str(), 2));
+  frames(30);
+  look("the pogo's upgrade screen");
+  tap(kUI + "TuneScreen/Rows/bounce/Upgrade");
+  frames(60);
+  look("the pogo's upgrade screen with a step under way");
+  tap(kUI + "TuneScreen/Rows/bounce/Timer/Skip");
+  look("the upgrade's skip asking again");
+  component<LeveledValueListing>((kUI + "TuneScreen/Rows/boost").c_str())->startUpgrade();
+  ASSERT_TRUE(untilBox("One at a time", 1));
+  look("the upgrade limit's box");
+  closeBox();
+  LeveledValue* spring = component<LeveledValueListing>((kUI + "TuneScreen/Rows/bounce").c_str())->leveledValue;
+  spring->runningTimer->cancel();
+  // The spring two levels ahead (shown only, not stored): its row waits for the head guard.
+  spring->valueIndex = 2;
+  TuneScreen::i()->updateListings();
+  frames(2);
+  ASSERT_TRUE(active((kUI + "TuneScreen/Rows/bounce/Imbalance").c_str()));
+  look("the upgrade's imbalance notice");
+  spring->valueIndex = 0;
+  purse->dec(purse->_amount() - coinsBefore, false);
+  back(kUI + "WardrobeScreen");
   back();
 
   openFromMenu("CollectionsButton", "CollectionScreen");

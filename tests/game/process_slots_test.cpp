@@ -19,6 +19,7 @@
 #include "contracts/Rewards.h"
 #include "contracts/Run.h"
 #include "contracts/Sounds.h"
+#include "contracts/Tuning.h"
 #include "engine/platform/Prefs.h"
 #include "engine/services/LocalPurchases.h"
 #include "engine/services/PurchasePresenter.h"
@@ -53,6 +54,7 @@ std::vector<Slot> processSlots() {
       contract<contracts::Economy>("contracts::Economy"),
       contract<contracts::Progression>("contracts::Progression"),
       contract<contracts::Rewards>("contracts::Rewards"),
+      contract<contracts::Tuning>("contracts::Tuning"),
       contract<contracts::Run>("contracts::Run"),
       contract<contracts::Levels>("contracts::Levels"),
       contract<contracts::PlayStatistics>("contracts::PlayStatistics"),

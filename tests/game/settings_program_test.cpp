@@ -12,6 +12,7 @@
 
 #include "audio/Music.h"
 #include "audio/MusicManager.h"
+#include "economy/items/LeveledValue.h"
 #include "economy/Commodity.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -199,6 +200,8 @@ TEST_F(ShippedGame, DebugActionsOnlyInADebugVariant) {
   const float amount = coins->amount;
   SettingsManager::i()->debugAddCoins();  // a binding in a player's build does nothing
   EXPECT_EQ(coins->amount, amount);
+  SettingsManager::i()->debugSetMaxLeveledValues();
+  EXPECT_FALSE(LeveledValue::ALWAYS_RETURN_MAX);
 
   button("UI/SafeArea/MainMenu/SettingsButton")->press();
   frames(1);
@@ -217,6 +220,23 @@ TEST_F(ShippedGame, DebugActionsOnlyInADebugVariant) {
   const int stars = first->Stars();
   button("UI/SafeArea/SettingsScreen/Debug/AddStar")->press();
   EXPECT_EQ(first->Stars(), stars + 1);
+  // The upgrade switches: each forced answer clears the other two; free upgrades stay on.
+  struct Switch {
+    const char* button;
+    bool normal, max, min;
+  };
+  const Switch switches[] = {{"TuneMax", false, true, false}, {"TuneMin", false, false, true},
+                             {"TuneNormal", true, false, false}};
+  for (const Switch& s : switches) {
+    button((std::string("UI/SafeArea/SettingsScreen/Debug/") + s.button).c_str())->press();
+    EXPECT_EQ(LeveledValue::ALWAYS_RETURN_NORMAL, s.normal) << s.button;
+    EXPECT_EQ(LeveledValue::ALWAYS_RETURN_MAX, s.max) << s.button;
+    EXPECT_EQ(LeveledValue::ALWAYS_RETURN_MIN, s.min) << s.button;
+  }
+  EXPECT_FALSE(LeveledValue::FREE_IMMEDIATE_UPGRADES);
+  button("UI/SafeArea/SettingsScreen/Debug/TuneFree")->press();
+  EXPECT_TRUE(LeveledValue::FREE_IMMEDIATE_UPGRADES);
+  LeveledValue::ALWAYS_RETURN_NORMAL = LeveledValue::FREE_IMMEDIATE_UPGRADES = false;
 }
 
 TEST_F(ShippedGame, RecordingLeftOnIsToldAtTheNextStart) {

@@ -140,19 +140,10 @@ TEST(ItemFactoryTypes, LeveledValueItemCountsItsValues) {
       parse(R"({"id": "speed", "Type": "LeveledValueItem", "leveledValues": [{"id": "a"}, {"id": "b"}]})")));
   ASSERT_TRUE(made);
   EXPECT_EQ(made->_leveledValueAmount(), 2);
-  // The upgrades belong to the progression: the item asks it.
-  struct Upgrades : contracts::Progression {
-    void checkAchievements() override {}
-    bool hasRunningLeveledValues(const LeveledValueItem& i) const override { return i._leveledValueAmount() > 1; }
-    int xpLevel() const override { return 0; }
-    std::shared_ptr<Timer> runningPowerup(const std::string&) const override { return nullptr; }
-  } upgrades;
-  {
-    ScopedContract<contracts::Progression> none(nullptr);
-    EXPECT_FALSE(made->hasRunningLeveledValues());
-  }
-  ScopedContract<contracts::Progression> installed(&upgrades);
-  EXPECT_TRUE(made->hasRunningLeveledValues());
+  EXPECT_TRUE(made->hasLeveledValue("b"));
+  EXPECT_FALSE(made->hasLeveledValue("c"));
+  // A catalog item never runs an upgrade.
+  EXPECT_FALSE(made->hasRunningLeveledValues());
 }
 
 TEST_F(ItemsTest, VersionLimitSelectsTheContentEdition) {
