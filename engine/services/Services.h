@@ -3,6 +3,7 @@
 // one backend of each; a slot nobody filled is null and callers then skip the service.
 namespace engine {
 
+class AdService;
 class AnalyticsService;
 class AttributionService;
 class CloudSave;
@@ -21,6 +22,7 @@ struct ServiceSet {
   SystemInfo* systemInfo = nullptr;                 // device facts and tools
   AttributionService* attribution = nullptr;        // install attribution
   PurchaseService* purchases = nullptr;             // real-money purchases
+  AdService* ads = nullptr;                         // the ad network
 };
 
 class Services {
@@ -37,6 +39,7 @@ public:
   static SystemInfo* systemInfo() { return installed().systemInfo; }
   static AttributionService* attribution() { return installed().attribution; }
   static PurchaseService* purchases() { return installed().purchases; }
+  static AdService* ads() { return installed().ads; }
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/services/ServicesModule.h"
 
+#include "engine/core/MainLoopQueue.h"
 #include "engine/services/Services.h"
 
 namespace engine {
@@ -37,6 +38,12 @@ LocalPurchases::Options purchaseOptions(std::function<bool()> testModeAllowed) {
   return o;
 }
 
+LocalAds::Options adOptions(std::function<bool()> testModeAllowed) {
+  LocalAds::Options o;
+  o.testModeAllowed = std::move(testModeAllowed);
+  return o;
+}
+
 }  // namespace
 
 ServicesModule::ServicesModule() : ServicesModule(PlatformSettings::load()) {}
@@ -51,9 +58,10 @@ ServicesModule::ServicesModule(const PlatformSettings& settings, std::function<b
       _notifications(notificationOptions(settings)),
       _cloudSave(cloudOptions(settings)),
       _systemInfo(systemOptions(settings)),
-      _purchases(purchaseOptions(std::move(purchaseTestModeAllowed))) {
+      _purchases(purchaseOptions(purchaseTestModeAllowed)),
+      _ads(adOptions(std::move(purchaseTestModeAllowed))) {
   Services::install({&_analytics, &_remoteSettings, &_notifications, &_crashReports, &_cloudSave, &_systemInfo, &_attribution,
-                     &_purchases});
+                     &_purchases, &_ads});
 }
 
 ServicesModule::~ServicesModule() {
@@ -70,6 +78,8 @@ void ServicesModule::beginFrame() {
   _notifications.update();
   _cloudSave.update();
   _purchases.update();
+  _ads.update();
+  MainLoopQueue::shared().run();
 }
 
 void ServicesModule::endFrame() {

@@ -7,10 +7,12 @@
 //   engine.addModule(&services);
 // beginFrame: resume after a moveTaskToBack, then the backends' updates (remote settings,
 // notifications and permission answers, cloud answers, finished browser launches, purchase
-// answers of the test mode).
+// answers of the test mode, the ad network's callbacks), then what other threads posted to the
+// main loop (MainLoopQueue).
 // endFrame: a moveTaskToBack of this frame becomes Engine::setApplicationPaused(true); the
 // next beginFrame calls setApplicationPaused(false).
 #include "engine/core/Engine.h"
+#include "engine/services/LocalAds.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/LocalAttribution.h"
 #include "engine/services/LocalCloudSave.h"
@@ -28,7 +30,8 @@ public:
   // With the settings of config/platform.json (the content root must be set before).
   ServicesModule();
   explicit ServicesModule(const PlatformSettings& settings);
-  // The purchases' test file counts only when the gate says so (LocalPurchases::Options).
+  // The purchases' and the ads' test files count only when the gate says so
+  // (LocalPurchases::Options, LocalAds::Options).
   explicit ServicesModule(std::function<bool()> purchaseTestModeAllowed);
   ServicesModule(const PlatformSettings& settings, std::function<bool()> purchaseTestModeAllowed);
   // Uninstalls the services when they are still the installed ones.
@@ -47,6 +50,7 @@ public:
   LocalSystemInfo& systemInfo() { return _systemInfo; }
   LocalAttribution& attribution() { return _attribution; }
   LocalPurchases& purchases() { return _purchases; }
+  LocalAds& ads() { return _ads; }
 
 private:
   LocalAnalytics _analytics;
@@ -57,6 +61,7 @@ private:
   LocalSystemInfo _systemInfo;
   LocalAttribution _attribution;
   LocalPurchases _purchases;
+  LocalAds _ads;
   bool _resumeNextFrame = false;
 };
 

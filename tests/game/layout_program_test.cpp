@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/KeyCode.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/services/AdPresenter.h"
+#include "engine/services/LocalAds.h"
 #include "engine/services/PurchaseService.h"
+#include "engine/services/Services.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/arcade/ArcadeScore.h"
 #include "gameplay/core/GameManagerBase.h"
@@ -798,6 +802,52 @@ TEST_P(LayoutWalk, APowerupFromTheOfferTheStoreAndTheHud) {
   frames(70);
   ASSERT_TRUE(active("UI/SafeArea/Gameplay/Hud/Powerup/Running"));
   look("the HUD with a powerup running");
+}
+
+// The ad network's own pages: each ad of its settings before and after its countdown, the
+// banner over the menu, the offer wall and the network's test page.
+TEST_P(LayoutWalk, TheAdNetworksPages) {
+  auto* ads = dynamic_cast<LocalAds*>(Services::ads());
+  AdPresenter* pages = AdPresenter::installed();
+  ASSERT_TRUE(ads && pages);
+  ASSERT_FALSE(ads->units().empty());
+  ASSERT_TRUE(untilBox("Welcome sale!", 3));
+  closeBox();
+  for (const LocalAds::Unit& unit : ads->units()) {
+    AdPage page = unit.page;
+    if (unit.format == AdFormat::Banner) {
+      pages->showBanner(page);
+      frames(5);
+      look("the banner " + unit.id + " over the menu");
+      pages->hideBanner();
+      continue;
+    }
+    std::optional<AdOutcome> answer;
+    pages->presentAd(page, [&](AdOutcome o) { answer = o; });
+    frames(5);
+    look("the ad " + unit.id);
+    frames(int(page.seconds * 60) + 10);
+    look("the ad " + unit.id + " at its end");
+    press(KeyCode::Escape);
+    frames(2);
+    ASSERT_TRUE(answer) << "the back key closes the ad " << unit.id;
+    EXPECT_TRUE(answer->watchedToEnd);
+    EXPECT_FALSE(pages->isPresentingAd());
+  }
+  std::vector<AdOffer> offers = ads->offers();
+  ASSERT_FALSE(offers.empty());
+  offers.back().done = true;
+  std::optional<std::optional<std::string>> completed;
+  pages->presentOfferWall(offers, [&](std::optional<std::string> id) { completed = id; });
+  frames(5);
+  look("the offer wall");
+  press(KeyCode::Escape);
+  frames(2);
+  ASSERT_TRUE(completed);
+  EXPECT_FALSE(*completed);
+  ads->showTestSuite();
+  frames(5);
+  look("the ad network's test page");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,
