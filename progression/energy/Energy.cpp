@@ -98,7 +98,14 @@ void Energy::addInfiniteEnergyTime(float seconds) {
       if (Energy* e = self.get()) e->infiniteTimerComplete(r, timer, times);
     };
     infiniteTimer = t->getWithPrefsId(prefsId, InfiniteLivesTimerIdKey, cb);
-    if (!infiniteTimer) infiniteTimer = t->addWithTemplate(&infiniteTimerTemplate, prefsId, InfiniteLivesTimerIdKey, cb);
+    if (!infiniteTimer) {
+      // Started as it is added: made with exactly the granted time, not the template's on top.
+      TimerTemplate grant = infiniteTimerTemplate;
+      grant.duration = seconds;
+      infiniteTimer = t->addWithTemplate(&grant, prefsId, InfiniteLivesTimerIdKey, cb);
+      updateDisplays();
+      return;
+    }
   }
   if (infiniteTimer->_started()) {
     infiniteTimer->duration += seconds;

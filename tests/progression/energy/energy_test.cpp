@@ -91,6 +91,11 @@ TEST_F(EnergyTest, InfiniteLivesMakeTheRunFree) {
   configurePrices = [this](GameplayPrices& p) {
     p.costOfStartingGamePlay.defaultValue.steps = {rung(energy, 1, 1), rung(energy, 2, 1)};
   };
+  // A grant lasts what it grants, whatever the template's own length.
+  configureEnergy = [old = configureEnergy](Energy& e) {
+    old(e);
+    e.infiniteTimerTemplate.duration = 1800;
+  };
   launch();
   EXPECT_FALSE(energy->HasInfiniteLives());
   EXPECT_FALSE(startRun(*prices)) << "no energy, no lives";
