@@ -278,9 +278,14 @@ JSONNode readValue(const FieldInfo& f, FieldKind kind, const JSONNode& v) {
   }
 }
 
+// The member that holds the whole record read is that record, not one of its keys: written
+// back as a key, each read and write would nest the record once more.
+bool isRecordMember(const FieldInfo& f) { return f.name == JSON_MEMBER && f.kind == FieldKind::Json; }
+
 JSONNode structToTransfer(const TypeInfo& type, const JSONNode& raw) {
   JSONNode out = JSONNode::object();
   for (const FieldInfo* f : JSONTransfer::getProperties(type)) {
+    if (isRecordMember(*f)) continue;
     JSONNode w = writeValue(*f, f->kind, raw.get(f->name));
     if (w) out.set(f->name, w);
   }
@@ -293,7 +298,7 @@ JSONNode structFromTransfer(const TypeInfo& type, const JSONNode& json) {
   JSONNode out = JSONNode::object();
   for (const FieldInfo* f : JSONTransfer::getProperties(type)) {
     JSONNode r;
-    if (f->name == JSON_MEMBER && f->kind == FieldKind::Json) r = json;
+    if (isRecordMember(*f)) r = json;
     else if (json.has(f->name)) r = readValue(*f, f->kind, json.get(f->name));
     if (r) out.set(f->name, r);
   }
@@ -306,6 +311,7 @@ JSONNode JSONTransfer::objectToJSON(const TypeInfo& type, const void* self) {
   JSONNode out = JSONNode::object();
   if (!self) return out;
   for (const FieldInfo* f : getProperties(type)) {
+    if (isRecordMember(*f)) continue;
     const void* s = type.upcast(const_cast<void*>(self), *f->owner);
     JSONNode w = writeValue(*f, f->kind, f->get(s));
     if (w) out.set(f->name, w);
@@ -324,7 +330,7 @@ void JSONTransfer::JSONToObject(const JSONNode& json, const TypeInfo* type, void
   }
   for (const FieldInfo* f : getProperties(*type)) {
     JSONNode r;
-    if (f->name == JSON_MEMBER && f->kind == FieldKind::Json) r = json;
+    if (isRecordMember(*f)) r = json;
     else if (json.has(f->name)) r = readValue(*f, f->kind, json.get(f->name));
     if (!r) continue;
     std::string error;

@@ -535,6 +535,13 @@ TEST_F(TransferTest, AccessorsAndTheJsonMemberShareTheObjectRead) {
   EXPECT_TRUE(h.json.deepEquals(doc));  // the whole object, whatever its keys
   EXPECT_TRUE(h.data.json.sameNode(doc.get("data")));
   EXPECT_EQ(h.data.getInt("price"), 5);
+  // Written back, the record is the object written, not a key of it: reading and writing again
+  // gives the same text instead of nesting the record once more.
+  JSONNode back = JSONTransfer::objectToJSON(h);
+  EXPECT_FALSE(back.has("json")) << back.toJSON();
+  XHolder again;
+  JSONTransfer::JSONToObject(back, &again);
+  EXPECT_EQ(JSONTransfer::objectToJSON(again).toJSON(), back.toJSON());
 }
 
 TEST_F(TransferTest, MembersComeOwnFirstAndLeavePrivateBaseMembersOut) {
