@@ -10,6 +10,7 @@
 #include "engine/reflect/Registry.h"
 #include "framework/time/Timers.h"
 #include "progression/ads/VideoAdManager.h"
+#include "progression/currency/AdCurrency.h"
 #include "services/Analytics.h"
 #include "ui/ModalDialogs.h"
 
@@ -145,9 +146,17 @@ void ContinueDialog::open() {
     engine::Log::warning("ContinueDialog: the next continue price names no commodity");
   }
   Commodity* watchCommodity = watchPrice._asCommodity();
-  if (engine::GameObject* g = watchButton.get()) g->setActive(watchCommodity && VideoAdManager::i());
+  if (engine::GameObject* g = watchButton.get()) g->setActive(false);
   if (watchCommodity) {
     engine::Ref<ContinueDialog> self(this);
+    // The button shows once there is an ad to watch for it.
+    auto ready = [self](bool available) {
+      ContinueDialog* d = self.get();
+      if (!d || !d->_isOpen()) return;
+      if (engine::GameObject* g = d->watchButton.get()) g->setActive(available);
+    };
+    if (auto* views = dynamic_cast<AdCurrency*>(watchCommodity)) views->prepareView(sinkPlacementId, ready);
+    else ready(true);
     _watchEndListener = watchCommodity->endGetMoreQuestionNotification.addListener([self] {
       if (ContinueDialog* d = self.get()) d->buyMoreQuestionEnded();
     });

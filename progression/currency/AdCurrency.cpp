@@ -56,6 +56,22 @@ std::string AdCurrency::placementIdFor(const std::string& placement) const {
   return StringTemplate::fill(pattern, "id", placement);
 }
 
+void AdCurrency::prepareView(const std::string& placement, std::function<void(bool)> answer) {
+  // Interstitials are asked for when paid (requestAndShow waits for one).
+  if (amount >= 1 || adType != AdType::VIDEO) {
+    answer(true);
+    return;
+  }
+  VideoAdManager* video = VideoAdManager::i();
+  if (!video) {
+    answer(false);
+    return;
+  }
+  video->requestVideo(placementIdFor(placement), [answer = std::move(answer)](VideoAdManager::RequestResult r) {
+    answer(r == VideoAdManager::RequestResult::AVAILABLE);
+  });
+}
+
 void AdCurrency::startToViewAd(const std::string& placement) { startView(placementIdFor(placement)); }
 
 void AdCurrency::startView(const std::string& id) {

@@ -3,6 +3,7 @@
 // until enough views are held; then the caller's retry action runs and pays. A view that does
 // not finish, or a declined progress box, ends the collection and drops the retry.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ public:
   void videoViewed(VideoAdManager::ViewResult result);
   void interstialViewed(InterstialAdManager::ViewResult result);
   void viewCountMessageClosed(MessageBox::Result result);
+
+  // Asks for the ad a payment for `placement` would show, so that a button paying in views shows
+  // only when one can play: true when it can (or views are held), false when none came.
+  void prepareView(const std::string& placement, std::function<void(bool)> answer);
 
   // A view is on screen for a collection.
   bool _viewing() const { return _inView; }

@@ -482,6 +482,9 @@ TEST_P(LayoutWalk, AFirstRunAndItsEnd) {
   ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog", 3));
   frames(30);
   look("the continue offer");
+  ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog/Watch", 3));
+  frames(5);
+  look("the continue offer with an ad to watch");
   // Short of coins, the coins' question opens over the offer; Later goes back to it.
   auto* wallet = component<Currency>("Commodities/Coins");
   const float had = wallet->amount;
@@ -618,6 +621,11 @@ TEST_P(LayoutWalk, TheLastLevelWonAndItsCoinsClaimed) {
   ASSERT_TRUE(untilActive("UI/SafeArea/ClaimDialog", 2));
   frames(30);
   look("the claim dialog");
+  for (int i = 0; i < 180 && !active("UI/SafeArea/ClaimDialog/Double") && !active("UI/SafeArea/ClaimDialog/Triple"); ++i)
+    frames(1);
+  ASSERT_TRUE(active("UI/SafeArea/ClaimDialog/Double") || active("UI/SafeArea/ClaimDialog/Triple"));
+  frames(5);
+  look("the claim dialog with an ad to watch");
   ClaimValueDialog::i()->claim();
   // The last level's first win gives a treasure chest, in its turn after the claim; the boxes
   // after the claim and the chest's rewards follow it.
