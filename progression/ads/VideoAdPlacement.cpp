@@ -66,7 +66,7 @@ void VideoAdPlacement::requestResult(VideoAdManager::RequestResult result) {
 }
 
 void VideoAdPlacement::viewAd() {
-  againViews = 0;
+  if (!_inView) againViews = 0;
   viewAdAgain();
 }
 
@@ -76,7 +76,13 @@ void VideoAdPlacement::viewAdAgain() {
     Log::error(cat("VideoAdPlacement ", placementId, ": no VideoAdManager in the scene; no video can show"));
     return;
   }
+  if (_inView) {
+    // A second tap while the video plays: one video, one reward.
+    Log::info(cat("VideoAdPlacement ", placementId, ": a video is on its way already"));
+    return;
+  }
   ++againViews;
+  _inView = true;
   Ref<VideoAdPlacement> self(this);
   manager->viewVideoAd(placementId, [self](VideoAdManager::ViewResult result) {
     if (VideoAdPlacement* p = self.get()) p->viewComplete(result);
@@ -84,6 +90,7 @@ void VideoAdPlacement::viewAdAgain() {
 }
 
 void VideoAdPlacement::viewComplete(VideoAdManager::ViewResult result) {
+  _inView = false;
   if (askToViewAgain) requestAd();
   if (result != VideoAdManager::ViewResult::FINISHED) return;
   actionComplete();

@@ -55,7 +55,11 @@ public:
   void beforeRewardInfoView(const CommodityValue& finalReward, const CommodityValue& nextReward) override;
 
   int _useTimes() const;
+  // A video of this placement is on screen or its result is on its way.
+  bool _viewing() const { return _inView; }
 
 private:
   void countView();
+
+  bool _inView = false;
 };

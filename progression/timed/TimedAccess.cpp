@@ -170,8 +170,21 @@ void TimedAccess::speedupWithVideo() {
     return;
   }
   Ref<TimedAccess> self(this);
-  video->viewVideoAd(speedupVideoPlacementId, [self](VideoAdManager::ViewResult r) {
-    if (TimedAccess* gate = self.get()) gate->viewComplete(r);
+  auto view = [self] {
+    TimedAccess* gate = self.get();
+    if (!gate || !VideoAdManager::i()) return;
+    VideoAdManager::i()->viewVideoAd(gate->speedupVideoPlacementId, [self](VideoAdManager::ViewResult r) {
+      if (TimedAccess* g = self.get()) g->viewComplete(r);
+    });
+  };
+  if (video->isAdReadyForView(speedupVideoPlacementId)) {
+    view();
+    return;
+  }
+  // No video asked for yet: it shows as soon as one has loaded; none coming says so.
+  video->requestVideo(speedupVideoPlacementId, [view](VideoAdManager::RequestResult r) {
+    if (r == VideoAdManager::RequestResult::AVAILABLE) view();
+    else if (VideoAdManager* v = VideoAdManager::i()) v->showErrorMessage();
   });
 }
 

@@ -14,6 +14,8 @@
 #include "gameplay/continue/ContinueDialog.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "progression/ads/VideoAdManager.h"
+#include "progression/timed/TimedAccess.h"
+#include "ui/MessageBox.h"
 #include "support/ProgramSession.h"
 
 using namespace engine;
@@ -103,6 +105,80 @@ TEST_F(WatchedAdsSession, AFailedRunGoesOnForAWatchedAdAndThenEnds) {
   ASSERT_TRUE(untilActive(kMenu, 15));
   ASSERT_TRUE(views());
   EXPECT_EQ(views()->_amount(), 0) << "no view kept or owed after the relaunch";
+}
+
+}  // namespace
+
+namespace {
+
+const char* const kStoreWatch = "UI/SafeArea/StoreScreen/FreeCoins/Watch";
+const char* const kWheelWait = "UI/SafeArea/WheelScreen/FreeSpin/Wait";
+
+// Videos watched from the menu's screens: coins in the store, and the prize wheel's next free
+// spin brought nearer.
+class MenuVideosSession : public ProgramSession {
+protected:
+  void startWatching() {
+    Options options = sessionOptions();
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "ads-test.json") << R"({"answer": "watch"})";
+    options.frames = 100000;
+    startProgram(options);
+    ASSERT_TRUE(untilActive(kMenu, 15));
+    until(3.5);
+    ASSERT_TRUE(closeSaleAnnouncement(2) || !MessageBox::i()->isOpen());
+  }
+  static float coins() { return component<Commodity>("Commodities/Coins")->_amount(); }
+  bool untilBox(const std::string& title, double seconds) {
+    for (int i = 0; i < int(seconds * 60); ++i) {
+      if (MessageBox::i()->isOpen() && MessageBox::i()->title->text() == title) return true;
+      frames(1);
+    }
+    return false;
+  }
+};
+
+TEST_F(MenuVideosSession, AVideoInTheStorePaysItsCoinsOnce) {
+  startWatching();
+  openStoreFromMenu();
+  ASSERT_TRUE(active(kStoreWatch));
+  EXPECT_EQ(text(std::string(kStoreWatch) + "/Label"), "Watch a video\n+25 coins");
+  frames(120);  // the video loads
+  const float before = coins();
+  tap(kStoreWatch);
+  tap(kStoreWatch);  // a second tap while the first video plays
+  ASSERT_TRUE(untilBox("Thanks for watching!", 3));
+  frames(60);
+  EXPECT_FLOAT_EQ(coins(), before + 25) << "one video, one reward";
+  press(KeyCode::Escape);
+  frames(30);
+
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(30);
+  EXPECT_FLOAT_EQ(coins(), before + 25) << "the reward is stored";
+}
+
+TEST_F(MenuVideosSession, AVideoBringsTheNextFreeSpinAnHourNearer) {
+  startWatching();
+  auto* gate = component<TimedAccess>("PrizeWheel/FreeSpinGate");
+  ASSERT_TRUE(gate);
+  gate->startTiming();  // the day's free spin was taken
+  tap(std::string(kMenu) + "/WheelButton");
+  ASSERT_TRUE(untilActive("UI/SafeArea/WheelScreen", 2));
+  frames(30);
+  ASSERT_TRUE(active((std::string(kWheelWait) + "/Watch").c_str()));
+  const float left = gate->_accessTimer()->_secsLeft();
+  tap(std::string(kWheelWait) + "/Watch");
+  ASSERT_TRUE(untilBox("Spin sooner", 4));
+  EXPECT_NEAR(gate->_accessTimer()->_secsLeft(), left - 3600, 5);
+
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(30);
+  gate = component<TimedAccess>("PrizeWheel/FreeSpinGate");
+  ASSERT_TRUE(gate && gate->_accessTimer());
+  EXPECT_NEAR(gate->_accessTimer()->_secsLeft(), left - 3600, 30) << "the stored timer kept the speed-up";
 }
 
 }  // namespace
