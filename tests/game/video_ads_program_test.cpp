@@ -182,3 +182,44 @@ TEST_F(MenuVideosSession, AVideoBringsTheNextFreeSpinAnHourNearer) {
 }
 
 }  // namespace
+
+namespace {
+
+const char* const kClaim = "UI/SafeArea/ClaimDialog";
+
+// A won run's coins claimed three times over for a watched ad.
+class ClaimVideoSession : public ProgramSession {};
+
+TEST_F(ClaimVideoSession, AWatchedAdTriplesTheClaimedCoins) {
+  Options options = sessionOptions();
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "ads-test.json") << R"({"answer": "watch"})";
+  options.frames = 100000;
+  options.replay = std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay";
+  startProgram(options);
+  ASSERT_TRUE(untilActive(kClaim, 20)) << "the won run's coins are offered";
+  const std::string triple = std::string(kClaim) + "/Triple";
+  ASSERT_TRUE(untilActive(triple.c_str(), 3)) << "small amounts are tripled, once an ad is there";
+  EXPECT_FALSE(active((std::string(kClaim) + "/Double").c_str()));
+  auto* coins = component<Commodity>("Commodities/Coins");
+  auto* views = component<Commodity>("AdSystem/AdViews");
+  ASSERT_TRUE(coins && views);
+  const float before = coins->_amount();
+  ASSERT_EQ(reports.size(), 1u);
+  const int won = JSONNode::parse(reports[0])->get("coins").intValue();
+  EXPECT_EQ(text(triple + "/Label"), "Watch to triple: " + std::to_string(3 * won));
+  frames(30);
+  tap(triple);
+  for (int i = 0; i < 120 && active(kClaim); ++i) frames(1);
+  EXPECT_FALSE(active(kClaim));
+  frames(120);  // the coins fly to the counter
+  EXPECT_FLOAT_EQ(coins->_amount(), before + 3 * won) << "the tripled value only, not the plain one too";
+  EXPECT_EQ(views->_amount(), 0);
+
+  restart();
+  ASSERT_TRUE(untilActive("UI/SafeArea/MainMenu", 15));
+  frames(30);
+  EXPECT_FLOAT_EQ(component<Commodity>("Commodities/Coins")->_amount(), before + 3 * won);
+}
+
+}  // namespace
