@@ -362,6 +362,13 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
     }
   }
   wheel->winContainerSelector.uniformValue = nullptr;
+  // The free spin taken: its countdown, with a video to bring it nearer.
+  auto* freeSpin = component<TimedAccess>("PrizeWheel/FreeSpinGate");
+  ASSERT_TRUE(freeSpin);
+  freeSpin->startTiming();
+  frames(30);
+  ASSERT_TRUE(active((kUI + "WheelScreen/FreeSpin/Wait/Watch").c_str()));
+  look("the prize wheel's next free spin, with a video to bring it nearer");
   back();
 
   // The boxes of each kind the game opens: a question, a yes-or-no, a note with the shop's way out.
