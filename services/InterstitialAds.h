@@ -8,7 +8,7 @@
 #include "engine/core/Event.h"
 
 // One interstitial view, as the offers that follow it read it.
-struct InterstialAdView {
+struct InterstitialViewInfo {
   // Whether the no-ads offer may be shown after this view.
   bool allowsNoAdsOffer = true;
 };
@@ -16,11 +16,11 @@ struct InterstialAdView {
 class InterstitialAds {
 public:
   // The last view shown in this session; null before the first.
-  static const InterstialAdView* lastView() { return state().last ? &*state().last : nullptr; }
+  static const InterstitialViewInfo* lastView() { return state().last ? &*state().last : nullptr; }
   // Raised after each view, once it is recorded.
   static engine::Event<>& afterShown() { return state().shown; }
   // A view was shown: it becomes the last one and the event fires.
-  static void recordView(const InterstialAdView& view) {
+  static void recordView(const InterstitialViewInfo& view) {
     state().last = view;
     state().shown.invoke();
   }
@@ -29,7 +29,7 @@ public:
 
 private:
   struct State {
-    std::optional<InterstialAdView> last;
+    std::optional<InterstitialViewInfo> last;
     engine::Event<> shown;
   };
   static State& state() {
