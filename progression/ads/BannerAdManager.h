@@ -63,9 +63,13 @@ public:
   void onAdShown(const engine::AdInfo& ad) override;
   void onAdShowFailed(const engine::AdInfo& ad, const std::string& impressionData) override;
 
+  void update() override;
+  // Handles a network answer on the main loop.
+  void onNetworkAnswer(const engine::AdInfo& ad, int kind);
+
 private:
   std::string nativeId(const std::string& placementId) const;
-  void onNetworkAnswer(const engine::AdInfo& ad, int kind);
+  bool switchedOff() const;
   void closeOwnConnection();
 
   ResultCallback _resultCallback;

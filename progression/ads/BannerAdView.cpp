@@ -1,0 +1,80 @@
+#include "progression/ads/BannerAdView.h"
+
+#include "engine/anim/Tween.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/reflect/Registry.h"
+
+using namespace engine;
+
+TW_REGISTER(BannerAdView) {
+  r.field("placementId", &BannerAdView::placementId);
+  r.field("lastLoaded", &BannerAdView::lastLoaded);
+  r.field("viewOnEnable", &BannerAdView::viewOnEnable);
+  r.field("verbose", &BannerAdView::verbose);
+  r.field("settleRoot", &BannerAdView::settleRoot);
+  r.method("view", &BannerAdView::view);
+  r.method("viewAdd", &BannerAdView::viewAdd);
+}
+
+void BannerAdView::onEnable() {
+  if (viewOnEnable) view();
+}
+
+void BannerAdView::onDisable() {
+  _pending = false;
+  if (!_mine) return;
+  _mine = false;
+  if (BannerAdManager* manager = BannerAdManager::i()) manager->hideBanner();
+}
+
+bool BannerAdView::settled() const {
+  GameObject* root = settleRoot.get();
+  if (!root) return true;
+  if (Tween::isTweening(root)) return false;
+  for (size_t i = 0; i < root->childCount(); ++i)
+    if (GameObject* child = root->child(i); child && Tween::isTweening(child)) return false;
+  return true;
+}
+
+void BannerAdView::update() {
+  if (!_pending) return;
+  BannerAdManager* manager = BannerAdManager::i();
+  if (!manager) {
+    _pending = false;
+    return;
+  }
+  if (manager->isBannerLoaded() && settled()) viewAdd();
+}
+
+void BannerAdView::view() {
+  BannerAdManager* manager = BannerAdManager::i();
+  if (!manager || manager->isBannerShowing()) return;
+  // The banner is asked for as the screen opens and loads a moment later: it shows then.
+  _pending = true;
+  if (manager->isBannerLoaded() && settled()) {
+    viewAdd();
+    return;
+  }
+  if (verbose) Log::info("BannerAdView: No banner loaded for view " + placementId);
+}
+
+void BannerAdView::viewAdd() {
+  BannerAdManager* manager = BannerAdManager::i();
+  _pending = false;
+  if (!manager) return;
+  Ref<BannerAdView> self(this);
+  auto answer = [self](BannerAdManager::ViewResult result) {
+    if (BannerAdView* v = self.get()) v->adReady(result);
+  };
+  if (lastLoaded || placementId.empty())
+    manager->showLastLoadedBanner(answer);
+  else
+    manager->showBanner(placementId, answer);
+  _mine = manager->isBannerShowing();
+  if (verbose) Log::info("BannerAdView: Banner Opened " + placementId);
+}
+
+void BannerAdView::adReady(BannerAdManager::ViewResult result) {
+  if (verbose) Log::info(std::string("BannerAdView: Banner Viewed ") + placementId + " " + BannerAdManager::resultName(result));
+}
