@@ -53,7 +53,10 @@ void BannerAdManager::onDestroy() {
   SingletonBehaviour<BannerAdManager>::onDestroy();
 }
 
+void BannerAdManager::awake() { onBeforeInit(); }
+
 void BannerAdManager::onBeforeInit() {
+  if (_listening) return;
   if (AdService* ads = Services::ads()) {
     ads->setListener(AdFormat::Banner, this);
     _listening = true;

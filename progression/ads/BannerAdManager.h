@@ -34,9 +34,10 @@ public:
   float bannersLockedUntilUsageTime = 0;
   ViewResult lastResult = ViewResult::FAILED;
 
+  void awake() override;
   void onDestroy() override;
 
-  // Start-up, from the ad system before the network starts: registers the listener.
+  // Registers the listener (the ad system starts the network after every awake).
   void onBeforeInit();
   bool canShowBanners();
   void lockUntilUsageTime(float seconds);

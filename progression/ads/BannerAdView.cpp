@@ -12,7 +12,7 @@ TW_REGISTER(BannerAdView) {
   r.field("lastLoaded", &BannerAdView::lastLoaded);
   r.field("viewOnEnable", &BannerAdView::viewOnEnable);
   r.field("verbose", &BannerAdView::verbose);
-  r.field("settleRoot", &BannerAdView::settleRoot);
+  r.field("settleObjects", &BannerAdView::settleObjects);
   r.method("view", &BannerAdView::view);
   r.method("viewAdd", &BannerAdView::viewAdd);
 }
@@ -29,11 +29,8 @@ void BannerAdView::onDisable() {
 }
 
 bool BannerAdView::settled() const {
-  GameObject* root = settleRoot.get();
-  if (!root) return true;
-  if (Tween::isTweening(root)) return false;
-  for (size_t i = 0; i < root->childCount(); ++i)
-    if (GameObject* child = root->child(i); child && Tween::isTweening(child)) return false;
+  for (const Ref<GameObject>& r : settleObjects)
+    if (GameObject* g = r.get(); g && Tween::isTweening(g)) return false;
   return true;
 }
 

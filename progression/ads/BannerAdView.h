@@ -3,6 +3,7 @@
 // settled (an entry animation would put the lifted buttons back under it), and goes when the
 // view is disabled, before the screen's animation puts its children back to rest.
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -16,8 +17,8 @@ public:
   bool lastLoaded = false;
   bool viewOnEnable = false;
   bool verbose = false;
-  // The banner shows only once no child of this object is moving; none: at once.
-  engine::Ref<engine::GameObject> settleRoot;
+  // What the banner lifts: it shows only once none of them is moving.
+  std::vector<engine::Ref<engine::GameObject>> settleObjects;
 
   void onEnable() override;
   void onDisable() override;
