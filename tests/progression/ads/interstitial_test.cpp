@@ -131,6 +131,9 @@ TEST_F(InterstitialTest, RequestAndShowAlwaysAnswersOnceAndClosesTheWaitingDialo
       else
         networkCloses();
     }
+    // Answered by the network's own answer, without waiting for the time-out.
+    seconds(0.5f);
+    EXPECT_EQ(results.size(), c.network == Silent && c.placement == std::string("between_runs") ? 0u : 1u) << c.name;
     // Longer than the manager waits for a silent network.
     seconds(manager->requestAndShowTimeout + 1);
     ASSERT_EQ(results.size(), 1u) << c.name;
@@ -163,10 +166,12 @@ TEST_F(InterstitialTest, OnlyTheFirstEndOfTheAdOnScreenIsDelivered) {
     EXPECT_EQ(int(results.size()), c.delivered) << c.name;
     if (c.delivered == 0) networkCloses("imp-1"), seconds(0.5f);  // the real close ends the case
   }
-  // A close with nothing on screen pays nobody.
+  // A close with nothing on screen pays nobody, nor does a later result the caller did not ask.
   results.clear();
   networkCloses("imp-1");
   seconds(0.5f);
+  stats.runs = 0;
+  manager->requestInterstial("between_runs", false);
   EXPECT_TRUE(results.empty());
 }
 
