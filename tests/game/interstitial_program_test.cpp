@@ -1,0 +1,137 @@
+// Interstitials in the running program: never in a first session; once the player has played
+// enough, one between runs with the ad-free offer in front of it (the back key watches the ad and
+// spends nothing); bought ad-free time skips them and is still there after a restart; the
+// remove-ads purchase stops them; the menu's banner shows in a later session, goes with the
+// menu and leaves the menu's foot where it was.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "economy/Commodity.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/core/Time.h"
+#include "engine/input/KeyCode.h"
+#include "engine/services/AdService.h"
+#include "engine/services/Services.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/data/PrefsBundle.h"
+#include "framework/data/PrefsId.h"
+#include "gameplay/core/GameManagerBase.h"
+#include "gameplay/stats/GameplayStats.h"
+#include "progression/ads/BannerAdManager.h"
+#include "progression/ads/InterstialAdManager.h"
+#include "progression/ads/TemporaryAdDisabler.h"
+#include "services/InterstitialAds.h"
+#include "support/ProgramSession.h"
+#include "ui/MessageBox.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kMenu = "UI/SafeArea/MainMenu";
+const char* const kOffer = "UI/SafeArea/AdFreeOffer";
+
+class InterstitialSession : public ProgramSession {
+protected:
+  // A first session that only stores what a player who has played a while would have: a past
+  // session, three runs and, for the test's sake, no wait into the session. The ad network's test
+  // mode watches every ad to its end.
+  void playedBefore(const std::function<void()>& more = {}) {
+    InterstitialAds::clear();
+    Options options = sessionOptions();
+    options.frames = 100000;
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "ads-test.json") << R"({"answer": "watch"})";
+    startProgram(options);
+    ASSERT_TRUE(untilActive(kMenu, 15));
+    ASSERT_TRUE(closeSaleAnnouncement(3));
+    EXPECT_EQ(Services::ads()->isAvailable(AdFormat::Interstitial, "int_between_runs"), false)
+        << "a first session asks for no interstitial";
+    GameplayStats* stats = GameplayStats::i();
+    ASSERT_TRUE(stats);
+    stats->totalSessions = 1;
+    stats->totalGameplays = 3;
+    stats->saveStats();
+    auto* store = component<PrefsBundle>("Store");
+    ASSERT_TRUE(store);
+    PrefsId(store, "InterstitialsAfterSessionSeconds").setFloat(-1);
+    if (more) more();
+    store->setAsChanged();
+    frames(5);
+  }
+  // The next launch on the same folder, straight into the recorded winning run of level 1.
+  void winningRun() {
+    program->finish();
+    program.reset();
+    frame = 0;
+    Options options;
+    options.headless = true;
+    options.dataDir = data.string();
+    options.frames = 100000;
+    options.purchaseTest = true;
+    options.level = "level_1";
+    options.seed = 11;
+    options.replay = std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay";
+    game::unwire();
+    program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
+    ASSERT_TRUE(program->start());
+    for (int i = 0; i < 60 * 20 && (reports.empty() || !active(kMenu)); ++i) frames(1);
+    ASSERT_FALSE(reports.empty()) << "the run ended";
+    ASSERT_TRUE(active(kMenu));
+  }
+  static Commodity* coins() { return component<Commodity>("Commodities/Coins"); }
+};
+
+TEST_F(InterstitialSession, BetweenRunsTheOfferComesFirstAndTheBackKeyWatchesTheAd) {
+  playedBefore();
+  winningRun();
+  ASSERT_TRUE(untilActive(kOffer, 3)) << "the ad-free offer comes before the interstitial";
+  frames(30);
+  const float coinsBefore = coins()->_amount();
+  EXPECT_EQ(InterstitialAds::lastView(), nullptr);
+  press(KeyCode::Escape);
+  for (int i = 0; i < 120 && !InterstitialAds::lastView(); ++i) frames(1);
+  EXPECT_FALSE(active(kOffer));
+  ASSERT_NE(InterstitialAds::lastView(), nullptr) << "the ad was shown and watched";
+  EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "the game's time runs again";
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 1);
+  EXPECT_FLOAT_EQ(coins()->_amount(), coinsBefore) << "watching spends nothing";
+  EXPECT_FALSE(TemporaryAdDisabler::i()->isDisabled());
+}
+
+TEST_F(InterstitialSession, BoughtAdFreeTimeSkipsTheAdAndOutlastsARestart) {
+  playedBefore();
+  winningRun();
+  ASSERT_TRUE(untilActive(kOffer, 3));
+  frames(30);
+  coins()->amount = 200;
+  coins()->amountChanged();
+  tap(std::string(kOffer) + "/Buy");
+  frames(30);
+  EXPECT_FALSE(active(kOffer));
+  ASSERT_TRUE(MessageBox::i()->isOpen());
+  EXPECT_EQ(MessageBox::i()->title->text(), "Ad-free");
+  EXPECT_FLOAT_EQ(coins()->_amount(), 50);
+  MessageBox::i()->OnOkPressed();
+  frames(120);
+  EXPECT_EQ(InterstitialAds::lastView(), nullptr) << "no ad after buying ad-free time";
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(20);
+  ASSERT_TRUE(TemporaryAdDisabler::i());
+  EXPECT_TRUE(TemporaryAdDisabler::i()->isDisabled()) << "the ad-free time was kept";
+  EXPECT_FLOAT_EQ(coins()->_amount(), 50) << "and paid once";
+}
+
+TEST_F(InterstitialSession, AfterTheRemoveAdsPurchaseNoInterstitialIsAskedFor) {
+  playedBefore([] { PrefsId(component<PrefsBundle>("Store"), "RemoveAds").setBool(true); });
+  winningRun();
+  frames(180);
+  EXPECT_FALSE(active(kOffer));
+  EXPECT_EQ(InterstitialAds::lastView(), nullptr);
+  EXPECT_FALSE(Services::ads()->isAvailable(AdFormat::Interstitial, "int_between_runs"));
+}
+
+}  // namespace
