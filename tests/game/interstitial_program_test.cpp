@@ -25,13 +25,17 @@
 #include "services/InterstitialAds.h"
 #include "support/ProgramSession.h"
 #include "ui/MessageBox.h"
+#include "ui/ModalDialogs.h"
 
 using namespace engine;
+
 
 namespace {
 
 const char* const kMenu = "UI/SafeArea/MainMenu";
 const char* const kOffer = "UI/SafeArea/AdFreeOffer";
+const char* const kClaim = "UI/SafeArea/ClaimDialog";
+const char* const kXP = "UI/SafeArea/XPDialog";
 
 class InterstitialSession : public ProgramSession {
 protected:
@@ -80,6 +84,23 @@ protected:
     for (int i = 0; i < 60 * 20 && (reports.empty() || !active(kMenu)); ++i) frames(1);
     ASSERT_FALSE(reports.empty()) << "the run ended";
     ASSERT_TRUE(active(kMenu));
+    // The run's coins are offered first; the ad waits for that dialog.
+    ASSERT_TRUE(untilActive(kClaim, 3));
+    frames(30);
+    EXPECT_FALSE(active(kOffer)) << "one dialog at a time";
+    tap(std::string(kClaim) + "/Claim");
+    // The level's XP comes next; its dialog closed, the ad's turn comes.
+    ASSERT_TRUE(untilActive(kXP, 4));
+    frames(40);
+    EXPECT_FALSE(active(kOffer));
+    tap(std::string(kXP) + "/Close");
+    // Then the run price's one-time word.
+    for (int i = 0; i < 240 && !MessageBox::i()->isOpen(); ++i) frames(1);
+    ASSERT_TRUE(MessageBox::i()->isOpen());
+    EXPECT_EQ(MessageBox::i()->title->text(), "Energy");
+    EXPECT_FALSE(active(kOffer));
+    frames(30);
+    MessageBox::i()->OnOkPressed();
   }
   static Commodity* coins() { return component<Commodity>("Commodities/Coins"); }
 };
@@ -111,10 +132,21 @@ TEST_F(InterstitialSession, BoughtAdFreeTimeSkipsTheAdAndOutlastsARestart) {
   tap(std::string(kOffer) + "/Buy");
   frames(30);
   EXPECT_FALSE(active(kOffer));
-  ASSERT_TRUE(MessageBox::i()->isOpen());
-  EXPECT_EQ(MessageBox::i()->title->text(), "Ad-free");
   EXPECT_FLOAT_EQ(coins()->_amount(), 50);
-  MessageBox::i()->OnOkPressed();
+  // The purchase is told, in its turn among the questions the run's end queued before it.
+  std::vector<std::string> boxes;
+  for (int i = 0; i < 900 && std::find(boxes.begin(), boxes.end(), "Ad-free") == boxes.end(); ++i) {
+    frames(1);
+    if (active("UI/SafeArea/RemoveAdsDialog")) {
+      frames(30);
+      tap("UI/SafeArea/RemoveAdsDialog/Close");
+    }
+    if (!MessageBox::i()->isOpen()) continue;
+    boxes.push_back(MessageBox::i()->title->text());
+    frames(30);
+    MessageBox::i()->OnCancelPressed();
+  }
+  EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Ad-free"), boxes.end()) << ::testing::PrintToString(boxes);
   frames(120);
   EXPECT_EQ(InterstitialAds::lastView(), nullptr) << "no ad after buying ad-free time";
   restart();
