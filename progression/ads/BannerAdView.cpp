@@ -41,19 +41,19 @@ void BannerAdView::update() {
     _pending = false;
     return;
   }
-  if (manager->isBannerLoaded() && settled()) viewAdd();
+  // Still for two frames: an entry animation that starts in the frame the screen opens has begun.
+  _stillFrames = settled() ? _stillFrames + 1 : 0;
+  if (manager->isBannerLoaded() && _stillFrames >= 2) viewAdd();
 }
 
 void BannerAdView::view() {
   BannerAdManager* manager = BannerAdManager::i();
   if (!manager || manager->isBannerShowing()) return;
-  // The banner is asked for as the screen opens and loads a moment later: it shows then.
+  // Never at once: the screen's entry animation may start after this, in the same frame, and
+  // would put what the banner lifted back under it. The banner also loads a moment later.
   _pending = true;
-  if (manager->isBannerLoaded() && settled()) {
-    viewAdd();
-    return;
-  }
-  if (verbose) Log::info("BannerAdView: No banner loaded for view " + placementId);
+  _stillFrames = 0;
+  if (verbose && !manager->isBannerLoaded()) Log::info("BannerAdView: No banner loaded for view " + placementId);
 }
 
 void BannerAdView::viewAdd() {

@@ -31,5 +31,6 @@ public:
 private:
   bool settled() const;
   bool _pending = false;  // view asked; shows once loaded and settled
+  int _stillFrames = 0;   // frames in a row with nothing lifted moving
   bool _mine = false;     // this view put the banner up
 };

@@ -30,12 +30,14 @@
 using namespace engine;
 
 
+
 namespace {
 
 const char* const kMenu = "UI/SafeArea/MainMenu";
 const char* const kOffer = "UI/SafeArea/AdFreeOffer";
 const char* const kClaim = "UI/SafeArea/ClaimDialog";
 const char* const kXP = "UI/SafeArea/XPDialog";
+const char* const kBanner = "UI/SafeArea/MainMenu/AdBanner";
 
 class InterstitialSession : public ProgramSession {
 protected:
@@ -164,6 +166,42 @@ TEST_F(InterstitialSession, AfterTheRemoveAdsPurchaseNoInterstitialIsAskedFor) {
   EXPECT_FALSE(active(kOffer));
   EXPECT_EQ(InterstitialAds::lastView(), nullptr);
   EXPECT_FALSE(Services::ads()->isAvailable(AdFormat::Interstitial, "int_between_runs"));
+}
+
+// The menu's banner in a later session, half a minute in: it lifts the menu's foot while it
+// shows, goes while another screen shows, and comes back with the foot where it belongs however
+// often the menu's entry animation plays.
+TEST_F(InterstitialSession, TheBannerShowsOnTheMenuOnlyAndLeavesItsFootInPlace) {
+  playedBefore();
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  closeSaleAnnouncement(2);
+  auto* levels = component<RectTransform>("UI/SafeArea/MainMenu/LevelsButton");
+  ASSERT_TRUE(levels);
+  const float rest = levels->anchoredPosition().y;
+  EXPECT_FALSE(active(kBanner)) << "not in the first half minute of a session";
+  until(35);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    tap(std::string(kMenu) + "/WardrobeButton");
+    ASSERT_TRUE(untilActive("UI/SafeArea/WardrobeScreen", 2));
+    frames(40);
+    EXPECT_FALSE(BannerAdManager::i()->isBannerShowing()) << "the banner goes with the menu";
+    EXPECT_FLOAT_EQ(levels->anchoredPosition().y, rest);
+    press(KeyCode::Escape);
+    ASSERT_TRUE(untilActive(kMenu, 2));
+    for (int i = 0; i < 180 && !active(kBanner); ++i) frames(1);
+    ASSERT_TRUE(active(kBanner)) << "the banner shows on the menu";
+    frames(30);
+    EXPECT_TRUE(BannerAdManager::i()->isBannerShowing());
+    const float bannerTop = 100;
+    EXPECT_FLOAT_EQ(levels->anchoredPosition().y, rest + bannerTop) << "the foot rises above the banner";
+  }
+  // Bought away: gone at once, the foot back down.
+  PrefsId(component<PrefsBundle>("Store"), "RemoveAds").setBool(true);
+  frames(5);
+  EXPECT_FALSE(active(kBanner));
+  EXPECT_FLOAT_EQ(levels->anchoredPosition().y, rest);
 }
 
 }  // namespace

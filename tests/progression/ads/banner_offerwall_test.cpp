@@ -36,7 +36,7 @@ protected:
   void networkLoads() {
     ads.loaded.insert({int(AdFormat::Banner), "banner_unit"});
     ads.fromNetwork(AdFormat::Banner, [](AdListener& l) { l.onAdAvailable(AdInfo{"banner_unit", ""}); });
-    frames(2);
+    frames(4);
   }
 
   BannerAdManager* manager = nullptr;
@@ -89,9 +89,11 @@ TEST_F(BannerTest, TheBannerShowsWithItsScreenAndGoesWithItOrWithThePurchase) {
   EXPECT_TRUE(ads.bannerUp);
   screen->setActive(false);
   EXPECT_FALSE(ads.bannerUp);
-  // Back again: the loaded banner shows at once.
+  // Back again: the loaded banner shows once the screen has settled, not in the frame it opens
+  // (its entry animation would start after the lift and undo it).
   screen->setActive(true);
-  frames(1);
+  EXPECT_FALSE(ads.bannerUp);
+  frames(4);
   EXPECT_TRUE(ads.bannerUp);
   // Bought away while it shows.
   PrefsId(bundle, "RemoveAds").setBool(true);
