@@ -891,6 +891,23 @@ TEST_P(LayoutWalk, TheConsentPrompt) {
   look("the settings with the tailored-ads switch");
 }
 
+TEST_P(LayoutWalk, TheAdFreeOfferAndTheWalletsOffers) {
+  ASSERT_TRUE(untilBox("Welcome sale!", 3));
+  closeBox();
+  GameObject* offer = findObject(kUI + "AdFreeOffer");
+  ASSERT_TRUE(offer);
+  offer->setActive(true);
+  frames(30);
+  look("the ad-free offer before an interstitial");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(offer->activeSelf()) << "the back key takes the answer that spends nothing";
+  openFromMenu("CoinCounter", "WalletScreen");
+  tap(kUI + "WalletScreen/FreeCoins");
+  frames(30);
+  look("the offers opened from the wallet");
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,
                          ::testing::Values(Shape{"Phone", "540x960"}, Shape{"TallPhone", "540x1170"},
                                            Shape{"Tablet", "768x1024"}),
