@@ -1,8 +1,6 @@
 #pragma once
 // What the interstitial ads tell the rest of the game: the last view shown and an event after
-// each one. The game has no interstitial ads yet, so nothing records a view and the event never
-// fires; when the ads come, their manager calls recordView after each view and the offers that
-// listen here need no change.
+// each one. The interstitial manager (progression, above the offers) records each watched ad.
 #include <optional>
 
 #include "engine/core/Event.h"

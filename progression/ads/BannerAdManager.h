@@ -34,9 +34,10 @@ public:
   float bannersLockedUntilUsageTime = 0;
   ViewResult lastResult = ViewResult::FAILED;
 
+  void awake() override;
   void onDestroy() override;
 
-  // Start-up, from the ad system before the network starts: registers the listener.
+  // Registers the listener (the ad system starts the network after every awake).
   void onBeforeInit();
   bool canShowBanners();
   void lockUntilUsageTime(float seconds);
@@ -63,9 +64,13 @@ public:
   void onAdShown(const engine::AdInfo& ad) override;
   void onAdShowFailed(const engine::AdInfo& ad, const std::string& impressionData) override;
 
+  void update() override;
+  // Handles a network answer on the main loop.
+  void onNetworkAnswer(const engine::AdInfo& ad, int kind);
+
 private:
   std::string nativeId(const std::string& placementId) const;
-  void onNetworkAnswer(const engine::AdInfo& ad, int kind);
+  bool switchedOff() const;
   void closeOwnConnection();
 
   ResultCallback _resultCallback;

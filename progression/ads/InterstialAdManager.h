@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/services/AdService.h"
@@ -88,22 +88,28 @@ public:
   // The main-loop half of a result: the waiting dialog, the stored callback, the events.
   void sendResultDoNotCallInSDKThread(ViewResult result);
 
+  void update() override;
+
 private:
-  struct Pending;
+  enum class Answer { Available, Unavailable, Shown, Hidden, ShowFailed };
   std::string nativeId(const std::string& placementId) const;
-  void postNow(ViewResult result);
-  // From a network callback: the answer about the ad unit, posted to the main loop.
-  void fromNetwork(const engine::AdInfo& ad, int kind);
-  void onNetworkAnswer(const engine::AdInfo& ad, int kind);
-  void showTimedOut(uint64_t wait);
+  // From a network callback (its thread): handed to the main loop as it is.
+  void fromNetwork(Answer answer, const engine::AdInfo& ad);
+  void onNetworkAnswer(Answer answer, const engine::AdInfo& ad);
+  bool switchedOff() const;
   void restoreAudio();
   void closeOwnConnection();
 
   ResultCallback _resultCallback;
-  bool _ownConnection = false;      // requestAndShow opened a blocking connection
-  std::string _showingUnit;         // native id of the ad on screen; empty when none
-  bool _resultDue = false;          // a shown ad's result waits for its delivery
-  uint64_t _autoShowWait = 0;       // the requestAndShow whose time-out may still fire
+  bool _ownConnection = false;   // requestAndShow opened a blocking connection
+  std::string _showingUnit;      // native id of the ad on screen; empty when none
+  std::string _impression;       // the network's id of that showing, once it said it shows
+  double _autoShowDeadline = 0;  // real time at which requestAndShow gives up; 0: none
+  struct Due {
+    double at;
+    ViewResult result;
+  };
+  std::vector<Due> _due;         // shown ads' results waiting for their delivery
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   bool _listening = false;
 };
