@@ -8,7 +8,9 @@
 // queue; the main loop takes it from there. Each view carries a token (the network's impression
 // id), so a view's result is delivered once, to the caller of that view, and a stray or repeated
 // completion pays nothing; the caller is dropped once answered.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -57,6 +59,7 @@ public:
   bool sdkAdRunning = false;
 
   void awake() override;
+  void update() override;
   void onDestroy() override;
   void onApplicationFocus(bool focused) override;
 
@@ -93,7 +96,7 @@ public:
   void onAdShowFailed(const engine::AdInfo& ad, const std::string& impressionData) override;
   void onAdCompleted(const engine::AdInfo& ad, bool userRewarded) override;
 
-  // Runs the queued answers whose delay has passed; the frame loop calls it (tests may too).
+  // Runs the queued results whose delay has passed; each frame.
   void deliverDue();
   // A result is waiting for delivery or held.
   bool _hasPendingResult() const;
@@ -104,34 +107,42 @@ public:
 
 private:
   struct Answer {
-    enum class Kind { Result, Available, Unavailable } kind;
+    enum class Kind { Shown, Result, Available, Unavailable } kind = Kind::Result;
     std::string adUnitId;
     std::string token;
     ViewResult result = ViewResult::FAILED;
-    double at = 0;  // real time it came, main-loop clock
+    double at = 0;  // real time it reached the main loop
+  };
+  struct PendingRequest {
+    std::string adUnitId;
+    RequestCallback callback;
   };
 
+  // From the network's thread: queued under the lock, one main-loop call posted per batch.
   void push(Answer answer);
   void takePosted();
+  void accept(Answer& answer);
   void deliver(ViewResult result);
-  void answerRequest(const std::string& adUnitId, RequestResult result);
+  void answerRequests(const std::string& adUnitId, RequestResult result);
   void restoreAudio(bool log);
   void openBlocking();
   void closeBlocking();
   std::string nativeId(const std::string& placementId) const;
 
-  // Filled by the network's thread, emptied on the main loop.
   mutable std::mutex _mutex;
   std::deque<Answer> _incoming;
   bool _posted = false;
+  // Posted calls find the manager through this; cleared when it goes.
+  std::shared_ptr<std::atomic<VideoAdManager*>> _self;
+  bool _listening = false;
   // Main thread only.
   std::deque<Answer> _due;
   ResultCallback _resultCallback;
-  std::string _viewToken;       // the impression id of the view on screen; empty before it shows
-  std::string _viewAdUnitId;    // the unit of the view waiting for its result
+  std::string _viewToken;     // impression id of the view on screen; empty until it shows
+  std::string _viewAdUnitId;  // unit of the view waiting for its result
   bool _awaitingResult = false;
-  RequestCallback _requestCallback;
-  std::string _requestAdUnitId;
+  std::vector<PendingRequest> _requests;
   bool _blocking = false;  // we opened a blocking connection and have not closed it
-  uint64_t _alive = 0;     // lets posted calls find whether we still stand
+  // The dialog that asked for the view (a continue, a claim): its error box belongs over it.
+  engine::Ref<engine::GameObject> _askedBy;
 };

@@ -362,6 +362,13 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
     }
   }
   wheel->winContainerSelector.uniformValue = nullptr;
+  // The free spin taken: its countdown, with a video to bring it nearer.
+  auto* freeSpin = component<TimedAccess>("PrizeWheel/FreeSpinGate");
+  ASSERT_TRUE(freeSpin);
+  freeSpin->startTiming();
+  frames(30);
+  ASSERT_TRUE(active((kUI + "WheelScreen/FreeSpin/Wait/Watch").c_str()));
+  look("the prize wheel's next free spin, with a video to bring it nearer");
   back();
 
   // The boxes of each kind the game opens: a question, a yes-or-no, a note with the shop's way out.
@@ -482,6 +489,9 @@ TEST_P(LayoutWalk, AFirstRunAndItsEnd) {
   ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog", 3));
   frames(30);
   look("the continue offer");
+  ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog/Watch", 3));
+  frames(5);
+  look("the continue offer with an ad to watch");
   // Short of coins, the coins' question opens over the offer; Later goes back to it.
   auto* wallet = component<Currency>("Commodities/Coins");
   const float had = wallet->amount;
@@ -618,6 +628,11 @@ TEST_P(LayoutWalk, TheLastLevelWonAndItsCoinsClaimed) {
   ASSERT_TRUE(untilActive("UI/SafeArea/ClaimDialog", 2));
   frames(30);
   look("the claim dialog");
+  for (int i = 0; i < 180 && !active("UI/SafeArea/ClaimDialog/Double") && !active("UI/SafeArea/ClaimDialog/Triple"); ++i)
+    frames(1);
+  ASSERT_TRUE(active("UI/SafeArea/ClaimDialog/Double") || active("UI/SafeArea/ClaimDialog/Triple"));
+  frames(5);
+  look("the claim dialog with an ad to watch");
   ClaimValueDialog::i()->claim();
   // The last level's first win gives a treasure chest, in its turn after the claim; the boxes
   // after the claim and the chest's rewards follow it.
