@@ -34,6 +34,17 @@ public:
   // The address with its query and fragment cut off, for log lines.
   static std::string redacted(const std::string& url);
 
+  // Data folder file that may set "countryDetectionUrl" and "countryDetectionKey" for this device.
+  static constexpr const char* localConfigurationFile = "country-detection.json";
+  struct Configuration {
+    std::string url;
+    std::string key;
+  };
+  // config/platform.json's address and key, with the data folder file's over them.
+  static Configuration configuration();
+  // The address with the key as its "key" query parameter (none when either is empty).
+  static std::string requestAddress(const std::string& url, const std::string& key);
+
   void awake() override;
   void update() override;
   void onDestroy() override;
@@ -41,13 +52,15 @@ public:
   bool _requestRunning() const { return _running; }
 
 private:
-  void answered(bool ok, const std::string& body);
+  // Ends the request: the connection it counted is closed, once.
+  void finish();
   void succeed(const std::string& code, const std::string& region);
   void fail();
 
   bool _running = false;
   bool _connectionOpened = false;  // this request counted a connection it must close
-  double _startedAt = 0;
+  double _startedAt = 0;  // unscaled time
+  float _limit = 0;
   struct Pending;
   std::shared_ptr<Pending> _pending;
 };

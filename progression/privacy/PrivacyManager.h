@@ -6,11 +6,14 @@
 //
 // Only an explicit accept grants consent: closing the prompt (the back key, cancel) leaves it
 // unanswered, and reading the privacy policy shows the policy and opens the prompt again.
-// Attribution waits until the location is settled in this launch (an earlier detection stored,
+// The manager listens to its detector itself (a scene binding passes no code and region): an
+// answer updates both handlers, then the toggle. Attribution waits until the location is settled in this launch (an earlier detection stored,
 // or this launch's detection answered or failed) and then only where the handlers allow it.
 #include <memory>
+#include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/TypeInfo.h"
 #include "framework/core/Singleton.h"
@@ -29,7 +32,8 @@ public:
   engine::Ref<CCPAConsentHandler> ccpaConsentHandler;
   engine::Ref<CountryDetector> countryDetector;
   bool startDetectionProcedureAtStart = true;
-  // The consent prompt: OK accepts, CUSTOM2 declines, CUSTOM3 reads the policy.
+  // The consent prompt: OK or the first custom button accepts, the second declines, the third
+  // shows the policy; cancel and the back key leave it unanswered.
   MessageBoxView privacyMessage;
   // On while targeted ads are allowed; its press reopens the prompt.
   engine::Ref<ToggleButton> revokeTargettedAdsButton;
@@ -37,6 +41,8 @@ public:
   engine::Event<> privacyDetectionComplete;
   // Raised when the player asks to read the privacy policy.
   engine::Event<> viewPrivacyPolicyCallback;
+  // The policy page opened with the engine's link opening after that event; empty: none.
+  std::string privacyPolicyUrl;
   // Log lines; the handlers read it too.
   bool debug = false;
 
@@ -63,14 +69,45 @@ public:
 
   // The consent prompt is on screen or waiting in the message box's queue.
   bool _promptOpen() const;
+  // No location is stored yet and this launch's detection has not answered.
+  bool _awaitingLocation() const { return _awaiting; }
+  // Raised after a detected location has reached the handlers.
+  engine::Event<> _locationDetected;
 
+  void awake() override;
   void start() override;
 
 private:
+  // The detection answered or failed: held-back consents and attribution go ahead.
+  void locationSettled();
   // Starts attribution once the location is settled and both handlers allow it.
   void startAttributionIfAllowed();
 
   std::shared_ptr<MessageBoxView> _prompt;  // the queued clone of the prompt
   bool _attributionDecided = false;         // attribution was started or refused in this launch
-  bool _detectionRunning = false;           // this launch's detection has not answered yet
+  bool _awaiting = false;
+  engine::Subscription _detected, _failed;  // on the detector's events
+};
+
+// Opens the consent prompt when enabled, while an answer is needed.
+// While enabled it also opens it when a detected location comes to need an answer.
+class ShowPrivacyConsentIfNeeded : public engine::Behaviour {
+  TW_CLASS(ShowPrivacyConsentIfNeeded, engine::Behaviour)
+public:
+  bool openOnEnable = true;
+
+  void onEnable() override;
+  void onDisable() override;
+
+private:
+  engine::Subscription _detected;
+};
+
+// Shows its target, when enabled, exactly while the player's location needs consent.
+class ActiveBasedOnConsentRequired : public engine::Behaviour {
+  TW_CLASS(ActiveBasedOnConsentRequired, engine::Behaviour)
+public:
+  engine::Ref<engine::GameObject> target;
+
+  void onEnable() override;
 };

@@ -58,6 +58,8 @@
 #include "ui/ModalDialogs.h"
 #include "ui/marks/MarkAnimator.h"
 #include "ui/SettingsManager.h"
+#include "progression/privacy/ConsentHandler.h"
+#include "progression/privacy/PrivacyManager.h"
 
 using namespace engine;
 
@@ -863,6 +865,30 @@ TEST_P(LayoutWalk, TheAdNetworksPages) {
   ads->showTestSuite();
   frames(5);
   look("the ad network's test page");
+}
+
+// The consent prompt as the European and the Californian rules ask it, and the settings with
+// the tailored-ads switch.
+TEST_P(LayoutWalk, TheConsentPrompt) {
+  ASSERT_TRUE(untilBox("Welcome sale!", 3));
+  closeBox();
+  PrivacyManager* privacy = PrivacyManager::i();
+  ASSERT_TRUE(privacy && privacy->gdprConsentHandler && privacy->ccpaConsentHandler);
+  privacy->gdprConsentHandler->setIsNeededBasedOnCountryCode("DE", "");
+  privacy->showConsentPromptIfRequired();
+  ASSERT_TRUE(untilBox("Your privacy", 2));
+  look("the consent prompt");
+  press(KeyCode::Escape);
+  frames(30);
+  privacy->gdprConsentHandler->setIsNeededBasedOnCountryCode("US", "California");
+  privacy->ccpaConsentHandler->setIsNeededBasedOnCountryCode("US", "California");
+  privacy->showConsentPromptIfRequired();
+  ASSERT_TRUE(untilBox("Your privacy", 2));
+  look("the consent prompt with its age check");
+  press(KeyCode::Escape);
+  frames(30);
+  openFromMenu("SettingsButton", "SettingsScreen");
+  look("the settings with the tailored-ads switch");
 }
 
 TEST_P(LayoutWalk, TheAdFreeOfferAndTheWalletsOffers) {
