@@ -22,6 +22,7 @@
 #include "engine/services/Services.h"
 #include "progression/ads/AdPlacementIdMappings.h"
 #include "progression/ads/AdSystemManager.h"
+#include "progression/ads/InterstialAdManager.h"
 #include "progression/ads/VideoAdManager.h"
 #include "progression/ads/VideoAdPlacement.h"
 #include "progression/currency/AdCurrency.h"
@@ -263,6 +264,24 @@ TEST_F(VideoAdsTest, TheResultOfAViewIsDeliveredOnceOnTheMainLoop) {
     ads.complete(true);
     settle();
     EXPECT_EQ(results.size(), 1u) << c.name << ": a repeated completion";
+  }
+}
+
+TEST_F(VideoAdsTest, OnlyAVideoWatchedToTheEndLocksInterstitials) {
+  auto* interstitials = manager->gameObject()->addComponent<InterstialAdManager>();
+  manager->viewDisablesInterstitials = true;
+  manager->viewDisablesInterstitialsTime.defaultValue = 300;
+  struct Case {
+    bool watchedToEnd;
+    float lockedUntil;
+  } cases[] = {{false, 0}, {true, 300}};
+  for (const Case& c : cases) {
+    interstitials->interstitialsLockedUntilUsageTime = 0;
+    ads.loaded.insert("rv_default");
+    manager->viewVideoAd("shop", [](VR) {});
+    ads.complete(c.watchedToEnd);
+    settle();
+    EXPECT_FLOAT_EQ(interstitials->interstitialsLockedUntilUsageTime, c.lockedUntil) << c.watchedToEnd;
   }
 }
 
