@@ -24,6 +24,10 @@ public:
   virtual int32_t _totalGameplays() const = 0;
   virtual int32_t _totalSessions() const = 0;
   virtual double _realtimeSinceFirstRun() const = 0;
+  // Seconds of the current session (game time since launch) and the runs it has ended; as the
+  // custom statistics, 0 unless the stand-in spells them out.
+  virtual double _sessionTime() const { return 0; }
+  virtual int32_t _sessionGameplays() const { return 0; }
   // Reads and stores a usage limiter's record of uses under its limit id; false when the scene
   // keeps no statistics.
   virtual bool loadLimit(GameplayStatLimitter& limit) = 0;

@@ -3,6 +3,7 @@
 #include "audio/SoundsContract.h"
 #include "contracts/Installed.h"
 #include "economy/EconomyContract.h"
+#include "economy/statistics/CommodityAnalytics.h"
 #include "gameplay/GameplayContracts.h"
 #include "progression/ProgressionContract.h"
 #include "progression/rewards/RewardsContract.h"
@@ -43,10 +44,10 @@ void wire() {
   // Bottom to top, as the folders stand.
   install<contracts::Network>(network);                          // services/
   install<contracts::DeviceNotifications>(deviceNotifications);  // services/
-  install<contracts::CommodityStatistics>(commodityStatistics);  // services/
   install<contracts::Sounds>(sounds);                            // audio/
   install<contracts::Banners>(banners);                          // ui/
   install<contracts::Economy>(economy);                          // economy/
+  install<contracts::CommodityStatistics>(commodityStatistics);  // economy/
   install<contracts::Progression>(progression);                  // progression/
   install<contracts::Rewards>(rewards);                          // progression/
   install<contracts::Tuning>(tuning);                            // progression/

@@ -135,6 +135,14 @@ double PlayStatisticsContract::_realtimeSinceFirstRun() const {
   return fromStats([](GameplayStats& s) { return s._realtimeSinceFirstRun(); }, 0.0);
 }
 
+double PlayStatisticsContract::_sessionTime() const {
+  return fromStats([](GameplayStats& s) { return s._sessionTime(); }, 0.0);
+}
+
+int32_t PlayStatisticsContract::_sessionGameplays() const {
+  return fromStats([](GameplayStats& s) { return s._sessionGameplays(); }, int32_t(0));
+}
+
 bool PlayStatisticsContract::loadLimit(GameplayStatLimitter& limit) {
   GameplayStats* s = stats();
   if (s) s->loadLimit(limit);

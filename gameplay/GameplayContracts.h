@@ -36,6 +36,8 @@ public:
   int32_t _totalGameplays() const override;
   int32_t _totalSessions() const override;
   double _realtimeSinceFirstRun() const override;
+  double _sessionTime() const override;
+  int32_t _sessionGameplays() const override;
   bool loadLimit(GameplayStatLimitter& limit) override;
   bool saveLimit(const GameplayStatLimitter& limit) override;
   std::optional<float> customStat(std::string_view key) const override;

@@ -1,14 +1,12 @@
 #pragma once
 // What the interstitial ads tell the rest of the game: the last view shown and an event after
-// each one. The game has no interstitial ads yet, so nothing records a view and the event never
-// fires; when the ads come, their manager calls recordView after each view and the offers that
-// listen here need no change.
+// each one. The interstitial manager (progression, above the offers) records each watched ad.
 #include <optional>
 
 #include "engine/core/Event.h"
 
 // One interstitial view, as the offers that follow it read it.
-struct InterstialAdView {
+struct InterstitialViewInfo {
   // Whether the no-ads offer may be shown after this view.
   bool allowsNoAdsOffer = true;
 };
@@ -16,11 +14,11 @@ struct InterstialAdView {
 class InterstitialAds {
 public:
   // The last view shown in this session; null before the first.
-  static const InterstialAdView* lastView() { return state().last ? &*state().last : nullptr; }
+  static const InterstitialViewInfo* lastView() { return state().last ? &*state().last : nullptr; }
   // Raised after each view, once it is recorded.
   static engine::Event<>& afterShown() { return state().shown; }
   // A view was shown: it becomes the last one and the event fires.
-  static void recordView(const InterstialAdView& view) {
+  static void recordView(const InterstitialViewInfo& view) {
     state().last = view;
     state().shown.invoke();
   }
@@ -29,7 +27,7 @@ public:
 
 private:
   struct State {
-    std::optional<InterstialAdView> last;
+    std::optional<InterstitialViewInfo> last;
     engine::Event<> shown;
   };
   static State& state() {

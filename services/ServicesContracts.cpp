@@ -13,7 +13,3 @@ bool DeviceNotificationsContract::scheduleNotification(const NotificationContent
   delivery->setUpExternalActivation(content, delaySecs);
   return true;
 }
-
-// The commodity statistics that count these are not part of the game yet; until they are,
-// gains and payments are counted nowhere.
-void CommodityStatisticsContract::commodityChanged(const Commodity& /*commodity*/, float /*amount*/, bool /*generated*/) {}

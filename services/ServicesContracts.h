@@ -1,7 +1,5 @@
 #pragma once
-// The services' side of their contracts: the network counter, device notifications and the
-// commodity statistics.
-#include "contracts/CommodityStatistics.h"
+// The services' side of their contracts: the network counter and device notifications.
 #include "contracts/DeviceNotifications.h"
 #include "contracts/Network.h"
 
@@ -14,9 +12,4 @@ public:
 class DeviceNotificationsContract : public contracts::DeviceNotifications {
 public:
   bool scheduleNotification(const NotificationContent& content, float delaySecs) override;
-};
-
-class CommodityStatisticsContract : public contracts::CommodityStatistics {
-public:
-  void commodityChanged(const Commodity& commodity, float amount, bool generated) override;
 };

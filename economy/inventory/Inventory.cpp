@@ -2,6 +2,7 @@
 
 #include "contracts/Installed.h"
 #include "contracts/Progression.h"
+#include "economy/statistics/CommodityAnalytics.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/platform/Prefs.h"
@@ -151,6 +152,7 @@ ItemPtr Inventory::add(const ItemPtr& prototype) {
   inventoryChangedNotification.invoke();
   callOnItemAdded.invoke(item);
   setAsChanged();
+  if (includeInCommodityAnalytics && CommodityAnalytics::hasInstance()) CommodityAnalytics::i()->receivedItem(*item);
   // An addition may complete an item achievement.
   if (contracts::Progression* progression = contracts::get<contracts::Progression>()) progression->checkAchievements();
   return item;

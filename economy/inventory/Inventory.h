@@ -33,7 +33,7 @@ public:
   bool addDefaultItemIfNotFound = true;
   // getMissingItemAmount counts only items of the running content edition.
   bool limitItemsToVersion = true;
-  // Additions go to the commodity statistics (kept from the scene files; waits for those statistics, nothing reads it yet).
+  // Additions mark the commodity statistics' last received item.
   bool includeInCommodityAnalytics = false;
 
   // Reads the stored records and makes their instances (the catalog reads first when it has not).

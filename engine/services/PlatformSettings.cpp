@@ -22,6 +22,15 @@ void readBool(const JSONNode& object, std::string_view key, bool& out, const std
     wrongType(source, key, "true or false");
 }
 
+void readText(const JSONNode& object, std::string_view key, std::string& out, const std::string& source) {
+  JSONNode v = object.get(key);
+  if (!v) return;
+  if (v.isString())
+    out = v.stringValue();
+  else
+    wrongType(source, key, "a text");
+}
+
 }  // namespace
 
 PlatformSettings PlatformSettings::fromJSON(const JSONNode& object, const std::string& source) {
@@ -39,12 +48,9 @@ PlatformSettings PlatformSettings::fromJSON(const JSONNode& object, const std::s
   readBool(object, "internetReachable", s.internetReachable, source);
   readBool(object, "notificationPermission", s.notificationPermission, source);
   readBool(object, "cloudSignIn", s.cloudSignIn, source);
-  if (JSONNode v = object.get("remoteSettingsUrl")) {
-    if (v.isString())
-      s.remoteSettingsUrl = v.stringValue();
-    else
-      wrongType(source, "remoteSettingsUrl", "a text");
-  }
+  readText(object, "remoteSettingsUrl", s.remoteSettingsUrl, source);
+  readText(object, "countryDetectionUrl", s.countryDetectionUrl, source);
+  readText(object, "countryDetectionKey", s.countryDetectionKey, source);
   return s;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // How the local service backends behave, from the content file config/platform.json:
 //   {"androidSdkLevel": 34, "internetReachable": true, "notificationPermission": true,
-//    "remoteSettingsUrl": "", "cloudSignIn": true}
+//    "remoteSettingsUrl": "", "cloudSignIn": true, "countryDetectionUrl": "", "countryDetectionKey": ""}
 // Missing keys (or a missing file) keep the defaults below.
 #include <string>
 
@@ -15,6 +15,8 @@ struct PlatformSettings {
   bool notificationPermission = true; // the answer to a notification permission request
   std::string remoteSettingsUrl;      // http(s) address remote settings are fetched from; empty: file only
   bool cloudSignIn = true;            // whether cloud-save sign-in succeeds
+  std::string countryDetectionUrl;    // geolocation service the country detector asks; empty: none
+  std::string countryDetectionKey;    // its account key, sent as the "key" query parameter
 
   // The content file's settings; a malformed file or a value of the wrong type is logged and
   // leaves the defaults.

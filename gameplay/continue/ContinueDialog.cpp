@@ -9,6 +9,8 @@
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
 #include "framework/time/Timers.h"
+#include "progression/ads/VideoAdManager.h"
+#include "progression/currency/AdCurrency.h"
 #include "services/Analytics.h"
 #include "ui/ModalDialogs.h"
 
@@ -24,10 +26,13 @@ TW_REGISTER(ContinueDialog) {
   r.field("timeEndedSound", &ContinueDialog::timeEndedSound);
   r.field("activateAfterContinue", &ContinueDialog::activateAfterContinue);
   r.field("sinkPlacementId", &ContinueDialog::sinkPlacementId);
+  r.field("watchPrice", &ContinueDialog::watchPrice);
+  r.field("watchButton", &ContinueDialog::watchButton);
   r.field("wasContinued", &ContinueDialog::wasContinued).notScene();
   r.field("firstOpen", &ContinueDialog::firstOpen).notScene();
   r.method("open", &ContinueDialog::open);
   r.method("continueButtonPressed", &ContinueDialog::continueButtonPressed);
+  r.method("watchButtonPressed", &ContinueDialog::watchButtonPressed);
   r.method("exitButtonPressed", &ContinueDialog::exitButtonPressed);
   r.method("reset", &ContinueDialog::reset);
   r.method("resetWasContinued", &ContinueDialog::resetWasContinued);
@@ -142,25 +147,58 @@ void ContinueDialog::open() {
   }
   if (engine::GameObject* g = activateAfterContinue.get()) g->setActive(false);
   gameObject()->setActive(true);
+  Commodity* watchCommodity = watchPrice._asCommodity();
+  if (engine::GameObject* g = watchButton.get()) g->setActive(false);
+  if (watchCommodity) {
+    engine::Ref<ContinueDialog> self(this);
+    // The button shows once there is an ad to watch for it.
+    auto ready = [self](bool available) {
+      ContinueDialog* d = self.get();
+      if (!d || !d->_isOpen()) return;
+      if (engine::GameObject* g = d->watchButton.get()) g->setActive(available);
+    };
+    if (auto* views = dynamic_cast<AdCurrency*>(watchCommodity)) views->prepareView(sinkPlacementId, ready);
+    else ready(true);
+    _watchEndListener = watchCommodity->endGetMoreQuestionNotification.addListener([self] {
+      if (ContinueDialog* d = self.get()) d->buyMoreQuestionEnded();
+    });
+  }
 }
 
 void ContinueDialog::continueButtonPressed() {
   if (!_isOpen()) return;  // a late retry after the dialog closed
   stopCountdown(true);
   std::optional<CommodityValue> price = getNextContinuePrice();
-  Commodity* commodity = price ? price->_asCommodity() : nullptr;
-  if (!commodity) {
+  if (!price || !price->_asCommodity()) {
     engine::Log::error("ContinueDialog: the continue price names no commodity; nothing can be paid");
     return;
   }
+  pay(*price, &ContinueDialog::continueButtonPressed);
+}
+
+void ContinueDialog::watchButtonPressed() {
+  if (!_isOpen()) return;
+  if (!watchPrice._asCommodity()) {
+    engine::Log::error("ContinueDialog: the watch price names no commodity; nothing can be paid");
+    return;
+  }
+  stopCountdown(true);
+  pay(watchPrice, &ContinueDialog::watchButtonPressed);
+}
+
+void ContinueDialog::pay(const CommodityValue& price, void (ContinueDialog::*retry)()) {
+  // A video watched for this continue must answer now, not at the end of the run.
+  if (VideoAdManager* video = VideoAdManager::i()) video->allowSendingViewResult(false);
+  Commodity* commodity = price._asCommodity();
   engine::Ref<ContinueDialog> self(this);
   // Short of the price, the commodity's question opens over the offer, not after it.
   ModalDialogs::AskedBy askedByOffer(gameObject());
-  bool taken = commodity->dec(price->_amount(), true, sinkPlacementId, [self] {
-    if (ContinueDialog* d = self.get()) d->continueButtonPressed();
+  bool taken = commodity->dec(price._amount(), true, sinkPlacementId, [self, retry] {
+    if (ContinueDialog* d = self.get()) (d->*retry)();
   });
   if (!taken) return;
   ++continueTimes;
+  lastContinuePrice = price;
   // Paid with what was bought in the store the offer stepped aside for: the run goes on in
   // view, not behind the store. The offer closes first, so that the store's close does not
   // bring it back.
@@ -219,6 +257,7 @@ void ContinueDialog::removeGetMoreListeners() {
   _endListener.reset();
   _storeOpenListener.reset();
   _storeCloseListener.reset();
+  _watchEndListener.reset();
 }
 
 void ContinueDialog::replaceValues(const CommodityValueReplacers& replacers) {

@@ -51,6 +51,10 @@ public:
   engine::Ref<engine::GameObject> activateAfterContinue;
   // Placement reported with every continue payment.
   std::string sinkPlacementId;
+  // The other way to continue, typically watched ads; its button shows only when it names a
+  // commodity. Optional.
+  CommodityValue watchPrice;
+  engine::Ref<engine::GameObject> watchButton;
   // The price shown at the last opening.
   CommodityValue lastContinuePrice;
   // The last close was a CONTINUE; cleared by the game manager's end actions.
@@ -74,6 +78,8 @@ public:
   void open();
   void close(Result result);
   void continueButtonPressed();
+  // Continues for watchPrice (watching an ad when it is priced in views).
+  void watchButtonPressed();
   void exitButtonPressed();
 
   // The rung for step continueTimes times the stored factor; none for a ladder without rungs.
@@ -99,6 +105,8 @@ public:
   static const char* resultName(Result r);
 
 private:
+  // Pays the price with its retry; on success the continue is bought and the dialog closes.
+  void pay(const CommodityValue& price, void (ContinueDialog::*retry)());
   void startCountdown();
   void stopCountdown(bool cancel);
   void removeGetMoreListeners();
@@ -108,6 +116,8 @@ private:
   std::shared_ptr<Timer> _running;
   // On the shown price's commodity while the dialog is open.
   engine::Subscription _startListener, _endListener;
+  // On the watch price's commodity: a view that did not finish gives the countdown back.
+  engine::Subscription _watchEndListener;
   // On that commodity's store: the offer steps aside while the store is on.
   engine::Subscription _storeOpenListener, _storeCloseListener;
   bool _steppedAside = false;

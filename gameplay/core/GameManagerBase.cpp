@@ -18,6 +18,7 @@
 #include "progression/achievements/AchievementManager.h"
 #include "progression/challenges/TimedChallenges.h"
 #include "progression/hourly/HourlyCoinsManagerSpecialFeature.h"
+#include "progression/ads/VideoAdManager.h"
 #include "services/Analytics.h"
 #include "services/Attribution.h"
 #include "ui/InGameNotificator.h"
@@ -166,6 +167,8 @@ bool GameManagerBase::startGameplay() {
   if (GameplayStats* stats = GameplayStats::i()) stats->lastGameplayStarted = engine::Time::realtimeSinceStartup();
   if (UIScreen* screen = gameplayUIScreen.get()) screen->show();
   if (ContinueDialog* dialog = ContinueDialog::i()) dialog->reset();
+  // A video result that comes during the run waits for its end, not to pay mid-run.
+  if (VideoAdManager* video = VideoAdManager::i()) video->preventSendingViewResult();
   if (preventInGameNotifications)
     if (InGameNotificator* banners = InGameNotificator::i()) banners->setOkToshow(false);
   stopPendingContinue();
@@ -337,6 +340,7 @@ void GameManagerBase::standardGameplayEndActions() {
   if (ContinueDialog* dialog = ContinueDialog::i()) dialog->resetWasContinued();
   else engine::Log::warning("GameManagerBase: no ContinueDialog in the scene");
   if (ReplayRecorder::hasInstance()) ReplayRecorder::i()->stopRecording();
+  if (VideoAdManager* video = VideoAdManager::i()) video->allowSendingViewResult(true);
   if (preventInGameNotifications)
     if (InGameNotificator* banners = InGameNotificator::i()) banners->setOkToshow(true);
   if (GameplayPrices* prices = GameplayPrices::i()) prices->showTutorialIfNeeded();

@@ -8,6 +8,7 @@
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONComponent.h"
 #include "framework/data/PrefsBundle.h"
+#include "progression/currency/AdCurrency.h"
 #include "contracts/Installed.h"
 #include "contracts/Run.h"
 #include "services/Analytics.h"
@@ -90,8 +91,19 @@ void ClaimValueDialog::show(const CommodityValue& offered, std::optional<std::st
 
 void ClaimValueDialog::present(const std::optional<std::string>& title) {
   const bool triple = tripleMaxLimit != -1 && value.getAmount() <= tripleMaxLimit;
-  setActive(tripleButton, triple);
-  setActive(doubleButton, !triple);
+  setActive(tripleButton, false);
+  setActive(doubleButton, false);
+  // The paid claim's button shows once its price can be paid: a price in watched ads needs an
+  // ad that can play.
+  engine::Ref<ClaimValueDialog> self(this);
+  auto ready = [self, triple](bool available) {
+    ClaimValueDialog* d = self.get();
+    if (!d || !d->_pending) return;
+    setActive(d->tripleButton, available && triple);
+    setActive(d->doubleButton, available && !triple);
+  };
+  if (auto* views = dynamic_cast<AdCurrency*>(doubleClaimPrice._commodity())) views->prepareView(sinkPlacementId, ready);
+  else ready(true);
   multipliedValue = CommodityValue(value._commodity(), value.getAmount() * (triple ? 3.0f : 2.0f));
   if (engine::Text* t = titleText.get()) t->setText(title ? *title : defaultTitleText);
   showOn(receivedValueDisplay, value);
@@ -132,6 +144,8 @@ void ClaimValueDialog::claimDouble() {
     if (ClaimValueDialog* d = self.get(); d && d->_pending) d->claimDouble();
   };
   if (!_pending) return;
+  // A question of the price (a watched ad's progress or error) belongs over the dialog.
+  ModalDialogs::AskedBy askedByDialog(gameObject());
   if (!doubleClaimPrice.decFromTarget(true, sinkPlacementId, retry)) return;
   _pending = false;
   marksFromDialog();

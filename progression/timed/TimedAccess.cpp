@@ -32,12 +32,14 @@ TW_REGISTER(TimedAccess) {
   r.field("cannotSpeedUpMessage", &TimedAccess::cannotSpeedUpMessage);
   r.field("formatter", &TimedAccess::formatter);
   r.field("speedupSinkPlacementId", &TimedAccess::speedupSinkPlacementId);
+  r.field("speedupVideoPlacementId", &TimedAccess::speedupVideoPlacementId);
   r.field("debugTimer", &TimedAccess::debugTimer);
   r.method("startTiming", &TimedAccess::startTiming);
   r.method("stopTiming", &TimedAccess::stopTiming);
   r.method("askForSpeedup", &TimedAccess::askForSpeedup);
   r.method("startSpeedup", &TimedAccess::startSpeedup);
   r.method("completeSpeedup", &TimedAccess::completeSpeedup);
+  r.method("speedupWithVideo", &TimedAccess::speedupWithVideo);
   r.method("installExternalNotifications", &TimedAccess::installExternalNotifications);
   r.method("CheatSkipTimer", &TimedAccess::CheatSkipTimer);
 }
@@ -159,6 +161,36 @@ void TimedAccess::startSpeedup() {
 }
 
 void TimedAccess::completeSpeedup() { speedUpNow(); }
+
+void TimedAccess::speedupWithVideo() {
+  // Asked before the video: a video watched for a speed-up the timer refuses would pay nothing.
+  VideoAdManager* video = VideoAdManager::i();
+  if (!video || speedupVideoPlacementId.empty() || !isRunning() || !accessTimer->canSpeedUp()) {
+    cannotSpeedUpMessage.open();
+    return;
+  }
+  Ref<TimedAccess> self(this);
+  auto view = [self] {
+    TimedAccess* gate = self.get();
+    if (!gate || !VideoAdManager::i()) return;
+    VideoAdManager::i()->viewVideoAd(gate->speedupVideoPlacementId, [self](VideoAdManager::ViewResult r) {
+      if (TimedAccess* g = self.get()) g->viewComplete(r);
+    });
+  };
+  if (video->isAdReadyForView(speedupVideoPlacementId)) {
+    view();
+    return;
+  }
+  // No video asked for yet: it shows as soon as one has loaded; none coming says so.
+  video->requestVideo(speedupVideoPlacementId, [view](VideoAdManager::RequestResult r) {
+    if (r == VideoAdManager::RequestResult::AVAILABLE) view();
+    else if (VideoAdManager* v = VideoAdManager::i()) v->showErrorMessage();
+  });
+}
+
+void TimedAccess::viewComplete(VideoAdManager::ViewResult result) {
+  if (result == VideoAdManager::ViewResult::FINISHED) completeSpeedup();
+}
 
 bool TimedAccess::speedUpNow() {
   // A refused speed-up (too little left) leaves the timer as it was, and the player is told so.

@@ -17,6 +17,7 @@
 #include "framework/data/PrefsId.h"
 #include "framework/time/Timer.h"
 #include "framework/time/Timers.h"
+#include "progression/ads/VideoAdManager.h"
 #include "ui/MessageBoxView.h"
 #include "ui/ValueFormatter.h"
 
@@ -46,6 +47,8 @@ public:
   MessageBoxView speedUpMessage, speedUpCompleteMessage, cannotSpeedUpMessage;
   engine::Ref<ValueFormatter> formatter;
   std::string speedupSinkPlacementId = "speeduptimedaccess";
+  // Rewarded-video placement of a free speed-up; empty: none.
+  std::string speedupVideoPlacementId;
   bool debugTimer = false;
 
   void start() override;
@@ -65,6 +68,9 @@ public:
   void askForSpeedup();
   void startSpeedup();
   void completeSpeedup();
+  // A watched video pays for one speed-up.
+  void speedupWithVideo();
+  void viewComplete(VideoAdManager::ViewResult result);
   void installExternalNotifications();
   void CheatSkipTimer();
   void timerReady(Timer::Result result, Timer* timer, int times);

@@ -12,6 +12,7 @@
 #include "framework/data/PrefsId.h"
 #include "framework/time/Timer.h"
 #include "framework/time/Timers.h"
+#include "progression/ads/VideoAdManager.h"
 #include "ui/MessageBoxView.h"
 #include "ui/ValueFormatter.h"
 
@@ -44,6 +45,10 @@ public:
   void askForExtend();
   void startExtend();
   void completeExtend();
+  // A watched video pays for the extension.
+  void viewComplete(VideoAdManager::ViewResult result) {
+    if (result == VideoAdManager::ViewResult::FINISHED) completeExtend();
+  }
   void prepareForExtend() {}
   void timerReady(Timer::Result result, Timer* timer, int times);
   // A timer is held, started and not ended.

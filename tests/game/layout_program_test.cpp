@@ -58,6 +58,8 @@
 #include "ui/ModalDialogs.h"
 #include "ui/marks/MarkAnimator.h"
 #include "ui/SettingsManager.h"
+#include "progression/privacy/ConsentHandler.h"
+#include "progression/privacy/PrivacyManager.h"
 
 using namespace engine;
 
@@ -362,6 +364,13 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
     }
   }
   wheel->winContainerSelector.uniformValue = nullptr;
+  // The free spin taken: its countdown, with a video to bring it nearer.
+  auto* freeSpin = component<TimedAccess>("PrizeWheel/FreeSpinGate");
+  ASSERT_TRUE(freeSpin);
+  freeSpin->startTiming();
+  frames(30);
+  ASSERT_TRUE(active((kUI + "WheelScreen/FreeSpin/Wait/Watch").c_str()));
+  look("the prize wheel's next free spin, with a video to bring it nearer");
   back();
 
   // The boxes of each kind the game opens: a question, a yes-or-no, a note with the shop's way out.
@@ -482,6 +491,9 @@ TEST_P(LayoutWalk, AFirstRunAndItsEnd) {
   ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog", 3));
   frames(30);
   look("the continue offer");
+  ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog/Watch", 3));
+  frames(5);
+  look("the continue offer with an ad to watch");
   // Short of coins, the coins' question opens over the offer; Later goes back to it.
   auto* wallet = component<Currency>("Commodities/Coins");
   const float had = wallet->amount;
@@ -618,6 +630,11 @@ TEST_P(LayoutWalk, TheLastLevelWonAndItsCoinsClaimed) {
   ASSERT_TRUE(untilActive("UI/SafeArea/ClaimDialog", 2));
   frames(30);
   look("the claim dialog");
+  for (int i = 0; i < 180 && !active("UI/SafeArea/ClaimDialog/Double") && !active("UI/SafeArea/ClaimDialog/Triple"); ++i)
+    frames(1);
+  ASSERT_TRUE(active("UI/SafeArea/ClaimDialog/Double") || active("UI/SafeArea/ClaimDialog/Triple"));
+  frames(5);
+  look("the claim dialog with an ad to watch");
   ClaimValueDialog::i()->claim();
   // The last level's first win gives a treasure chest, in its turn after the claim; the boxes
   // after the claim and the chest's rewards follow it.
@@ -848,6 +865,47 @@ TEST_P(LayoutWalk, TheAdNetworksPages) {
   ads->showTestSuite();
   frames(5);
   look("the ad network's test page");
+}
+
+// The consent prompt as the European and the Californian rules ask it, and the settings with
+// the tailored-ads switch.
+TEST_P(LayoutWalk, TheConsentPrompt) {
+  ASSERT_TRUE(untilBox("Welcome sale!", 3));
+  closeBox();
+  PrivacyManager* privacy = PrivacyManager::i();
+  ASSERT_TRUE(privacy && privacy->gdprConsentHandler && privacy->ccpaConsentHandler);
+  privacy->gdprConsentHandler->setIsNeededBasedOnCountryCode("DE", "");
+  privacy->showConsentPromptIfRequired();
+  ASSERT_TRUE(untilBox("Your privacy", 2));
+  look("the consent prompt");
+  press(KeyCode::Escape);
+  frames(30);
+  privacy->gdprConsentHandler->setIsNeededBasedOnCountryCode("US", "California");
+  privacy->ccpaConsentHandler->setIsNeededBasedOnCountryCode("US", "California");
+  privacy->showConsentPromptIfRequired();
+  ASSERT_TRUE(untilBox("Your privacy", 2));
+  look("the consent prompt with its age check");
+  press(KeyCode::Escape);
+  frames(30);
+  openFromMenu("SettingsButton", "SettingsScreen");
+  look("the settings with the tailored-ads switch");
+}
+
+TEST_P(LayoutWalk, TheAdFreeOfferAndTheWalletsOffers) {
+  ASSERT_TRUE(untilBox("Welcome sale!", 3));
+  closeBox();
+  GameObject* offer = findObject(kUI + "AdFreeOffer");
+  ASSERT_TRUE(offer);
+  offer->setActive(true);
+  frames(30);
+  look("the ad-free offer before an interstitial");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(offer->activeSelf()) << "the back key takes the answer that spends nothing";
+  openFromMenu("CoinCounter", "WalletScreen");
+  tap(kUI + "WalletScreen/FreeCoins");
+  frames(30);
+  look("the offers opened from the wallet");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,

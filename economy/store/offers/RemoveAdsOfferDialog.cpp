@@ -31,7 +31,7 @@ bool RemoveAdsOfferDialog::offerAllowed() const {
   if (enabledDynamic._targetBundle() && !enabledDynamic.getBool(true)) return false;
   const CashProductSingleOffer* offer = cashProductOffer.get();
   if (!offer || offer->isPurchased()) return false;
-  const InterstialAdView* view = InterstitialAds::lastView();
+  const InterstitialViewInfo* view = InterstitialAds::lastView();
   return !view || view->allowsNoAdsOffer;
 }
 
