@@ -18,6 +18,7 @@
 #include "engine/platform/WebRequest.h"
 #include "engine/services/LocalAttribution.h"
 #include "engine/services/Services.h"
+#include "progression/ads/AdSystemManager.h"
 #include "progression/privacy/ConsentHandler.h"
 #include "progression/privacy/CountryDetector.h"
 #include "progression/privacy/PrivacyManager.h"
@@ -80,6 +81,12 @@ protected:
     box = b->addComponent<MessageBox>();
     b->setActive(false);
 
+    engine::GameObject* s = engine::GameObject::create("AdSystem");
+    s->setActive(false);
+    ads = s->addComponent<AdSystemManager>();
+    ads->initOnStart = false;
+    s->setActive(true);
+
     engine::GameObject* a = engine::GameObject::create("Attribution");
     a->setActive(false);
     auto* init = a->addComponent<AttributionInitializer>();
@@ -137,6 +144,7 @@ protected:
   std::unique_ptr<engine::LocalAttribution> attribution;
   std::unique_ptr<engine::Engine> engine_;
   MessageBox* box = nullptr;
+  AdSystemManager* ads = nullptr;
   GDPRConsentHandler* gdpr = nullptr;
   CCPAConsentHandler* ccpa = nullptr;
   CountryDetector* detector = nullptr;
