@@ -122,6 +122,7 @@ TEST_F(PrivacyTest, ReadingThePolicyShowsItAndAsksAgain) {
   serve(200, R"({"countryCode": "DE"})");
   start();
   ASSERT_TRUE(detectionEnds());
+  manager->privacyPolicyUrl = "https://policy.test/privacy";
   int policyViews = 0;
   manager->viewPrivacyPolicyCallback.addPermanentListener([&] { ++policyViews; });
   int completions = 0;
@@ -131,6 +132,7 @@ TEST_F(PrivacyTest, ReadingThePolicyShowsItAndAsksAgain) {
   box->OnCustomButtonPressed(2);
   frames(1);
   EXPECT_EQ(policyViews, 1);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://policy.test/privacy"});
   EXPECT_TRUE(promptShown()) << "the question comes back";
   EXPECT_FALSE(gdpr->currentConsentState());
   EXPECT_FALSE(gdpr->dialogPrompted());
