@@ -41,6 +41,11 @@ ModalDialogs::AskedBy::~AskedBy() {
   if (ModalDialogs* queue = _queue.get()) queue->_askingOwner = _previous;
 }
 
+const GameObject* ModalDialogs::askingOwner() {
+  ModalDialogs* queue = i();
+  return queue ? queue->_askingOwner : nullptr;
+}
+
 bool ModalDialogs::mustWait(const GameObject* dialog) {
   ModalDialogs* queue = i();
   if (!queue) return false;

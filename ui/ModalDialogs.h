@@ -53,6 +53,9 @@ public:
   static void withdraw(const engine::GameObject* dialog);
   // Some dialog is open.
   static bool isAnyOpen();
+  // The open dialog whose own question is being asked (an AskedBy lives), else null: a caller
+  // that answers later keeps it, to ask over the same dialog then.
+  static const engine::GameObject* askingOwner();
 
   void awake() override;
   void update() override;

@@ -145,6 +145,8 @@ void ContinueDialog::open() {
   } else {
     engine::Log::warning("ContinueDialog: the next continue price names no commodity");
   }
+  if (engine::GameObject* g = activateAfterContinue.get()) g->setActive(false);
+  gameObject()->setActive(true);
   Commodity* watchCommodity = watchPrice._asCommodity();
   if (engine::GameObject* g = watchButton.get()) g->setActive(false);
   if (watchCommodity) {
@@ -161,8 +163,6 @@ void ContinueDialog::open() {
       if (ContinueDialog* d = self.get()) d->buyMoreQuestionEnded();
     });
   }
-  if (engine::GameObject* g = activateAfterContinue.get()) g->setActive(false);
-  gameObject()->setActive(true);
 }
 
 void ContinueDialog::continueButtonPressed() {

@@ -140,7 +140,7 @@ bool InterstialAdManager::isInterstialLoaded(const std::string& placementId) con
 void InterstialAdManager::showInterstial(const std::string& placementId, ResultCallback callback) {
   const std::string placement = placementId.empty() ? lastLoadedInterstialId : placementId;
   const std::string id = nativeId(placement);
-  if (callback) _resultCallback = std::move(callback);
+  storeCallback(std::move(callback));
   AdService* ads = Services::ads();
   if (id.empty()) {
     if (verbose) Log::info("InterstialAdManager: No placementID found:" + placement);
@@ -167,7 +167,7 @@ void InterstialAdManager::showInterstial(const std::string& placementId, ResultC
 
 void InterstialAdManager::showLastLoadedInterstial(ResultCallback callback) {
   if (lastLoadedInterstialId.empty()) {
-    if (callback) _resultCallback = std::move(callback);
+    storeCallback(std::move(callback));
     sendResultDoNotCallInSDKThread(ViewResult::FAILED);
     return;
   }
@@ -180,7 +180,7 @@ void InterstialAdManager::requestAndShow(const std::string& placementId, bool fo
     NetworkConnections::openConnection(true);
     _ownConnection = true;
   }
-  if (callback) _resultCallback = std::move(callback);
+  storeCallback(std::move(callback));
   requestInterstial(placementId, force);
   // Answered already (paced out).
   if (!autoShowInterstialAfterLoading) return;
@@ -197,6 +197,17 @@ void InterstialAdManager::requestAndShow(const std::string& placementId, bool fo
   }
   const float timeout = finiteOr(requestAndShowTimeout, DEFAULT_TIMEOUT, "requestAndShowTimeout");
   _autoShowDeadline = Time::realtimeSinceStartup() + std::max(0.0f, timeout);
+}
+
+void InterstialAdManager::storeCallback(ResultCallback callback) {
+  if (!callback) return;
+  // A caller whose wait is taken over hears that its ad is not coming, rather than nothing ever.
+  if (ResultCallback earlier = std::move(_resultCallback)) {
+    _resultCallback = nullptr;
+    Log::warning("InterstialAdManager: a second interstitial was asked for before the first was answered; the first fails");
+    earlier(ViewResult::FAILED);
+  }
+  _resultCallback = std::move(callback);
 }
 
 void InterstialAdManager::muteAudio() {

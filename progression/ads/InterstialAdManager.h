@@ -93,6 +93,8 @@ public:
 private:
   enum class Answer { Available, Unavailable, Shown, Hidden, ShowFailed };
   std::string nativeId(const std::string& placementId) const;
+  // Keeps the caller of the next result; one still waiting is answered FAILED first.
+  void storeCallback(ResultCallback callback);
   // From a network callback (its thread): handed to the main loop as it is.
   void fromNetwork(Answer answer, const engine::AdInfo& ad);
   void onNetworkAnswer(Answer answer, const engine::AdInfo& ad);

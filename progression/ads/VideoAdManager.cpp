@@ -16,6 +16,7 @@
 #include "progression/ads/VideoAdPlacement.h"
 #include "services/Analytics.h"
 #include "services/NetworkConnections.h"
+#include "ui/ModalDialogs.h"
 
 using namespace engine;
 
@@ -165,6 +166,7 @@ void VideoAdManager::viewVideoAd(const std::string& placementId, ResultCallback 
     if (Analytics* analytics = Analytics::i()) analytics->preventSendingSessionEvents();
     muteAudio();
     _awaitingResult = true;
+    _askedBy = Ref<GameObject>(const_cast<GameObject*>(ModalDialogs::askingOwner()));
     _viewAdUnitId = id;
     _viewToken.clear();
     ads->show(AdFormat::Rewarded, id);
@@ -314,6 +316,10 @@ void VideoAdManager::deliver(ViewResult result) {
   viewingAd = false;
   restoreAudio(true);
   closeBlocking();
+  // What the result opens (the error, a progress box, the paid dialog's retry) belongs over the
+  // dialog that asked for the view.
+  ModalDialogs::AskedBy over(_askedBy.get());
+  _askedBy = nullptr;
   if (result == ViewResult::FAILED) errorMessage.open();
   const bool finished = result == ViewResult::FINISHED;
   if (Analytics* analytics = Analytics::i())

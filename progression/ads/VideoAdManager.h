@@ -143,4 +143,6 @@ private:
   bool _awaitingResult = false;
   std::vector<PendingRequest> _requests;
   bool _blocking = false;  // we opened a blocking connection and have not closed it
+  // The dialog that asked for the view (a continue, a claim): its error box belongs over it.
+  engine::Ref<engine::GameObject> _askedBy;
 };

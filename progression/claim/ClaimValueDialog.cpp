@@ -144,6 +144,8 @@ void ClaimValueDialog::claimDouble() {
     if (ClaimValueDialog* d = self.get(); d && d->_pending) d->claimDouble();
   };
   if (!_pending) return;
+  // A question of the price (a watched ad's progress or error) belongs over the dialog.
+  ModalDialogs::AskedBy askedByDialog(gameObject());
   if (!doubleClaimPrice.decFromTarget(true, sinkPlacementId, retry)) return;
   _pending = false;
   marksFromDialog();

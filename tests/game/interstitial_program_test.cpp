@@ -204,4 +204,40 @@ TEST_F(InterstitialSession, TheBannerShowsOnTheMenuOnlyAndLeavesItsFootInPlace) 
   EXPECT_FLOAT_EQ(levels->anchoredPosition().y, rest);
 }
 
+// The wallet's free coins: the offer wall opens over the wallet, a completed offer pays its coins
+// with a box that says how many, once, and the coins are there after a restart.
+TEST_F(InterstitialSession, TheWalletsFreeCoinsPayACompletedOfferOnce) {
+  Options options = sessionOptions();
+  options.frames = 100000;
+  startProgram(options);
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  frames(30);
+  tap(std::string(kMenu) + "/CoinCounter");
+  ASSERT_TRUE(untilActive("UI/SafeArea/WalletScreen", 2));
+  frames(40);
+  const float before = coins()->_amount();
+  tap("UI/SafeArea/WalletScreen/FreeCoins");
+  ASSERT_TRUE(untilActive("AdPages/Wall", 2)) << "the offers open";
+  const std::string offer = "AdPages/Wall/Rows/Offer offer_levels/Complete";
+  for (int round = 0; round < 2; ++round) {
+    tap(offer);
+    for (int i = 0; i < 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
+    if (round == 1) break;
+    ASSERT_TRUE(MessageBox::i()->isOpen());
+    EXPECT_EQ(MessageBox::i()->title->text(), "Free coins");
+    EXPECT_EQ(MessageBox::i()->content->text(), "You earned 25 coins.");
+    frames(30);
+    MessageBox::i()->OnOkPressed();
+    frames(30);
+    if (!active("AdPages/Wall")) tap("UI/SafeArea/WalletScreen/FreeCoins"), frames(10);
+  }
+  EXPECT_FALSE(MessageBox::i()->isOpen()) << "a done offer pays nothing more";
+  EXPECT_FLOAT_EQ(coins()->_amount(), before + 25);
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(20);
+  EXPECT_FLOAT_EQ(coins()->_amount(), before + 25);
+}
+
 }  // namespace

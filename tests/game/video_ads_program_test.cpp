@@ -8,6 +8,7 @@
 #include <string>
 
 #include "economy/Commodity.h"
+#include "engine/core/Text.h"
 #include "engine/input/KeyCode.h"
 #include "engine/json/JSON.h"
 #include "engine/services/LocalAnalytics.h"
@@ -30,7 +31,7 @@ class WatchedAdsSession : public ProgramSession {
 protected:
   // A run of level 1 that climbs as its recorded winning replay does for 5 s, then is steered
   // off the right side and held there until it fails; the ad network answers "watch".
-  void runUntilTheRunFails() {
+  void runUntilTheRunFails(const char* answer = "watch") {
     std::ifstream in(std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay");
     std::string input;
     for (std::string line; std::getline(in, line);) {
@@ -41,7 +42,7 @@ protected:
     input += "5.0 348 300 up\n5.2 270 300 down\n5.5 540 300 move\n";
     Options options = sessionOptions();
     std::filesystem::create_directories(data);
-    std::ofstream(data / "ads-test.json") << R"({"answer": "watch"})";
+    std::ofstream(data / "ads-test.json") << engine::cat(R"({"answer": ")", answer, R"("})");
     options.frames = 100000;
     options.level = "level_1";
     options.seed = 11;
@@ -71,6 +72,31 @@ protected:
     return {};
   }
 };
+
+// An ad closed before its end, or one that does not show, buys nothing: the offer stays with
+// its countdown going again, and the error box tells of the failure.
+TEST_F(WatchedAdsSession, AnAdNotWatchedToTheEndLeavesTheOfferOpen) {
+  const struct {
+    const char* answer;
+    bool errorBox;
+  } cases[] = {{"skip", false}, {"fail", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    if (program) TearDown();
+    runUntilTheRunFails(c.answer);
+    ASSERT_TRUE(untilActive(kWatch.c_str(), 3));
+    frames(30);
+    tap(kWatch);
+    frames(30);
+    EXPECT_TRUE(offer()->_isOpen());
+    EXPECT_EQ(offer()->continueTimes, 0);
+    ASSERT_TRUE(offer()->_runningTimer()) << "the countdown goes again";
+    EXPECT_LT(offer()->_runningTimer()->_fractionPassed(), 0.2f);
+    EXPECT_EQ(MessageBox::i()->isOpen() && MessageBox::i()->title->text() == "No video right now", c.errorBox);
+    EXPECT_EQ(views()->_amount(), 0);
+    EXPECT_EQ(lastParam("RewardedVideoComplete", "viewComplete"), "False");
+  }
+}
 
 TEST_F(WatchedAdsSession, AFailedRunGoesOnForAWatchedAdAndThenEnds) {
   runUntilTheRunFails();

@@ -144,6 +144,20 @@ TEST_F(InterstitialTest, RequestAndShowAlwaysAnswersOnceAndClosesTheWaitingDialo
   }
 }
 
+TEST_F(InterstitialTest, ASecondAskBeforeTheFirstAnswerFailsTheFirstCaller) {
+  std::vector<Result> first;
+  manager->requestAndShow("between_runs", true, [&](Result r) { first.push_back(r); });
+  manager->requestAndShow("between_runs", true, recorder());
+  EXPECT_EQ(first, std::vector<Result>{Result::FAILED});
+  networkLoads();
+  frames(2);
+  networkCloses();
+  seconds(0.5f);
+  EXPECT_EQ(first.size(), 1u);
+  EXPECT_EQ(results, std::vector<Result>{Result::FINISHED});
+  EXPECT_EQ(openConnections(), 0);
+}
+
 TEST_F(InterstitialTest, OnlyTheFirstEndOfTheAdOnScreenIsDelivered) {
   struct Case {
     const char* name;

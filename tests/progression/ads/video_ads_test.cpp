@@ -435,6 +435,41 @@ TEST_F(AdCurrencyTest, ASecondRequestWhileAViewPlaysIsRefused) {
   EXPECT_EQ(ended, 0) << "the first view's collection goes on";
 }
 
+TEST_F(AdCurrencyTest, AButtonPayingInViewsIsReadyOnlyWithAnAdToWatch) {
+  struct Case {
+    const char* name;
+    float held;
+    bool loaded;
+    std::optional<bool> networkFills;  // the answer to the request, when one is made
+    bool ready;
+  } cases[] = {
+      {"views held", 1, false, std::nullopt, true},
+      {"loaded before", 0, true, std::nullopt, true},
+      {"filled", 0, false, true, true},
+      {"no fill", 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    views->add(c.held - views->amount, false, false);
+    ads.loaded.clear();
+    ads.requests.clear();
+    if (c.loaded) ads.loaded.insert("rv_continue");
+    std::optional<bool> ready;
+    views->prepareView("continue", [&](bool r) { ready = r; });
+    EXPECT_EQ(ads.requests.size(), c.networkFills ? 1u : 0u) << c.name;
+    if (c.networkFills) {
+      EXPECT_FALSE(ready) << c.name << ": answered when the network is";
+      const bool fills = *c.networkFills;
+      ads.fromNetwork([&](AdListener& l) {
+        if (fills) l.onAdAvailable({"rv_continue", ""});
+        else l.onAdUnavailable({"rv_continue", ""});
+      });
+      frames(1);
+    }
+    ASSERT_TRUE(ready) << c.name;
+    EXPECT_EQ(*ready, c.ready) << c.name;
+  }
+}
+
 TEST_F(AdCurrencyTest, ThePriceReadsAsViewsHeldOfViewsNeeded) {
   struct Case {
     float held, price;
