@@ -93,6 +93,30 @@ TEST_F(ConsentSession, TheAnswerIsAskedWhereNeededAndKept) {
   EXPECT_TRUE(active((kSettings + "/Ads/Switch/On").c_str()));
 }
 
+TEST_F(ConsentSession, TheCaliforniaPromptTakesItsAgeCheck) {
+  testsupport::TestHttpServer geo;
+  geo.server().Get("/json", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"countryCode": "US", "regionName": "California"})", "application/json");
+  });
+  ASSERT_TRUE(geo.start());
+  Options options = sessionOptions();
+  options.frames = 100000;
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "country-detection.json") << R"({"countryDetectionUrl": ")" << geo.url("/json") << "\"}";
+  startProgram(options);
+  ASSERT_TRUE(untilActive("UI/SafeArea/MainMenu", 15));
+  ASSERT_TRUE(untilPrompt(10));
+  frames(40);
+  EXPECT_EQ(engine::Prefs::getString("IABUSPrivacy_String"), "1NNY") << "not answered yet";
+  const std::string toggle = "UI/SafeArea/MessageBox/Content/AgeToggle";
+  ASSERT_TRUE(active(toggle.c_str())) << "the age check shows where the Californian rules apply";
+  tap(toggle);
+  tap("UI/SafeArea/MessageBox/Buttons/CustomLong/LongButton0");
+  for (int i = 0; i < 60 && promptShows(); ++i) frames(1);
+  EXPECT_EQ(engine::Prefs::getInt("CCPAConsentHandler.currentConsentState", -1), 1);
+  EXPECT_EQ(engine::Prefs::getString("IABUSPrivacy_String"), "1YNY");
+}
+
 TEST_F(ConsentSession, NoConfiguredServiceAsksNothingAndTracksAsBefore) {
   Options options = sessionOptions();
   options.frames = 100000;

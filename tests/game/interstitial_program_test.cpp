@@ -172,6 +172,22 @@ TEST_F(InterstitialSession, AfterTheRemoveAdsPurchaseNoInterstitialIsAskedFor) {
 // shows, goes while another screen shows, and comes back with the foot where it belongs however
 // often the menu's entry animation plays.
 TEST_F(InterstitialSession, TheBannerShowsOnTheMenuOnlyAndLeavesItsFootInPlace) {
+  // A first session has none, however long it lasts and however often the menu opens.
+  Options first = sessionOptions();
+  first.frames = 100000;
+  startProgram(first);
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  until(40);
+  tap(std::string(kMenu) + "/WardrobeButton");
+  ASSERT_TRUE(untilActive("UI/SafeArea/WardrobeScreen", 2));
+  press(KeyCode::Escape);
+  ASSERT_TRUE(untilActive(kMenu, 2));
+  frames(180);
+  EXPECT_FALSE(active(kBanner)) << "no banner in a first session";
+  program->finish();
+  program.reset();
+  frame = 0;
   playedBefore();
   restart();
   ASSERT_TRUE(untilActive(kMenu, 15));

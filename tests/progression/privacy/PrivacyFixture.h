@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -17,7 +18,9 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/WebRequest.h"
 #include "engine/services/LocalAttribution.h"
+#include "engine/services/LocalSystemInfo.h"
 #include "engine/services/Services.h"
+#include "progression/ads/AdSystemManager.h"
 #include "progression/privacy/ConsentHandler.h"
 #include "progression/privacy/CountryDetector.h"
 #include "progression/privacy/PrivacyManager.h"
@@ -54,6 +57,7 @@ protected:
     engine::WebRequests::shared().abortAll();
     engine::Services::install({});
     attribution.reset();
+    system.reset();
     http.stop();
     engine::Prefs::deleteAll();
     std::error_code ec;
@@ -71,14 +75,35 @@ protected:
     engine_.reset();
     engine::WebRequests::shared().abortAll();
     attribution = std::make_unique<engine::LocalAttribution>();
+    installSystem(true);
+    makeScene();
+  }
+  // The device as reachable or not; links it opens are recorded instead of launched.
+  void installSystem(bool online) {
+    engine::LocalSystemInfo::Options o;
+    o.internetReachable = online;
+    o.launcher = [this](const std::string& url) {
+      opened.push_back(url);
+      return true;
+    };
+    system = std::make_unique<engine::LocalSystemInfo>(o);
     engine::ServiceSet set;
     set.attribution = attribution.get();
+    set.systemInfo = system.get();
     engine::Services::install(set);
+  }
+  void makeScene() {
     engine_ = std::make_unique<engine::Engine>();
     engine::SceneManager::createScene("Privacy");
     engine::GameObject* b = engine::GameObject::create("MessageBox");
     box = b->addComponent<MessageBox>();
     b->setActive(false);
+
+    engine::GameObject* s = engine::GameObject::create("AdSystem");
+    s->setActive(false);
+    ads = s->addComponent<AdSystemManager>();
+    ads->initOnStart = false;
+    s->setActive(true);
 
     engine::GameObject* a = engine::GameObject::create("Attribution");
     a->setActive(false);
@@ -135,8 +160,11 @@ protected:
   std::string lastQuery;
   bool hang = false;
   std::unique_ptr<engine::LocalAttribution> attribution;
+  std::unique_ptr<engine::LocalSystemInfo> system;
+  std::vector<std::string> opened;  // links opened
   std::unique_ptr<engine::Engine> engine_;
   MessageBox* box = nullptr;
+  AdSystemManager* ads = nullptr;
   GDPRConsentHandler* gdpr = nullptr;
   CCPAConsentHandler* ccpa = nullptr;
   CountryDetector* detector = nullptr;

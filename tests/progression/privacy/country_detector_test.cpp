@@ -81,22 +81,28 @@ TEST_F(CountryDetectorTest, TheBlockingConnectionIsClosedOnlyWhenThisRequestOpen
     const char* name;
     bool blocking;
     bool configured;  // an address to ask
+    bool online;
     int during;       // blocking connections while the request runs
+    int failures;
   } cases[] = {
-      {"not blocking", false, true, 0},
-      {"blocking", true, true, 1},
-      {"blocking, nothing to ask", true, false, 0},
+      {"not blocking", false, true, true, 0, 0},
+      {"blocking", true, true, true, 1, 0},
+      {"blocking, nothing to ask", true, false, true, 0, 1},
+      {"blocking, no network", true, true, false, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Another caller's connection must survive a detection that opened none.
     NetworkConnections::openConnection(true);
+    installSystem(c.online);
+    failures = 0;
     detector->blockingConnection = c.blocking;
     detector->detectionServiceURL = c.configured ? http.url("/json") : "";
     detector->startDetection();
     EXPECT_EQ(connections->blockingConnectionAmount, 1 + c.during);
     ASSERT_TRUE(detectionEnds());
     EXPECT_EQ(connections->blockingConnectionAmount, 1);
+    EXPECT_EQ(failures, c.failures);
     NetworkConnections::closeConnection(true);
   }
 }

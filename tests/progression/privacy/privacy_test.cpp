@@ -75,6 +75,8 @@ TEST_F(PrivacyTest, TheLocationAndTheAnswerDecideTheStoredFlags) {
     }
     EXPECT_EQ(engine::Prefs::getString(CCPAConsentHandler::privacyStringKey), c.privacyString);
     EXPECT_EQ(attribution->started() && !attribution->sleeping(), c.attributionRuns);
+    // The ad system gets the GDPR consent as granted only outside the area or after an accept.
+    EXPECT_EQ(ads->_gdprConsent(), !c.gdprNeeded || c.consent);
     EXPECT_EQ(count("event", "ConsentGranted"), c.consent ? 1 : 0);
   }
 }
@@ -84,11 +86,13 @@ TEST_F(PrivacyTest, AttributionWaitsUntilTheLocationIsSettled) {
   start();
   frames(3);
   EXPECT_FALSE(attribution->started()) << "nothing is known of the location yet";
+  EXPECT_FALSE(ads->_gdprConsent()) << "no personalised ads before the location is known";
   // A detection that fails with nothing stored counts as outside the areas.
   engine::WebRequests::shared().abortAll();
   ASSERT_TRUE(detectionEnds());
   EXPECT_TRUE(attribution->started());
   EXPECT_FALSE(gdpr->neededInCurrentLocation());
+  EXPECT_TRUE(ads->_gdprConsent());
 }
 
 TEST_F(PrivacyTest, AStoredAreaKeepsAttributionOffUntilAnAcceptAndTheNextLaunchStartsIt) {
@@ -118,6 +122,7 @@ TEST_F(PrivacyTest, ReadingThePolicyShowsItAndAsksAgain) {
   serve(200, R"({"countryCode": "DE"})");
   start();
   ASSERT_TRUE(detectionEnds());
+  manager->privacyPolicyUrl = "https://policy.test/privacy";
   int policyViews = 0;
   manager->viewPrivacyPolicyCallback.addPermanentListener([&] { ++policyViews; });
   int completions = 0;
@@ -127,6 +132,7 @@ TEST_F(PrivacyTest, ReadingThePolicyShowsItAndAsksAgain) {
   box->OnCustomButtonPressed(2);
   frames(1);
   EXPECT_EQ(policyViews, 1);
+  EXPECT_EQ(opened, std::vector<std::string>{"https://policy.test/privacy"});
   EXPECT_TRUE(promptShown()) << "the question comes back";
   EXPECT_FALSE(gdpr->currentConsentState());
   EXPECT_FALSE(gdpr->dialogPrompted());
