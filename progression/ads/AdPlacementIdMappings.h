@@ -16,6 +16,7 @@ public:
   struct NativePlacementID {
     TW_CLASS(NativePlacementID, void)
   public:
+    virtual ~NativePlacementID() = default;
     std::string nativeIdiOs;
     std::string nativeIdAndroid;
     // We build for Android only.
@@ -25,6 +26,7 @@ public:
   struct PlacementIDMapping {
     TW_CLASS(PlacementIDMapping, void)
   public:
+    virtual ~PlacementIDMapping() = default;
     std::string placementId;
     NativePlacementID nativeId;
   };

@@ -19,6 +19,7 @@ public:
   struct AccountSettings {
     TW_CLASS(AccountSettings, void)
   public:
+    virtual ~AccountSettings() = default;
     // Only the network's app id is read; the others name accounts we do not use.
     std::string adSdkAppId;
     std::string secondaryAppId;

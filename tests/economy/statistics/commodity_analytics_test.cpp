@@ -132,9 +132,10 @@ TEST_F(CommodityAnalyticsTest, TotalsAreKeptAndTheSinceStartAmountsBeginAgain) {
   EXPECT_FLOAT_EQ(analytics->lastItemReceiveTime, 100);
 
   // A damaged number in the stored document is not taken.
-  engine::JSONNode doc = *engine::JSONNode::parse(
-      R"({"analytics": {"Coins": {"totalUseAmount": "NaN", "totalGenerateAmount": 1e999}}, "object": {"lastItemReceiveTime": -7}})");
-  ASSERT_TRUE(JSONIO::writeToPrefs(doc, "CommodityAnalytics", false));
+  auto doc = engine::JSONNode::parse(
+      R"({"analytics": {"Coins": {"totalUseAmount": "NaN", "totalGenerateAmount": 1e300}}, "object": {"lastItemReceiveTime": -7}})");
+  ASSERT_TRUE(doc);
+  ASSERT_TRUE(JSONIO::writeToPrefs(*doc, "CommodityAnalytics", false));
   relaunch();
   place();
   EXPECT_FLOAT_EQ(analytics->getTotalGeneratedAmountFor(*coins), 0);
