@@ -31,26 +31,33 @@ protected:
     return promptShows();
   }
   static int flag(const char* name) { return engine::Prefs::getInt(std::string("GDPRConsentHandler.") + name, -1); }
+  // The program started with the data folder's geolocation service answering `answer`, once
+  // its menu shows.
+  void startLocatedBy(const std::string& answer) {
+    geo.server().Get("/json", [answer](const httplib::Request&, httplib::Response& res) {
+      res.set_content(answer, "application/json");
+    });
+    ASSERT_TRUE(geo.start());
+    Options options = sessionOptions();
+    options.frames = 100000;
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "country-detection.json") << R"({"countryDetectionUrl": ")" << geo.url("/json") << "\"}";
+    startProgram(options);
+    ASSERT_TRUE(untilActive("UI/SafeArea/MainMenu", 15));
+  }
   std::string attributionLog() const {
     std::ifstream in(data / "attribution.jsonl");
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
   }
+
+  testsupport::TestHttpServer geo;
 };
 
 TEST_F(ConsentSession, TheAnswerIsAskedWhereNeededAndKept) {
-  testsupport::TestHttpServer geo;
-  geo.server().Get("/json", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"countryCode": "DE", "regionName": "Berlin"})", "application/json");
-  });
-  ASSERT_TRUE(geo.start());
-  Options options = sessionOptions();
-  options.frames = 100000;
-  std::filesystem::create_directories(data);
-  std::ofstream(data / "country-detection.json") << R"({"countryDetectionUrl": ")" << geo.url("/json") << "\"}";
-  startProgram(options);
-  ASSERT_TRUE(untilActive("UI/SafeArea/MainMenu", 15));
+  startLocatedBy(R"({"countryCode": "DE", "regionName": "Berlin"})");
+  if (HasFatalFailure()) return;
   // The question comes as soon as the area is known, before the welcome sale.
   ASSERT_TRUE(untilPrompt(10)) << "the detected area needs an answer";
   frames(30);
@@ -94,17 +101,8 @@ TEST_F(ConsentSession, TheAnswerIsAskedWhereNeededAndKept) {
 }
 
 TEST_F(ConsentSession, TheCaliforniaPromptTakesItsAgeCheck) {
-  testsupport::TestHttpServer geo;
-  geo.server().Get("/json", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content(R"({"countryCode": "US", "regionName": "California"})", "application/json");
-  });
-  ASSERT_TRUE(geo.start());
-  Options options = sessionOptions();
-  options.frames = 100000;
-  std::filesystem::create_directories(data);
-  std::ofstream(data / "country-detection.json") << R"({"countryDetectionUrl": ")" << geo.url("/json") << "\"}";
-  startProgram(options);
-  ASSERT_TRUE(untilActive("UI/SafeArea/MainMenu", 15));
+  startLocatedBy(R"({"countryCode": "US", "regionName": "California"})");
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(untilPrompt(10));
   frames(40);
   EXPECT_EQ(engine::Prefs::getString("IABUSPrivacy_String"), "1NNY") << "not answered yet";

@@ -31,14 +31,7 @@ protected:
   // continue's stored price factor is 2, so it asks 100 coins of the 50 the player holds.
   // `purchaseTest`: the purchase backend's test mode file, for a session that buys coins.
   void runToTheOffer(const char* purchaseTest = nullptr) {
-    std::ifstream in(std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay");
-    std::string input;
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("@frames", 0) == 0) continue;
-      if (!line.empty() && line[0] != '@' && line[0] != '#' && std::stod(line) >= 5.0) continue;
-      input += line + "\n";
-    }
-    input += "5.0 348 300 up\n5.2 270 300 down\n5.5 540 300 move\n";
+    const std::string input = climbThenSteerOff();
     Options options = sessionOptions();
     if (purchaseTest) answerPurchasesWith(purchaseTest);
     options.frames = 100000;

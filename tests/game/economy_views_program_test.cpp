@@ -100,15 +100,6 @@ protected:
     auto* image = component<Image>(path.c_str());
     return image ? image->sprite : nullptr;
   }
-  static std::string lastParam(const std::string& event, const std::string& key) {
-    auto log = LocalAnalytics::readLog();
-    if (!log) return {};
-    for (auto it = log->rbegin(); it != log->rend(); ++it)
-      if (it->name == event)
-        for (auto& [k, v] : it->params)
-          if (k == key) return v;
-    return {};
-  }
   static double playedAt(const char* sound) {
     SoundFX* s = SoundFXManager::i()->getSoundFX(sound);
     EXPECT_TRUE(s) << sound;
@@ -214,7 +205,7 @@ TEST_F(EconomyViews, AnOutfitsInfoButtonShowsItsDescription) {
   EXPECT_TRUE(whole("UI/SafeArea/MessageBox/Content"));
   EXPECT_EQ(imageSprite("UI/SafeArea/MessageBox/ImageArea/Images/Image"),
             SpriteTools::getSpriteFromResources("sprites/hat_cap"));
-  EXPECT_EQ(lastParam("ViewItemDescription", "item"), "top_cap");
+  EXPECT_EQ(lastAnalyticsParam("ViewItemDescription", "item"), "top_cap");
   closeBoxes();
   EXPECT_FALSE(MessageBox::i()->isOpen());
   EXPECT_EQ(tops->_activeItem()->_idOrEmpty(), worn) << "looking is not choosing";

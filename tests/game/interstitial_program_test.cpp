@@ -69,20 +69,12 @@ protected:
   }
   // The next launch on the same folder, straight into the recorded winning run of level 1.
   void winningRun() {
-    program->finish();
-    program.reset();
-    frame = 0;
-    Options options;
-    options.headless = true;
-    options.dataDir = data.string();
-    options.frames = 100000;
-    options.purchaseTest = true;
-    options.level = "level_1";
-    options.seed = 11;
-    options.replay = std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay";
-    game::unwire();
-    program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
-    ASSERT_TRUE(program->start());
+    restartWith([](Options& options) {
+      options.level = "level_1";
+      options.seed = 11;
+      options.replay = std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay";
+    });
+    if (HasFatalFailure()) return;
     for (int i = 0; i < 60 * 20 && (reports.empty() || !active(kMenu)); ++i) frames(1);
     ASSERT_FALSE(reports.empty()) << "the run ended";
     ASSERT_TRUE(active(kMenu));

@@ -32,14 +32,7 @@ protected:
   // A run of level 1 that climbs as its recorded winning replay does for 5 s, then is steered
   // off the right side and held there until it fails; the ad network answers "watch".
   void runUntilTheRunFails(const char* answer = "watch") {
-    std::ifstream in(std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay");
-    std::string input;
-    for (std::string line; std::getline(in, line);) {
-      if (line.rfind("@frames", 0) == 0) continue;
-      if (!line.empty() && line[0] != '@' && line[0] != '#' && std::stod(line) >= 5.0) continue;
-      input += line + "\n";
-    }
-    input += "5.0 348 300 up\n5.2 270 300 down\n5.5 540 300 move\n";
+    const std::string input = climbThenSteerOff();
     Options options = sessionOptions();
     std::filesystem::create_directories(data);
     std::ofstream(data / "ads-test.json") << engine::cat(R"({"answer": ")", answer, R"("})");
@@ -62,15 +55,6 @@ protected:
   }
   static ContinueDialog* offer() { return component<ContinueDialog>(kOffer); }
   static Commodity* views() { return component<Commodity>("AdSystem/AdViews"); }
-  static std::string lastParam(const std::string& event, const std::string& key) {
-    auto log = LocalAnalytics::readLog();
-    if (!log) return {};
-    for (auto it = log->rbegin(); it != log->rend(); ++it)
-      if (it->name == event)
-        for (auto& [k, v] : it->params)
-          if (k == key) return v;
-    return {};
-  }
 };
 
 // An ad closed before its end, or one that does not show, buys nothing: the offer stays with
@@ -94,7 +78,7 @@ TEST_F(WatchedAdsSession, AnAdNotWatchedToTheEndLeavesTheOfferOpen) {
     EXPECT_LT(offer()->_runningTimer()->_fractionPassed(), 0.2f);
     EXPECT_EQ(MessageBox::i()->isOpen() && MessageBox::i()->title->text() == "No video right now", c.errorBox);
     EXPECT_EQ(views()->_amount(), 0);
-    EXPECT_EQ(lastParam("RewardedVideoComplete", "viewComplete"), "False");
+    EXPECT_EQ(lastAnalyticsParam("RewardedVideoComplete", "viewComplete"), "False");
   }
 }
 
@@ -111,8 +95,8 @@ TEST_F(WatchedAdsSession, AFailedRunGoesOnForAWatchedAdAndThenEnds) {
   EXPECT_EQ(offer()->continueTimes, 1);
   EXPECT_TRUE(GameManagerBase::i()->inGame) << "the run goes on";
   EXPECT_EQ(views()->_amount(), 0) << "the view was spent on the continue";
-  EXPECT_EQ(lastParam("RewardedVideoComplete", "viewComplete"), "True");
-  EXPECT_EQ(lastParam("RewardedVideoComplete", "placement"), "rv_continue");
+  EXPECT_EQ(lastAnalyticsParam("RewardedVideoComplete", "viewComplete"), "True");
+  EXPECT_EQ(lastAnalyticsParam("RewardedVideoComplete", "placement"), "rv_continue");
   EXPECT_FALSE(VideoAdManager::i()->_hasPendingResult()) << "nothing left to pay later";
 
   // Steered off again, the run fails again; this time the offer is declined.

@@ -21,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
+#include "engine/services/LocalAnalytics.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Options.h"
@@ -82,6 +83,11 @@ protected:
   // The program stopped and started again on the same data folder (a player's next launch),
   // on the date given (none: now).
   void restart(std::optional<std::chrono::system_clock::time_point> wallClockStart = std::nullopt) {
+    restartWith([&](Options& options) { options.wallClockStart = wallClockStart; });
+  }
+  // The same with the next launch's options changed as `adjust` says.
+  template <class Adjust>
+  void restartWith(Adjust adjust) {
     program->finish();
     program.reset();
     frame = 0;
@@ -89,11 +95,33 @@ protected:
     options.headless = true;
     options.dataDir = data.string();
     options.frames = 100000;
-    options.wallClockStart = wallClockStart;
     options.purchaseTest = true;
+    adjust(options);
     game::unwire();
     program = std::make_unique<Program>(options, [this](const std::string& line) { reports.push_back(line); });
     ASSERT_TRUE(program->start());
+  }
+  // The input of a run of level 1 that climbs as its recorded winning replay does for 5 s (far
+  // enough for a continue), then is steered off the right side and held there.
+  static std::string climbThenSteerOff() {
+    std::ifstream in(std::string(TW_SOURCE_DIR) + "/tests/replays/level_1.replay");
+    std::string input;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("@frames", 0) == 0) continue;
+      if (!line.empty() && line[0] != '@' && line[0] != '#' && std::stod(line) >= 5.0) continue;
+      input += line + "\n";
+    }
+    return input + "5.0 348 300 up\n5.2 270 300 down\n5.5 540 300 move\n";
+  }
+  // The parameter of the last analytics event of that name in the log; empty when none.
+  static std::string lastAnalyticsParam(const std::string& event, const std::string& key) {
+    auto log = engine::LocalAnalytics::readLog();
+    if (!log) return {};
+    for (auto it = log->rbegin(); it != log->rend(); ++it)
+      if (it->name == event)
+        for (auto& [k, v] : it->params)
+          if (k == key) return v;
+    return {};
   }
   // Frames until the object is shown, at most `seconds` more.
   bool untilActive(const char* path, double seconds) {
