@@ -23,6 +23,8 @@ public:
   virtual std::optional<int> totalStars() const = 0;
   // Whether the level whose item has this id is passed; false when no level has it.
   virtual bool itemLevelPassed(std::string_view itemId) const = 0;
+  // Unloads the loaded level's scene (before the boot scene loads again); nothing without one.
+  virtual void unloadLevel() {}
 };
 
 }  // namespace contracts

@@ -10,6 +10,7 @@
 #include "progression/tune/TuneContract.h"
 #include "services/ServicesContracts.h"
 #include "ui/BannersContract.h"
+#include "ui/NetworkContract.h"
 
 namespace game {
 
@@ -42,7 +43,7 @@ void uninstall(Contract& implementation) {
 
 void wire() {
   // Bottom to top, as the folders stand.
-  install<contracts::Network>(network);                          // services/
+  install<contracts::Network>(network);                          // ui/
   install<contracts::DeviceNotifications>(deviceNotifications);  // services/
   install<contracts::Sounds>(sounds);                            // audio/
   install<contracts::Banners>(banners);                          // ui/

@@ -85,6 +85,10 @@ bool LevelsContract::itemLevelPassed(std::string_view itemId) const {
   return level && level->HasCompleted();
 }
 
+void LevelsContract::unloadLevel() {
+  if (LevelManager* l = levels()) l->UnloadLevel(nullptr);
+}
+
 void DebugActionsContract::passAllLevels(bool onlyDefaultGroup) {
   if (LevelManager* l = levels()) {
     l->SetAllLevelsPassed(onlyDefaultGroup);

@@ -26,6 +26,7 @@ public:
   const JSONParamizerStatic* activeLevelData() const override;
   std::optional<int> totalStars() const override;
   bool itemLevelPassed(std::string_view itemId) const override;
+  void unloadLevel() override;
 };
 
 class PlayStatisticsContract : public contracts::PlayStatistics {

@@ -1,13 +1,7 @@
 #pragma once
-// The services' side of their contracts: the network counter and device notifications.
+// The services' side of their contracts: device notifications (the network counter's side is
+// the interface's, beside its waiting dialog).
 #include "contracts/DeviceNotifications.h"
-#include "contracts/Network.h"
-
-class NetworkContract : public contracts::Network {
-public:
-  void openNetworkConnection(bool blocking) override;
-  void closeNetworkConnection(bool blocking) override;
-};
 
 class DeviceNotificationsContract : public contracts::DeviceNotifications {
 public:

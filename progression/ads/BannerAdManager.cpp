@@ -9,7 +9,7 @@
 #include "engine/services/Services.h"
 #include "progression/ads/AdPlacementIdMappings.h"
 #include "services/Analytics.h"
-#include "services/NetworkConnections.h"
+#include "ui/NetworkConnections.h"
 
 using namespace engine;
 

@@ -14,7 +14,7 @@
 #include "progression/ads/TemporaryAdDisabler.h"
 #include "services/Analytics.h"
 #include "services/InterstitialAds.h"
-#include "services/NetworkConnections.h"
+#include "ui/NetworkConnections.h"
 
 using namespace engine;
 

@@ -10,6 +10,7 @@
 #include "engine/reflect/Registry.h"
 #include "engine/services/Services.h"
 #include "services/Analytics.h"
+#include "ui/NetworkConnections.h"
 
 using namespace engine;
 
@@ -80,6 +81,8 @@ std::optional<std::string> OfferWallManager::getPlacementId(const std::string& n
 }
 
 void OfferWallManager::startLoadingOfferwall(const std::string& name) {
+  // Offline: the no-network box says why nothing comes.
+  if (!NetworkConnections::isNetAvailable(true)) return;
   std::optional<std::string> id = getPlacementId(name);
   if (!id) {
     connectionErrorMessage.open();

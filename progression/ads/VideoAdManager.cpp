@@ -15,7 +15,7 @@
 #include "progression/ads/InterstialAdManager.h"
 #include "progression/ads/VideoAdPlacement.h"
 #include "services/Analytics.h"
-#include "services/NetworkConnections.h"
+#include "ui/NetworkConnections.h"
 #include "ui/ModalDialogs.h"
 
 using namespace engine;
@@ -49,10 +49,7 @@ TW_REGISTER(VideoAdManager) {
 namespace {
 
 // The platform's answer; no system service reads as reachable, as a desktop build is.
-bool netAvailable() {
-  SystemInfo* system = Services::systemInfo();
-  return !system || system->internetReachable();
-}
+bool netAvailable() { return NetworkConnections::isNetAvailable(false); }
 
 }  // namespace
 

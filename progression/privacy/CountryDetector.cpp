@@ -12,7 +12,7 @@
 #include "engine/services/Services.h"
 #include "engine/services/SystemInfo.h"
 #include "framework/data/JSONIO.h"
-#include "services/NetworkConnections.h"
+#include "ui/NetworkConnections.h"
 
 using engine::cat;
 
@@ -105,7 +105,7 @@ void CountryDetector::startDetection() {
     fail();
     return;
   }
-  if (engine::SystemInfo* system = engine::Services::systemInfo(); system && !system->internetReachable()) {
+  if (!NetworkConnections::isNetAvailable(false)) {
     fail();
     return;
   }

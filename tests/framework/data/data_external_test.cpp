@@ -15,7 +15,7 @@
 #include "engine/services/Services.h"
 #include "framework/data/JSONComponent.h"
 #include "framework/data/JSONIO.h"
-#include "services/NetworkConnections.h"
+#include "ui/NetworkConnections.h"
 
 using namespace engine;
 using namespace datatest;
@@ -141,7 +141,12 @@ TEST_F(DataExternalTest, AnEmptyWebAnswerIsNotAvailable) {
 
 TEST_F(DataExternalTest, AFailedWebLoadClosesTheOneBlockingConnectionItOpened) {
   GameObject* dialog = GameObject::create("Waiting");
-  auto* network = make<NetworkConnections>("Network", [&](NetworkConnections& n) { n.dialogRoot = dialog; });
+  // Shown at once and hidden at once: the count is what this test follows.
+  auto* network = make<NetworkConnections>("Network", [&](NetworkConnections& n) {
+    n.dialogRoot = dialog;
+    n.waitBeforeShow = 0;
+    n.minimumShowTime = 0;
+  });
   EXPECT_FALSE(dialog->activeSelf());
   std::vector<Result> events;
   auto* comp = make<JSONComponent>("Blocking", [&](JSONComponent& j) {

@@ -23,7 +23,7 @@
 #include "progression/ads/AdPlacementIdMappings.h"
 #include "services/Analytics.h"
 #include "services/InterstitialAds.h"
-#include "services/NetworkConnections.h"
+#include "ui/NetworkConnections.h"
 #include "support/MakeComponent.h"
 #include "support/MovedClock.h"
 #include "support/ScopedContract.h"

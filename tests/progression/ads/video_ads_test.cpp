@@ -27,7 +27,7 @@
 #include "progression/ads/VideoAdPlacement.h"
 #include "progression/currency/AdCurrency.h"
 #include "progression/rewarded/RewardedAction.h"
-#include "services/NetworkConnections.h"
+#include "ui/NetworkConnections.h"
 
 namespace economytest {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataFolder.h"
-#include "services/NetworkConnections.h"
+#include "ui/NetworkConnections.h"
 
 namespace privacytest {
 namespace {

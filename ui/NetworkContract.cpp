@@ -1,0 +1,7 @@
+#include "ui/NetworkContract.h"
+
+#include "ui/NetworkConnections.h"
+
+void NetworkContract::openNetworkConnection(bool blocking) { NetworkConnections::openConnection(blocking); }
+
+void NetworkContract::closeNetworkConnection(bool blocking) { NetworkConnections::closeConnection(blocking); }
