@@ -78,12 +78,13 @@ bool FriendInviteManager::isWaitTimeOver() const {
 }
 
 void FriendInviteManager::open(MessageBoxView& message, bool withCoins) {
-  // A reward that cannot be paid is not shown either.
+  // A reward that cannot be paid is not shown either. The reward takes the box's first amount,
+  // the one its layout keeps clear of the buttons.
   const bool showReward = withCoins && _rewardPayable();
   if (showReward)
-    message.setValueDisplay2(inviteReward);
+    message.setValueDisplay(inviteReward);
   else
-    message.clearValueDisplay2();
+    message.clearValueDisplay();
   message.fillTemplates("reward", showReward ? inviteReward.getAmountString(true) : std::string(), "gamename",
                         gameName);
   if (!randomSprites.empty()) message.setImage(randomSprites[RandomExt::randomIndexForArray(int(randomSprites.size()))]);

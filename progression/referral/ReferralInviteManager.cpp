@@ -91,7 +91,7 @@ void ReferralInviteManager::gotReferredInstall(const std::string& installId) {
   }
   if (!payable(referredInstallReward, "referredInstallReward")) return;
   referredInstallReward.addToTarget(true, false);
-  gotInstallInfo.setValueDisplay2(referredInstallReward);
+  gotInstallInfo.setValueDisplay(referredInstallReward);
   gotInstallInfo.fillTemplates("reward", referredInstallReward.getAmountString(true));
   gotInstallInfo.open();
 }
@@ -101,7 +101,7 @@ void ReferralInviteManager::wasInstalledFromReference() {
   if (rewardGiven(flag)) return;
   if (!payable(installedFromReferenceReward, "installedFromReferenceReward")) return;
   markRewardGiven(flag);
-  referredInstallInfo.setValueDisplay2(installedFromReferenceReward);
+  referredInstallInfo.setValueDisplay(installedFromReferenceReward);
   referredInstallInfo.fillTemplates("reward", installedFromReferenceReward.getAmountString(true));
   referredInstallInfo.open();
   installedFromReferenceReward.addToTarget(true, false);

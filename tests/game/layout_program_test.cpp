@@ -58,6 +58,10 @@
 #include "ui/ModalDialogs.h"
 #include "ui/marks/MarkAnimator.h"
 #include "ui/SettingsManager.h"
+#include "ui/CrashReporter.h"
+#include "ui/NetworkConnections.h"
+#include "progression/referral/FriendInviteManager.h"
+#include "progression/referral/ReferralInviteManager.h"
 #include "progression/privacy/ConsentHandler.h"
 #include "progression/privacy/PrivacyManager.h"
 
@@ -906,6 +910,68 @@ TEST_P(LayoutWalk, TheAdFreeOfferAndTheWalletsOffers) {
   tap(kUI + "WalletScreen/FreeCoins");
   frames(30);
   look("the offers opened from the wallet");
+}
+
+// The settings' cloud and friends screen with its boxes, the referral progress, the crash
+// question, and the waiting dialog and no-network message a connection brings; each back key
+// takes the answer that changes nothing.
+TEST_P(LayoutWalk, TheCloudAndFriendsScreenAndItsDialogs) {
+  const std::string extras = kUI + "ExtrasScreen";
+  ASSERT_TRUE(untilBox("Welcome sale!", 3));
+  closeBox();
+  ReferralInviteManager::i()->remoteActive.setBool(true);
+  openFromMenu("SettingsButton", "SettingsScreen");
+  tap(kUI + "SettingsScreen/CloudAndFriends");
+  ASSERT_TRUE(untilActive(extras.c_str(), 2));
+  frames(40);
+  look("the cloud and friends screen");
+
+  tap(extras + "/SaveToCloud");
+  ASSERT_TRUE(untilBox("Save to cloud?", 2));
+  look("the cloud upload's warning");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_EQ(NetworkConnections::i()->blockingConnectionAmount, 0) << "declined: nothing signs in";
+  tap(extras + "/LoadFromCloud");
+  ASSERT_TRUE(untilBox("Load from cloud?", 2));
+  look("the cloud download's warning");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_EQ(NetworkConnections::i()->blockingConnectionAmount, 0);
+
+  tap(extras + "/Invite/Offer");
+  ASSERT_TRUE(untilBox("Invite a friend", 2));
+  look("the friend invite's offer");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(FriendInviteManager::i()->isPromised()) << "the back key promises nothing";
+
+  tap(extras + "/Referral");
+  ASSERT_TRUE(untilActive((kUI + "ReferralDialog").c_str(), 2));
+  frames(30);
+  look("the referral progress");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(active((kUI + "ReferralDialog").c_str()));
+
+  CrashReporter::i()->crashInfoMessage.open();
+  ASSERT_TRUE(untilBox("Sorry about that", 2));
+  look("the crash question");
+  closeBox();
+
+  NetworkConnections::openConnection(true);
+  frames(30);
+  ASSERT_TRUE(active((kUI + "WaitingDialog").c_str()));
+  look("the waiting dialog");
+  NetworkConnections::closeConnection(true);
+  frames(30);
+  EXPECT_FALSE(active((kUI + "WaitingDialog").c_str()));
+  NetworkConnections::i()->noNetworkConnectionMessage.open();
+  ASSERT_TRUE(untilBox("No connection", 2));
+  look("the no-network message");
+  closeBox();
+
+  back(kUI + "SettingsScreen");
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,
