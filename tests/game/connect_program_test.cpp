@@ -2,7 +2,8 @@
 // reaches them from the settings' "Cloud & friends": progress saved to the cloud comes back on
 // a load (which restarts the game) and stays after the next launch; a crash of the last run is
 // asked about at the next start, lowers the detail and is not asked again; the friend invite
-// promised, verified on a later day, paid once and remembered.
+// promised, verified on a later day, paid once and remembered; its offer opening by itself
+// only after an hour of play, and then not again soon.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +14,9 @@
 #include "economy/Commodity.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Text.h"
+#include "gameplay/stats/GameplayStats.h"
 #include "support/ProgramSession.h"
+#include "progression/referral/FriendInviteManager.h"
 #include "ui/MessageBox.h"
 #include "ui/NetworkConnections.h"
 #include "ui/ToggleButton.h"
@@ -172,6 +175,34 @@ TEST_F(ConnectSession, TheFriendInviteIsPromisedVerifiedOnALaterDayAndPaidOnce) 
   openExtras();
   EXPECT_TRUE(active((kExtras + "/Invite/Thanks").c_str()));
   EXPECT_FALSE(active((kExtras + "/Invite/Offer").c_str()));
+}
+
+TEST_F(ConnectSession, TheInviteOffersItselfOnlyAfterAnHourOfPlay) {
+  startFresh();
+  ASSERT_TRUE(closeSaleAnnouncement(3));
+  auto backToMenu = [&] {
+    openExtras();
+    press(engine::KeyCode::Escape);
+    ASSERT_TRUE(untilActive((kUI + "SettingsScreen").c_str(), 2));
+    frames(30);
+    press(engine::KeyCode::Escape);
+    ASSERT_TRUE(untilActive((kUI + "MainMenu").c_str(), 2));
+  };
+  backToMenu();
+  EXPECT_FALSE(untilBox("Invite a friend", 2)) << "a fresh player is not asked";
+  GameplayStats::i()->totalUseTime = 3700;
+  backToMenu();
+  ASSERT_TRUE(untilBox("Invite a friend", 2));
+  press(engine::KeyCode::Escape);  // later
+  frames(30);
+  EXPECT_FALSE(component<FriendInviteManager>("FriendInvite")->isPromised());
+  // Counted as a use: the menu shown again asks nothing, also after a restart.
+  backToMenu();
+  EXPECT_FALSE(untilBox("Invite a friend", 2));
+  restart();
+  ASSERT_TRUE(untilActive((kUI + "MainMenu").c_str(), 15));
+  frames(120);
+  EXPECT_NE(shownTitle(), "Invite a friend");
 }
 
 }  // namespace
