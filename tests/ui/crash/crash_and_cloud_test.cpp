@@ -323,4 +323,18 @@ TEST_F(CloudFlowTest, FailuresAndTheDownloadLimit) {
   EXPECT_EQ(answer(), "Not yet");
 }
 
+TEST_F(CloudFlowTest, ClearingTheCloudIsADeveloperActionOfDebugBuilds) {
+  for (Version::Mode m : {Version::Mode::PRODUCTION, Version::Mode::DEBUG}) {
+    mode = m;
+    launchCloud();
+    setCoins(9);
+    manager->signInForUpload();
+    ASSERT_TRUE(untilIdle());
+    EXPECT_EQ(answer(), "Saved");
+    ASSERT_NE(CloudStorageManager::readStringFromCloud("Progress_CLOUD"), "");
+    manager->clearAllUserDataFromCloudDebugOnly();
+    EXPECT_EQ(CloudStorageManager::readStringFromCloud("Progress_CLOUD").empty(), m == Version::Mode::DEBUG);
+  }
+}
+
 }  // namespace
