@@ -3,19 +3,22 @@
 // a load (which restarts the game) and stays after the next launch; a crash of the last run is
 // asked about at the next start, lowers the detail and is not asked again; the friend invite
 // promised, verified on a later day, paid once and remembered; its offer opening by itself
-// only after an hour of play, and then not again soon.
+// only after an hour of play, and then not again soon; the waiting dialog over a slow country
+// detection.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "economy/Commodity.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Text.h"
 #include "gameplay/stats/GameplayStats.h"
 #include "support/ProgramSession.h"
+#include "support/TestHttpServer.h"
 #include "progression/referral/FriendInviteManager.h"
 #include "ui/MessageBox.h"
 #include "ui/NetworkConnections.h"
@@ -203,6 +206,33 @@ TEST_F(ConnectSession, TheInviteOffersItselfOnlyAfterAnHourOfPlay) {
   ASSERT_TRUE(untilActive((kUI + "MainMenu").c_str(), 15));
   frames(120);
   EXPECT_NE(shownTitle(), "Invite a friend");
+}
+
+TEST_F(ConnectSession, ASlowCountryDetectionShowsTheWaitingDialogUntilItsAnswer) {
+  testsupport::TestHttpServer geo;
+  geo.server().Get("/json", [](const httplib::Request&, httplib::Response& res) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    res.set_content(R"({"countryCode": "US", "regionName": "Ohio"})", "application/json");
+  });
+  ASSERT_TRUE(geo.start());
+  Options options = sessionOptions();
+  options.frames = 100000;
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "country-detection.json") << R"({"countryDetectionUrl": ")" << geo.url("/json") << "\"}";
+  startProgram(options);
+  const std::string dialog = kUI + "WaitingDialog";
+  bool shown = false;
+  for (int i = 0; i < 15 * 60 && !shown; ++i) {
+    frames(1);
+    shown = active(dialog.c_str());
+  }
+  EXPECT_TRUE(shown) << "the detection counts as a blocking connection";
+  for (int i = 0; i < 10 * 60 && active(dialog.c_str()); ++i) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_FALSE(active(dialog.c_str())) << "hidden once the answer came";
+  EXPECT_EQ(NetworkConnections::i()->blockingConnectionAmount, 0);
 }
 
 }  // namespace
