@@ -234,7 +234,7 @@ protected:
       b.readOnAwake = true;
       b.externalStorageType = JSONComponent::ExternalStorageType::CLOUD;
     });
-    manager = make<CloudStorageManager>("Cloud", [this](CloudStorageManager& m) {
+    manager = make<CloudStorageManager>("Cloud", [](CloudStorageManager& m) {
       m.uploadWarningMessage.title = "Save to cloud?";
       m.downloadWarningMessage.title = "Load from cloud?";
       m.uploadCompleteMessage.title = "Saved";
