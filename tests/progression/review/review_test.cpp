@@ -2,6 +2,8 @@
 // stars, store with the reward half a second later, a second tap), the plain request message
 // at the limiter's pace with its decline, the store page address, the trigger after a run and
 // the objects shown before or after rating.
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "engine/services/SystemInfo.h"
 #include "framework/data/JSONComponent.h"
 #include "framework/data/JSONParamizer.h"
+#include "framework/data/PrefsBundle.h"
+#include "framework/data/PrefsId.h"
 #include "gameplay/stats/GameplayStats.h"
 #include "progression/review/ActivateBasedOnRating.h"
 #include "progression/review/RatingStarsDialog.h"
@@ -238,6 +242,55 @@ TEST_F(ReviewTest, ThreePlainRequestsAndThenOnlyThePlayersOwnAsAYesNoQuestion) {
   frames(1);
   ASSERT_TRUE(box->_shownView());
   EXPECT_EQ(box->_shownView()->boxType, MessageBox::Type::YES_NO);
+}
+
+// Remote settings may replace the first-time limit, the request's texts and the secondary
+// message's switch; a stored limit that is no number of runs keeps the scene's.
+TEST_F(ReviewTest, StoredRemoteValuesReplaceTheLimitAndTheTexts) {
+  manager->ratingStarsDialogWithAndroid = false;
+  manager->dynamicAskLimitTime = PrefsValueFloat();
+  manager->dynamicAskLimitTime.bundle = Ref<PrefsBundle>(bundle);
+  manager->dynamicAskLimitTime.key = "ReviewFirstAsk";
+  manager->dynamicAskTitle.bundle = manager->dynamicAskContent.bundle = Ref<PrefsBundle>(bundle);
+  manager->dynamicAskTitle.key = "ReviewTitle";
+  manager->dynamicAskContent.key = "ReviewContent";
+  manager->dynamicSecondaryMessageToggle.bundle = Ref<PrefsBundle>(bundle);
+  manager->dynamicSecondaryMessageToggle.key = "ReviewSecondary";
+  Ref<ReviewRequestManager> self(manager);
+  manager->ratingMessage.setCallback([self](MessageBox::Result r) { self->userPressedButton(r); });
+
+  struct Case {
+    float stored;
+    int runs;
+    bool asks;
+  };
+  const Case cases[] = {{std::nanf(""), 2, false}, {-4, 2, false}, {std::numeric_limits<float>::infinity(), 2, false},
+                        {10, 9, false}, {10, 10, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.stored) + " " + std::to_string(c.runs));
+    manager->askLimit.firstTimeLimit = 3;
+    PrefsId(bundle, "ReviewFirstAsk").setFloat(c.stored);
+    played(c.runs);
+    manager->openRatingMessage();
+    frames(1);
+    EXPECT_EQ(!boxTitles().empty(), c.asks);
+    answerBoxes(MessageBox::Result::OK);
+    Prefs::deleteKey(ReviewRequestManager::ASK_AGAIN_PREFSID);
+  }
+
+  PrefsId(bundle, "ReviewTitle").setString("Like the wisp?");
+  PrefsId(bundle, "ReviewContent").setString("Tell the store!");
+  PrefsId(bundle, "ReviewSecondary").setBool(false);
+  played(20);  // past the limiter's spacing after the last case's store visit
+  manager->openRatingMessage();
+  frames(1);
+  ASSERT_TRUE(box->_shownView());
+  EXPECT_EQ(box->_shownView()->getFinalTitle(), "Like the wisp?");
+  EXPECT_EQ(box->_shownView()->getFinalContent(), "Tell the store!");
+  box->OnCancelPressed();
+  frames(1);
+  EXPECT_TRUE(boxTitles().empty()) << "the secondary message switched off";
+  EXPECT_EQ(Prefs::getInt(ReviewRequestManager::ASK_AGAIN_PREFSID), 1) << "declined: never again";
 }
 
 TEST_F(ReviewTest, TheTriggerAsksAfterASuccessfulRunWithEnoughPickups) {
