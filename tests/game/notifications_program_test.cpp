@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "economy/Commodity.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/KeyCode.h"
 #include "engine/platform/Prefs.h"
@@ -22,6 +23,7 @@
 #include "engine/services/SystemInfo.h"
 #include "framework/data/PrefsBundle.h"
 #include "framework/data/PrefsId.h"
+#include "progression/energy/Energy.h"
 #include "progression/review/ReviewRequestManager.h"
 #include "progression/timed/TimedAccess.h"
 #include "support/ProgramSession.h"
@@ -147,6 +149,31 @@ TEST_F(NotifySession, LeavingSchedulesTheRemindersOnceAndComingBackOrTheNextStar
   restartWith([&](Options&) { atQuit = dataText("notifications.json"); });
   EXPECT_NE(atQuit.find(kDayReminder), std::string::npos) << atQuit;
   EXPECT_NE(atQuit.find(kChest), std::string::npos) << "the stored cooldown, claimed again";
+}
+
+// A notice that falls due while the game is in the background is shown then (on this machine,
+// without a session bus, in the log) and leaves the schedule; one second of game clock a frame.
+TEST_F(NotifySession, ANoticeDueWhileInTheBackgroundIsShownThen) {
+  Options options = sessionOptions();
+  options.frames = 100000;
+  options.frameSeconds = 1;
+  startProgram(options);
+  ASSERT_TRUE(toMenu());
+  auto* energy = component<Energy>("Commodities/Energy");
+  ASSERT_TRUE(energy);
+  energy->amount = energy->_maxAmount() - 1;
+  energy->amountChanged();
+  std::vector<PendingNotification> pending = titled(leave(), "Energy is full");
+  ASSERT_EQ(pending.size(), 1u);
+  LogCapture log;
+  frames(int(pending[0].notification.delaySeconds) - 5);
+  EXPECT_FALSE(log.contains("show Energy is full")) << "not before its time";
+  frames(10);
+  EXPECT_TRUE(log.contains("LocalNotifications: would show Energy is full") ||
+              log.contains("LocalNotifications: showed Energy is full"));
+  EXPECT_TRUE(titled(Services::notifications()->pending(), "Energy is full").empty());
+  EXPECT_FALSE(titled(Services::notifications()->pending(), kDayReminder).empty()) << "the later ones wait";
+  comeBack();
 }
 
 TEST_F(NotifySession, ThePermissionQuestionDeclinedByTheBackKeyAndAcceptedByYes) {
