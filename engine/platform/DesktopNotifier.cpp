@@ -22,7 +22,6 @@ std::string validUtf8(const std::string& s) {
   if (dbus_validate_utf8(s.c_str(), nullptr) && s.find('\0') == std::string::npos) return s;
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    const std::string one(1, s[i]);
     size_t len = 1;
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0xF0) len = 4;

@@ -1,8 +1,9 @@
 #pragma once
 // Shows notifications on the desktop through the freedesktop notification service
 // (org.freedesktop.Notifications on the session bus). Without a session bus, or when the bus
-// has no notification service, show() answers false and the caller logs instead. Never blocks:
-// the call goes out at once and its answer is read by poll(), once per frame.
+// has no notification service, show() answers false and the caller logs instead. Only the
+// connection (made once, at the first notification) waits for the bus's greeting; each call
+// goes out at once and its answer is read by poll(), once per frame.
 #include <cstdint>
 #include <string>
 
