@@ -2,7 +2,7 @@
 // requests: leaving the game schedules the come-back reminders and the cooling gates' notices
 // (once each, however often it leaves), coming back cancels them, a quit leaves the schedule in
 // the data folder and the next start cancels it; the permission question answered by the back
-// key and by its Yes; after a winning run the star dialog asks once, five stars open the store
+// key and by its Yes, and asked by the prize wheel while its free spin cools down; after a winning run the star dialog asks once, five stars open the store
 // page and pay the reward, fewer stars thank the player; the settings' rate button opens it.
 #include <gtest/gtest.h>
 
@@ -211,6 +211,37 @@ TEST_F(NotifySession, ThePermissionQuestionDeclinedByTheBackKeyAndAcceptedByYes)
   ASSERT_TRUE(toMenu(false));
   EXPECT_EQ(Prefs::getInt(NotificationDelivery::ACCEPTED_KEY), 1);
   EXPECT_EQ(Prefs::getInt(NotificationDelivery::DECLINED_KEY), 1);
+}
+
+// Where a reminder would help: the prize wheel's free spin cooling down asks when the wheel
+// opens, on a device that does not grant notifications by itself; "No" counts one decline.
+TEST_F(NotifySession, TheWheelAsksForNotificationsWhileItsFreeSpinCoolsDown) {
+  start();
+  ASSERT_TRUE(toMenu());
+  NotificationDelivery* delivery = NotificationDelivery::i();
+  ASSERT_TRUE(delivery);
+  delivery->nativeAcceptanceOverrides = false;
+  Prefs::deleteKey(NotificationDelivery::ACCEPTED_KEY);
+
+  tap(std::string(kMenu) + "/WheelButton");
+  ASSERT_TRUE(untilActive("UI/SafeArea/WheelScreen", 2));
+  frames(60);
+  EXPECT_FALSE(MessageBox::i()->isOpen()) << "the free spin is there: nothing to remind of";
+  press(KeyCode::Escape);
+  ASSERT_TRUE(untilActive(kMenu, 2));
+  frames(30);
+
+  auto* freeSpin = component<TimedAccess>("PrizeWheel/FreeSpinGate");
+  ASSERT_TRUE(freeSpin);
+  freeSpin->startTiming();
+  tap(std::string(kMenu) + "/WheelButton");
+  ASSERT_TRUE(untilActive("UI/SafeArea/WheelScreen", 2));
+  ASSERT_TRUE(untilBox("Reminders?", 2));
+  tap("UI/SafeArea/MessageBox/Buttons/YesNo/NoButton");
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen());
+  EXPECT_EQ(Prefs::getInt(NotificationDelivery::DECLINED_KEY), 1);
+  EXPECT_TRUE(active("UI/SafeArea/WheelScreen")) << "the wheel stays open";
 }
 
 class ReviewSession : public NotifySession {
