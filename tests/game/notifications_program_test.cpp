@@ -1,9 +1,11 @@
 // The shipped program's device notifications, their permission question and its review
 // requests: leaving the game schedules the come-back reminders and the cooling gates' notices
 // (once each, however often it leaves), coming back cancels them, a quit leaves the schedule in
-// the data folder and the next start cancels it; the permission question answered by the back
-// key and by its Yes, and asked by the prize wheel while its free spin cools down; after a winning run the star dialog asks once, five stars open the store
-// page and pay the reward, fewer stars thank the player; the settings' rate button opens it.
+// the data folder and the next start cancels it, a notice due in the background shows then;
+// the permission question answered by the back key and by its Yes, and asked by the prize
+// wheel while its free spin cools down; after a winning run the star dialog asks once, five
+// stars open the store page and pay the reward, fewer stars thank the player; the settings'
+// rate button opens it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
