@@ -8,7 +8,6 @@
 #include "progression/ProgressionContract.h"
 #include "progression/rewards/RewardsContract.h"
 #include "progression/tune/TuneContract.h"
-#include "services/ServicesContracts.h"
 #include "ui/BannersContract.h"
 #include "ui/NetworkContract.h"
 

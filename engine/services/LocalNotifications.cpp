@@ -160,7 +160,11 @@ void LocalNotifications::update() {
   const auto now = Time::now();
   size_t due = 0;
   while (due < _pending.size() && _pending[due].due <= now) {
-    Log::info(cat("LocalNotifications: would show ", _pending[due].notification.title));
+    const Notification& n = _pending[due].notification;
+    if (_options.present && _options.present(n))
+      Log::info(cat("LocalNotifications: showed ", n.title));
+    else
+      Log::info(cat("LocalNotifications: would show ", n.title));
     ++due;
   }
   if (due == 0) return;

@@ -1,9 +1,13 @@
 #pragma once
 // Device notifications on a machine that has none: the schedule is kept in the data folder
 // file notifications.json (replaced atomically on every change, so it survives a restart),
-// and when a notification's time passes while the program runs, update() logs
-// "LocalNotifications: would show <title>" and drops it. Permission requests are answered
-// from a setting on the next update(), as a real question would answer later.
+// and when a notification's time passes while the program runs, update() hands it to the
+// options' presenter (the desktop's notification service) and logs
+// "LocalNotifications: showed <title>", or without one that takes it, logs
+// "LocalNotifications: would show <title>"; either way it is dropped. Nothing shows what falls
+// due while the program is not running: at the next start such entries are logged and dropped.
+// Permission requests are answered from a setting on the next update(), as a real question
+// would answer later.
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +21,8 @@ public:
   struct Options {
     bool permission = true;                       // the answer every permission request gets
     std::string fileName = "notifications.json";  // the schedule in the data folder
+    // Shows a due notification; false when nothing could show it. None: the log only.
+    std::function<bool(const Notification&)> present;
   };
 
   // Reads the stored schedule; notifications that came due while the program was not running

@@ -48,9 +48,11 @@ PlatformSettings PlatformSettings::fromJSON(const JSONNode& object, const std::s
   readBool(object, "internetReachable", s.internetReachable, source);
   readBool(object, "notificationPermission", s.notificationPermission, source);
   readBool(object, "cloudSignIn", s.cloudSignIn, source);
+  readBool(object, "desktopNotifications", s.desktopNotifications, source);
   readText(object, "remoteSettingsUrl", s.remoteSettingsUrl, source);
   readText(object, "countryDetectionUrl", s.countryDetectionUrl, source);
   readText(object, "countryDetectionKey", s.countryDetectionKey, source);
+  readText(object, "notificationAppName", s.notificationAppName, source);
   return s;
 }
 

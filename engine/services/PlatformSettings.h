@@ -1,7 +1,8 @@
 #pragma once
 // How the local service backends behave, from the content file config/platform.json:
 //   {"androidSdkLevel": 34, "internetReachable": true, "notificationPermission": true,
-//    "remoteSettingsUrl": "", "cloudSignIn": true, "countryDetectionUrl": "", "countryDetectionKey": ""}
+//    "remoteSettingsUrl": "", "cloudSignIn": true, "countryDetectionUrl": "", "countryDetectionKey": "",
+//    "desktopNotifications": true, "notificationAppName": "Tumblewisp"}
 // Missing keys (or a missing file) keep the defaults below.
 #include <string>
 
@@ -17,6 +18,8 @@ struct PlatformSettings {
   bool cloudSignIn = true;            // whether cloud-save sign-in succeeds
   std::string countryDetectionUrl;    // geolocation service the country detector asks; empty: none
   std::string countryDetectionKey;    // its account key, sent as the "key" query parameter
+  bool desktopNotifications = true;   // show due notifications on the session bus's notification service
+  std::string notificationAppName = "game";  // the sender those notifications name
 
   // The content file's settings; a malformed file or a value of the wrong type is logged and
   // leaves the defaults.

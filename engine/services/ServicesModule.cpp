@@ -13,9 +13,10 @@ LocalRemoteSettings::Options remoteOptions(const PlatformSettings& s) {
   return o;
 }
 
-LocalNotifications::Options notificationOptions(const PlatformSettings& s) {
+LocalNotifications::Options notificationOptions(const PlatformSettings& s, DesktopNotifier* desktop) {
   LocalNotifications::Options o;
   o.permission = s.notificationPermission;
+  if (desktop) o.present = [desktop](const Notification& n) { return desktop->show(n.title, n.message); };
   return o;
 }
 
@@ -54,8 +55,9 @@ ServicesModule::ServicesModule(std::function<bool()> purchaseTestModeAllowed)
     : ServicesModule(PlatformSettings::load(), std::move(purchaseTestModeAllowed)) {}
 
 ServicesModule::ServicesModule(const PlatformSettings& settings, std::function<bool()> purchaseTestModeAllowed)
-    : _remoteSettings(remoteOptions(settings)),
-      _notifications(notificationOptions(settings)),
+    : _desktop(settings.desktopNotifications ? std::make_unique<DesktopNotifier>(settings.notificationAppName) : nullptr),
+      _remoteSettings(remoteOptions(settings)),
+      _notifications(notificationOptions(settings, _desktop.get())),
       _cloudSave(cloudOptions(settings)),
       _systemInfo(systemOptions(settings)),
       _purchases(purchaseOptions(purchaseTestModeAllowed)),
@@ -76,6 +78,7 @@ void ServicesModule::beginFrame() {
   _systemInfo.update();
   _remoteSettings.update();
   _notifications.update();
+  if (_desktop) _desktop->poll();
   _cloudSave.update();
   _purchases.update();
   _ads.update();

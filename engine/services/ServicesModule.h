@@ -11,7 +11,10 @@
 // main loop (MainLoopQueue).
 // endFrame: a moveTaskToBack of this frame becomes Engine::setApplicationPaused(true); the
 // next beginFrame calls setApplicationPaused(false).
+#include <memory>
+
 #include "engine/core/Engine.h"
+#include "engine/platform/DesktopNotifier.h"
 #include "engine/services/LocalAds.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/LocalAttribution.h"
@@ -53,6 +56,8 @@ public:
   LocalAds& ads() { return _ads; }
 
 private:
+  // Before the notifications, which show through it; none when the settings switch it off.
+  std::unique_ptr<DesktopNotifier> _desktop;
   LocalAnalytics _analytics;
   LocalRemoteSettings _remoteSettings;
   LocalNotifications _notifications;

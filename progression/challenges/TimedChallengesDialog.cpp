@@ -9,7 +9,7 @@
 #include "progression/challenges/TimedChallengeDisplay.h"
 #include "progression/challenges/TimedChallenges.h"
 #include "progression/lootbox/LootboxOpenerDialog.h"
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 #include "ui/tutorial/Tutorials.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/data/JSONTransfer.h"
 #include "framework/time/Timers.h"
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 #include "ui/marks/MarkAnimator.h"
 
 using namespace engine;

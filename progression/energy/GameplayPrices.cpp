@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 
 using namespace engine;
 

@@ -9,7 +9,7 @@
 #include "progression/rewards/ContainerOpener.h"
 #include "progression/timed/TimedAccess.h"
 #include "services/Analytics.h"
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 #include "ui/InGameNotificator.h"
 
 using namespace engine;

@@ -7,7 +7,7 @@
 #include "engine/reflect/Registry.h"
 #include "framework/data/JSONTransfer.h"
 #include "progression/timed/TimedAccess.h"
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 #include "ui/InGameNotificator.h"
 
 TW_REGISTER(HourlyCoinsManagerSpecialFeature) {

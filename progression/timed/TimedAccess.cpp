@@ -9,7 +9,7 @@
 #include "progression/sweepstakes/Sweepstake.h"
 #include "progression/timed/TimedNumbers.h"
 #include "services/Analytics.h"
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 
 using namespace engine;
 
@@ -56,24 +56,11 @@ Timers::Callback TimedAccess::listener() {
 }
 
 void TimedAccess::start() {
-  // The delivery asks every gate for its notices each time the app leaves the foreground.
-  if (NotificationDelivery::hasInstance() && !_notificationProvider) {
-    Ref<TimedAccess> self(this);
-    _notificationProvider = NotificationDelivery::i()->addExternalDeliveryProvider([self] {
-      if (TimedAccess* gate = self.get()) gate->installExternalNotifications();
-    });
-  }
   timednumbers::checkSceneNumbers(*this, accessTimerTemplate, speedupPrice);
   if (debugTimer) accessTimerTemplate.duration = DEBUG_DURATION;
   // Claimed here, before the store drops unclaimed timers at frame 10.
   claimTimer();
   if (autoStart) startTiming();
-}
-
-void TimedAccess::onDestroy() {
-  if (_notificationProvider && NotificationDelivery::hasInstance())
-    NotificationDelivery::i()->removeExternalDeliveryProvider(_notificationProvider);
-  _notificationProvider = 0;
 }
 
 void TimedAccess::claimTimer() {

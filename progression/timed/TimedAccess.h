@@ -17,6 +17,7 @@
 #include "framework/data/PrefsId.h"
 #include "framework/time/Timer.h"
 #include "framework/time/Timers.h"
+#include "ui/NotificationDelivery.h"
 #include "progression/ads/VideoAdManager.h"
 #include "ui/MessageBoxView.h"
 #include "ui/ValueFormatter.h"
@@ -24,7 +25,7 @@
 class Inventory;
 class Sweepstake;
 
-class TimedAccess : public engine::Behaviour, public SpeedUpProvider {
+class TimedAccess : public engine::Behaviour, public SpeedUpProvider, public ExternalNotificationsProvider {
   TW_CLASS(TimedAccess, engine::Behaviour)
 public:
   static constexpr const char* timerIdKey = "TimedAccess";
@@ -52,7 +53,6 @@ public:
   bool debugTimer = false;
 
   void start() override;
-  void onDestroy() override;
 
   bool hasAccess();
   bool isLocked();
@@ -71,7 +71,8 @@ public:
   // A watched video pays for one speed-up.
   void speedupWithVideo();
   void viewComplete(VideoAdManager::ViewResult result);
-  void installExternalNotifications();
+  void installExternalNotifications() override;
+  int externalNotificationsOrder() const override { return 0; }
   void CheatSkipTimer();
   void timerReady(Timer::Result result, Timer* timer, int times);
 
@@ -82,5 +83,4 @@ private:
   // Speeds the cooldown up and tells the player how it went; false when the timer refused.
   bool speedUpNow();
 
-  int _notificationProvider = 0;  // our place in the notification delivery's batch
 };

@@ -56,6 +56,7 @@
 #include "ui/MessageBox.h"
 #include "ui/MessageBoxView.h"
 #include "ui/ModalDialogs.h"
+#include "ui/NotificationDelivery.h"
 #include "ui/marks/MarkAnimator.h"
 #include "ui/SettingsManager.h"
 #include "ui/CrashReporter.h"
@@ -294,6 +295,26 @@ TEST_P(LayoutWalk, TheMenuAndItsScreens) {
 
   openFromMenu("SettingsButton", "SettingsScreen");
   look("the settings");
+  tap(kUI + "SettingsScreen/Rate");
+  ASSERT_TRUE(untilActive((kUI + "RatingDialog").c_str(), 1));
+  frames(30);
+  look("the rating's stars");
+  tap(kUI + "RatingDialog/Stars/Star5");
+  frames(10);
+  look("the rating's store question");
+  press(KeyCode::Escape);
+  frames(20);
+  tap(kUI + "SettingsScreen/Rate");
+  ASSERT_TRUE(untilActive((kUI + "RatingDialog").c_str(), 1));
+  frames(30);
+  tap(kUI + "RatingDialog/Stars/Star2");
+  ASSERT_TRUE(untilBox("Thank you", 1));
+  look("the rating's thank-you");
+  closeBox();
+  NotificationDelivery::i()->askForNotifyPermission.open();
+  ASSERT_TRUE(untilBox("Reminders?", 1));
+  look("the notification permission question");
+  closeBox();
   tap(kUI + "SettingsScreen/Achievements");
   ASSERT_TRUE(untilBox("Achievements", 1));
   look("the achievements' not-connected note");

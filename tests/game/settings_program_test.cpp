@@ -31,7 +31,7 @@
 #include "gameplay/levels/Level.h"
 #include "gameplay/levels/LevelManager.h"
 #include "services/Attribution.h"
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 #include "ui/MessageBox.h"
 #include "ui/SettingsManager.h"
 #include "ui/UIScreenSystem.h"
@@ -342,14 +342,14 @@ TEST_F(ShippedGame, TheTenthRunSendsTheFirstGameplayMilestone) {
 TEST_F(ShippedGame, AcceptedNotificationsReportTheDeviceStatusTwoSecondsLater) {
   start();
   ASSERT_TRUE(NotificationDelivery::hasInstance());
-  NotificationDelivery::i()->userGavePermission(0);
+  NotificationDelivery::i()->userGavePermission(MessageBox::Result::OK);
   frames(60);
   EXPECT_EQ(events("NotificationsNativeStatus"), 0u) << "not before 2 s";
   frames(90);
   EXPECT_EQ(events("NotificationsNativeStatus"), 1u);
   EXPECT_EQ(param("NotificationsNativeStatus", "Accepted"), "True");
   // A decline reports nothing.
-  NotificationDelivery::i()->userGavePermission(1);
+  NotificationDelivery::i()->userGavePermission(MessageBox::Result::CANCEL);
   frames(150);
   EXPECT_EQ(events("NotificationsNativeStatus"), 1u);
 }

@@ -14,7 +14,7 @@
 #include "framework/time/DateTime.h"
 #include "framework/time/Timers.h"
 #include "services/Analytics.h"
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 #include "ui/MessageBox.h"
 
 using namespace engine;
@@ -121,12 +121,6 @@ void CashCampaigns::Campaign::installNotifications(bool current, bool debug) {
 // --- the campaigns ---
 
 void CashCampaigns::start() {
-  if (NotificationDelivery::hasInstance()) {
-    Ref<CashCampaigns> self(this);
-    _notificationProvider = NotificationDelivery::i()->addExternalDeliveryProvider([self] {
-      if (CashCampaigns* c = self.get()) c->installExternalNotifications();
-    });
-  }
   clearDanglingActiveId();
   if (checkStartsAtStart) checkCampaignStarts();
   updateActiveCampaignToComponents();
@@ -136,12 +130,6 @@ void CashCampaigns::start() {
     else
       Log::info("No next campaign found");
   }
-}
-
-void CashCampaigns::onDestroy() {
-  if (_notificationProvider && NotificationDelivery::hasInstance())
-    NotificationDelivery::i()->removeExternalDeliveryProvider(_notificationProvider);
-  _notificationProvider = 0;
 }
 
 void CashCampaigns::update() {

@@ -18,12 +18,13 @@
 #include "framework/data/PrefsId.h"
 #include "framework/time/Timer.h"
 #include "ui/MessageBoxView.h"
+#include "ui/NotificationDelivery.h"
 
 class CashCampaignBanner;
 class CashStorefront;
 class CurrencyStoreProduct;
 
-class CashCampaigns : public engine::Behaviour {
+class CashCampaigns : public engine::Behaviour, public ExternalNotificationsProvider {
   TW_CLASS(CashCampaigns, engine::Behaviour)
 public:
   // One campaign as the scene lists it.
@@ -106,7 +107,6 @@ public:
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   // Starts the first due campaign when none is active.
   void checkCampaignStarts();
@@ -127,7 +127,8 @@ public:
   // A package was bought in the cash store.
   void userPurchased(CurrencyStoreProduct* product);
   // The device notifications of the current and the next campaign.
-  void installExternalNotifications();
+  void installExternalNotifications() override;
+  int externalNotificationsOrder() const override { return 1; }
   // Bound to a control: asks for notification permission and tells when the next one comes.
   void requestToInformNextCampaign();
   // The duration timer's completion listener.
@@ -139,7 +140,6 @@ private:
   void removeDurationTimer();
   void openStartMessage(Campaign& campaign);
 
-  int _notificationProvider = 0;
   // The id of the campaign whose start message waits for the screen ("" none).
   std::string _pendingStartMessage;
   // Real time since which the screen is up outside a run; -1 when it is not.

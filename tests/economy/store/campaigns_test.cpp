@@ -32,7 +32,7 @@
 #include "framework/data/PrefsBundle.h"
 #include "framework/time/Timers.h"
 #include "services/Analytics.h"
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 #include "contracts/PlayStatistics.h"
 #include "contracts/Run.h"
 #include "support/ScopedContract.h"
@@ -154,6 +154,7 @@ protected:
       cc.checkStartsAtStart = checkAtStart;
       if (configure) configure(cc);
     });
+    delivery->providers.push_back(Ref<GameObject>(c->gameObject()));
     frames(1);
     return c;
   }

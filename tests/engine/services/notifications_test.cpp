@@ -1,4 +1,6 @@
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "ServicesFixture.h"
 #include "engine/core/Engine.h"
@@ -104,6 +106,38 @@ TEST_F(ServicesNotifications, WouldShowOnceItsTimeHasPassed) {
   for (const auto& line : log.lines()) shown += line.text.find("would show") != std::string::npos;
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(LocalNotifications({}).pending().size(), 1u);  // the shown one left the file too
+}
+
+// A presenter (the desktop's notification service) shows what falls due; one that cannot leaves
+// it to the log. Either way it leaves the schedule.
+TEST_F(ServicesNotifications, ThePresenterShowsWhatFallsDue) {
+  std::vector<std::string> shown;
+  bool presents = true;
+  LocalNotifications::Options options;
+  options.present = [&](const Notification& n) {
+    shown.push_back(n.title + ": " + n.message);
+    return presents;
+  };
+  LocalNotifications notifications(options);
+  notifications.schedule(note("Energy full", 1));
+  notifications.schedule(note("Chest", 2));
+  notifications.schedule(note("Come back", 3600));
+  LogCapture log;
+  for (int i = 0; i < 70; ++i) {
+    engine.step();
+    notifications.update();
+  }
+  EXPECT_EQ(shown, std::vector<std::string>{"Energy full: message of Energy full"});
+  EXPECT_TRUE(log.contains(LogLevel::Info, "LocalNotifications: showed Energy full"));
+  EXPECT_FALSE(log.contains("would show Energy full"));
+  presents = false;
+  for (int i = 0; i < 70; ++i) {
+    engine.step();
+    notifications.update();
+  }
+  EXPECT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(log.contains(LogLevel::Info, "LocalNotifications: would show Chest"));
+  EXPECT_EQ(notifications.pending().size(), 1u);
 }
 
 TEST_F(ServicesNotifications, ThoseDueWhileNotRunningAreDroppedAtOpen) {

@@ -35,10 +35,14 @@ TEST_F(ServicesPlatformSettings, ContentFileOverridesTheDefaults) {
   EXPECT_TRUE(defaults.notificationPermission);
   EXPECT_TRUE(defaults.cloudSignIn);
   EXPECT_EQ(defaults.remoteSettingsUrl, "");
+  EXPECT_TRUE(defaults.desktopNotifications);
 
   writeContent("config/platform.json", R"({"androidSdkLevel": 23, "internetReachable": false,
-      "notificationPermission": false, "remoteSettingsUrl": "https://settings.example/s.json", "cloudSignIn": false})");
+      "notificationPermission": false, "remoteSettingsUrl": "https://settings.example/s.json", "cloudSignIn": false,
+      "desktopNotifications": false, "notificationAppName": "Wisp"})");
   PlatformSettings s = PlatformSettings::load();
+  EXPECT_FALSE(s.desktopNotifications);
+  EXPECT_EQ(s.notificationAppName, "Wisp");
   EXPECT_EQ(s.androidSdkLevel, 23);
   EXPECT_FALSE(s.internetReachable);
   EXPECT_FALSE(s.notificationPermission);
@@ -54,6 +58,7 @@ TEST_F(ServicesPlatformSettings, BadValuesKeepTheirDefaults) {
   const Case cases[] = {
       {R"({"androidSdkLevel": "34", "internetReachable": 0, "cloudSignIn": null, "remoteSettingsUrl": 5})", 4},
       {R"({"androidSdkLevel": 23.5})", 1},
+      {R"({"desktopNotifications": "yes", "notificationAppName": 3})", 2},
       {R"({"androidSdkLevel": -1})", 1},
       {R"([34])", 1},
       {R"({"androidSdkLevel": )", 1},
@@ -70,6 +75,8 @@ TEST_F(ServicesPlatformSettings, BadValuesKeepTheirDefaults) {
     EXPECT_TRUE(s.internetReachable);
     EXPECT_TRUE(s.cloudSignIn);
     EXPECT_EQ(s.remoteSettingsUrl, "");
+    EXPECT_TRUE(s.desktopNotifications);
+    EXPECT_EQ(s.notificationAppName, "game");
   }
 }
 

@@ -29,7 +29,7 @@
 #include "framework/time/TimeTools.h"
 #include "framework/time/Timers.h"
 #include "framework/time/WaitFor.h"
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 #include "support/ScopedContract.h"
 #include "ui/InGameNotificator.h"
 

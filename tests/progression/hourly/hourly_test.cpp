@@ -5,6 +5,7 @@
 #include "../timed/TimedFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/platform/Prefs.h"
 #include "physics/obstacles/MovingObjects.h"
 #include "progression/hourly/HourlyCoinsManagerPickUpItem.h"
 #include "progression/hourly/HourlyCoinsManagerSpecialFeature.h"
@@ -117,15 +118,21 @@ TEST_F(HourlyTest, TheRunEndClosesTheWindowAfterItsMinimumTime) {
       w.minimumActiveTime = c.minimumActiveTime;
     });
     frames(1);
-    delivery->debug = true;  // asks the device whatever it answered before
-    device.permissionRequests = 0;
+    // A player who has not accepted notifications yet: the question is the delivery's message box.
+    delivery->nativeAcceptanceOverrides = false;
+    engine::Prefs::deleteKey(NotificationDelivery::ACCEPTED_KEY);
+    engine::Prefs::deleteKey(NotificationDelivery::DECLINED_KEY);
+    delivery->askForNotifyPermission.title = "Reminders?";
     ASSERT_TRUE(window->shouldStartSpecialFeature());
     play(c.playedBeforeEnd);
     window->endSpecialFeatureIfNeeded();
     EXPECT_EQ(window->started, !c.ends);
     EXPECT_EQ(gate->isRunning(), c.ends);
     EXPECT_EQ(window->shouldStartSpecialFeature(), !c.ends) << "a closed window waits for the gate";
-    EXPECT_EQ(device.permissionRequests, c.ends ? 1 : 0) << "closing asks for notification permission";
+    frames(1);
+    EXPECT_EQ(boxTitles(), c.ends ? std::vector<std::string>{"Reminders?"} : std::vector<std::string>{})
+        << "closing asks for notification permission";
+    answerBoxes(MessageBox::Result::CANCEL);
     gate->stopTiming();
     Object::destroyImmediate(window->gameObject());
   }

@@ -18,7 +18,7 @@
 #include "engine/services/LocalNotificationService.h"
 #include "framework/data/PrefsBundle.h"
 #include "framework/time/Timers.h"
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 #include "ui/MessageBox.h"
 #include "support/MovedClock.h"
 

@@ -41,13 +41,14 @@ constexpr float HOUR = 3600;
 
 class TimedAccessTest : public TimedTest {
 protected:
-  // A gate of an hour's cooldown stored under the key, started.
+  // A gate of an hour's cooldown stored under the key, started, among the delivery's providers.
   TimedAccess* gate(const std::string& key, const std::function<void(TimedAccess&)>& configure = {}) {
     TimedAccess* g = make<TimedAccess>("Gate " + key, [&](TimedAccess& a) {
       a.prefsId = PrefsId(bundle, key);
       a.accessTimerTemplate.duration = HOUR;
       if (configure) configure(a);
     });
+    delivery->providers.push_back(Ref<GameObject>(g->gameObject()));
     frames(1);
     return g;
   }

@@ -1,24 +1,29 @@
-#include "services/NotificationDelivery.h"
+#include "ui/NotificationDelivery.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "contracts/Banners.h"
+#include "contracts/Installed.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/platform/Prefs.h"
 #include "engine/reflect/Registry.h"
 #include "engine/services/LocalNotificationService.h"
-#include "contracts/Banners.h"
-#include "contracts/Installed.h"
 #include "engine/services/Services.h"
+#include "engine/services/SystemInfo.h"
+#include "framework/core/EmojiTools.h"
+#include "framework/core/Version.h"
 #include "framework/time/Timers.h"
 #include "services/Analytics.h"
+#include "ui/ComeBackNotifications.h"
 
 using namespace engine;
 
 void NotificationDelivery::awake() {
   hasAcceptedNotifications();
   if (initAtAwake) initSystems();
+  if (SystemInfo* info = Services::systemInfo()) androidSDKLevel = info->androidSdkLevel();
 }
 
 bool NotificationDelivery::hasAcceptedNotifications() {
@@ -37,6 +42,11 @@ void NotificationDelivery::initSystems() {
   clearExternalDeliveries();
 }
 
+std::string NotificationDelivery::filterContent(std::string_view text) const {
+  if (androidSDKLevel < EMOJI_SDK_LEVEL) return EmojiTools::removeEmojis(text);
+  return std::string(text);
+}
+
 void NotificationDelivery::setUpExternalActivation(const NotificationContent& content, float seconds) {
   if (!enabled() || !ready) return;
   if (debug) Log::info(cat("NotificationDelivery: Setting up notification after ", seconds, "s : ", content.text));
@@ -53,8 +63,8 @@ void NotificationDelivery::setUpExternalActivation(const NotificationContent& co
   }
   Notification n;
   n.delaySeconds = int64_t(seconds);
-  n.title = content.title;
-  n.message = content.text;
+  n.title = filterContent(content.title);
+  n.message = filterContent(content.text);
   n.multiLine = true;
   n.smallIcon = "notify_icon_small";
   n.largeIcon = "app_icon";
@@ -65,24 +75,36 @@ void NotificationDelivery::setUpExternalActivation(const NotificationContent& co
 void NotificationDelivery::installExternalDeliveries() {
   if (!ready || !hasAcceptedNotifications()) return;
   if (Timers::hasInstance()) Timers::i()->installAllExternalNotifications();
-  // By handle, found afresh: a provider may add or remove providers while it runs.
+  // By handle, found afresh: a source may add or remove sources while it runs.
   std::vector<int> handles;
-  for (const auto& p : _providers) handles.push_back(p.first);
+  for (const auto& p : _sources) handles.push_back(p.first);
   for (int handle : handles) {
-    auto it = std::find_if(_providers.begin(), _providers.end(), [handle](const auto& p) { return p.first == handle; });
-    if (it == _providers.end() || !it->second) continue;
-    std::function<void()> provider = it->second;
-    provider();
+    auto it = std::find_if(_sources.begin(), _sources.end(), [handle](const auto& p) { return p.first == handle; });
+    if (it == _sources.end() || !it->second) continue;
+    std::function<void()> source = it->second;
+    source();
+  }
+  if (ComeBackNotifications* reminders = comeBack.get()) reminders->installAll();
+  // Copied: an installing component may change the scene's list.
+  const std::vector<Ref<GameObject>> objects = providers;
+  for (const Ref<GameObject>& ref : objects) {
+    GameObject* object = ref.get();
+    if (!object || !object->activeSelf()) continue;
+    std::vector<ExternalNotificationsProvider*> parts = object->getComponents<ExternalNotificationsProvider>();
+    std::stable_sort(parts.begin(), parts.end(), [](auto* a, auto* b) {
+      return a->externalNotificationsOrder() < b->externalNotificationsOrder();
+    });
+    for (ExternalNotificationsProvider* part : parts) part->installExternalNotifications();
   }
 }
 
 int NotificationDelivery::addExternalDeliveryProvider(std::function<void()> provider) {
-  _providers.emplace_back(++_lastProvider, std::move(provider));
-  return _lastProvider;
+  _sources.emplace_back(++_lastSource, std::move(provider));
+  return _lastSource;
 }
 
 void NotificationDelivery::removeExternalDeliveryProvider(int handle) {
-  std::erase_if(_providers, [handle](const auto& p) { return p.first == handle; });
+  std::erase_if(_sources, [handle](const auto& p) { return p.first == handle; });
 }
 
 void NotificationDelivery::clearExternalDeliveries() {
@@ -109,30 +131,26 @@ void NotificationDelivery::onApplicationQuit() {
 }
 
 bool NotificationDelivery::isGoingToAskForPermission() {
-  if (debug) return true;
+  // Asking every time is a developer's switch: a player's build asks by the rules.
+  if (debug && Version::debugToolsAllowed()) return true;
   if (!askPermissionWithAndroid || hasAcceptedNotifications()) return false;
   return Prefs::getInt(DECLINED_KEY, 0) < askAgainTimes;
 }
 
-void NotificationDelivery::requestPermission() {
-  LocalNotificationService* service = Services::notifications();
-  if (!service) return;
-  Ref<NotificationDelivery> self(this);
-  service->requestPermission([self](bool accepted) {
-    if (NotificationDelivery* d = self.get()) d->userGavePermission(accepted ? 0 : 1);
-  });
+void NotificationDelivery::openQuestion() {
+  if (!askForNotifyPermission.open()) Log::warning("NotificationDelivery: no message box for the permission question");
 }
 
 void NotificationDelivery::askForPermission() {
-  if (isGoingToAskForPermission()) requestPermission();
+  if (isGoingToAskForPermission()) openQuestion();
 }
 
 void NotificationDelivery::askForPermissionIfNotAccepted() {
-  if (askPermissionWithAndroid && !hasAcceptedNotifications()) requestPermission();
+  if (askPermissionWithAndroid && !hasAcceptedNotifications()) openQuestion();
 }
 
-void NotificationDelivery::userGavePermission(int result) {
-  if (result == 0) {
+void NotificationDelivery::userGavePermission(MessageBox::Result result) {
+  if (result == MessageBox::Result::OK) {
     Prefs::setInt(ACCEPTED_KEY, 1);
     initSystems();
     invoke("logNativeStatusToAnalytics", 2.0f);
@@ -151,7 +169,7 @@ void NotificationDelivery::dontAskAgainForPermission() {
 }
 
 void NotificationDelivery::userToggleNotificationSetting(bool on) {
-  if (on) userGavePermission(0);
+  if (on) userGavePermission(MessageBox::Result::OK);
 }
 
 void NotificationDelivery::activateInGameNow(std::shared_ptr<NotificationContent> content) {
@@ -163,6 +181,9 @@ TW_REGISTER(NotificationDelivery) {
   r.field("initAtAwake", &NotificationDelivery::initAtAwake);
   r.field("initOnlyWithPermission", &NotificationDelivery::initOnlyWithPermission);
   r.field("nativeAcceptanceOverrides", &NotificationDelivery::nativeAcceptanceOverrides);
+  r.field("comeBack", &NotificationDelivery::comeBack);
+  r.field("providers", &NotificationDelivery::providers);
+  r.field("askForNotifyPermission", &NotificationDelivery::askForNotifyPermission);
   r.field("activeWithAndroid", &NotificationDelivery::activeWithAndroid);
   r.field("askPermissionWithAndroid", &NotificationDelivery::askPermissionWithAndroid);
   r.field("askAgainTimes", &NotificationDelivery::askAgainTimes);
@@ -170,6 +191,7 @@ TW_REGISTER(NotificationDelivery) {
   r.method("installExternalDeliveries", &NotificationDelivery::installExternalDeliveries);
   r.method("clearExternalDeliveries", &NotificationDelivery::clearExternalDeliveries);
   r.method("askForPermission", &NotificationDelivery::askForPermission);
+  r.method("askForPermissionIfNotAccepted", &NotificationDelivery::askForPermissionIfNotAccepted);
   r.method("userGavePermission", &NotificationDelivery::userGavePermission);
   r.method("dontAskAgainForPermission", &NotificationDelivery::dontAskAgainForPermission);
   r.method("userToggleNotificationSetting", &NotificationDelivery::userToggleNotificationSetting);
