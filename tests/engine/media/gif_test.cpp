@@ -84,6 +84,17 @@ TEST(GifDecoder, ComposesFramesByTheirDisposal) {
     EXPECT_EQ(at(*anim, l.frame, l.x, l.y), l.colour) << "frame " << l.frame << " at " << l.x << "," << l.y << ": " << l.why;
 }
 
+TEST(GifDecoder, PutsInterlacedRowsInTheirPlaces) {
+  TestGifFrame f = flatFrame(0, 0, 2, 9, 0);
+  f.interlaced = true;
+  for (int y = 0; y < 9; ++y) f.indices[size_t(y) * 2] = f.indices[size_t(y) * 2 + 1] = uint8_t(1 + y % 3);
+  std::string error;
+  auto anim = GifDecoder::decode(makeGif(2, 9, PALETTE, {f}), &error);
+  ASSERT_TRUE(anim) << error;
+  const Color32 byRow[] = {RED, GREEN, BLUE};
+  for (int y = 0; y < 9; ++y) EXPECT_EQ(at(*anim, 0, 1, y), byRow[y % 3]) << "row " << y;
+}
+
 TEST(GifDecoder, RefusesDamagedFilesWithAReason) {
   auto good = makeGif(4, 4, PALETTE, {flatFrame(0, 0, 4, 4, 1), flatFrame(0, 0, 4, 4, 2)});
   auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + long(n)); };
