@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/Options.h"
 #include "game/ReplaySettings.h"
@@ -51,6 +52,8 @@ public:
   bool start();
   // One frame.
   void step();
+  // Opens a "tumblewisp://<id>" deep link once the menu shows (as a dropped address does).
+  void openDeepLink(std::string_view address);
   // Frames until something quits or the session's length is reached.
   void run();
   // Stops the session (recording, screenshot, shut-down, saved prefs); returns the exit code.

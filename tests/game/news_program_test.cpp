@@ -141,4 +141,18 @@ TEST_F(NewsSession, AnOpenUrlDeepLinkOpensItsScreenOnceTheMenuShows) {
   EXPECT_FALSE(active("UI/SafeArea/MainMenu"));
 }
 
+TEST_F(NewsSession, AnAddressHandedOverAtTheMenuOpensItsScreenAndAnotherNothing) {
+  Options options = sessionOptions();
+  options.frames = 100000;
+  startProgram(options);
+  ASSERT_TRUE(untilActive("UI/SafeArea/MainMenu", 15));
+  ASSERT_TRUE(closeSaleAnnouncement(10));
+  program->openDeepLink("https://tumblewisp.example/wardrobe");
+  program->openDeepLink("tumblewisp://nowhere");
+  frames(30);
+  EXPECT_TRUE(active("UI/SafeArea/MainMenu")) << "neither is a destination";
+  program->openDeepLink("tumblewisp://wardrobe");
+  EXPECT_TRUE(untilActive("UI/SafeArea/WardrobeScreen", 2));
+}
+
 }  // namespace
