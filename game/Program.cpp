@@ -10,6 +10,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -45,6 +46,7 @@
 #include "game/LevelRunStarter.h"
 #include "game/RunReporter.h"
 #include "gameplay/core/GameManagerBase.h"
+#include "services/DeepLinkManager.h"
 
 using namespace engine;
 
@@ -188,6 +190,36 @@ public:
 
 private:
   Ref<Autoplay> _autoplay;
+};
+
+// Opens deep links (from --open-url, or an address dropped on the window) when the menu
+// shows: earlier the boot flow would cover the destination with the menu, and in a run it
+// would take the player out of it.
+class Program::DeepLinkAtMenu final : public EngineModule {
+public:
+  explicit DeepLinkAtMenu(WindowModule* window) : _window(window) {}
+  void open(std::string_view address) {
+    std::string id = DeepLinkManager::idFromAddress(address);
+    if (id.empty()) {
+      Log::warning(cat("Tumblewisp: \"", address.substr(0, 80), "\" is no tumblewisp:// address; nothing opens"));
+      return;
+    }
+    _id = id;
+  }
+  void endFrame() override {
+    if (_window)
+      for (const std::string& dropped : _window->takeDropped()) open(dropped);
+    if (_id.empty() || !DeepLinkManager::hasInstance()) return;
+    GameObject* menu = findObject("UI/SafeArea/MainMenu");
+    if (!menu || !menu->activeInHierarchy()) return;
+    std::string id = std::exchange(_id, std::string());
+    Log::info(cat("Tumblewisp: opening the deep link ", id));
+    DeepLinkManager::i()->gotoDeepLink(id);
+  }
+
+private:
+  WindowModule* _window;
+  std::string _id;
 };
 
 // A headless replay without a length stops a second after its last event.
@@ -390,6 +422,9 @@ bool Program::setUpModules() {
   if (_session.level) _engine->addModule(_starter.get());
   _autoplay = std::make_unique<AutoplayKeeper>();
   if (_options.autoplay) _engine->addModule(_autoplay.get());
+  _deepLink = std::make_unique<DeepLinkAtMenu>(_window.get());
+  if (!_options.openUrl.empty()) _deepLink->open(_options.openUrl);
+  _engine->addModule(_deepLink.get());
   _replayEnd = std::make_unique<ReplayEnd>(*_engine, *_input);
   if (headless && !_options.replay.empty() && _frames < 0) _engine->addModule(_replayEnd.get());
   // The device tools read the screen back from the frame last shown.
@@ -409,6 +444,8 @@ bool Program::setUpModules() {
 }
 
 void Program::step() { _engine->step(); }
+
+void Program::openDeepLink(std::string_view address) { _deepLink->open(address); }
 
 void Program::run() { _engine->run(_frames); }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/Options.h"
 #include "game/ReplaySettings.h"
@@ -51,6 +52,8 @@ public:
   bool start();
   // One frame.
   void step();
+  // Opens a "tumblewisp://<id>" deep link once the menu shows (as a dropped address does).
+  void openDeepLink(std::string_view address);
   // Frames until something quits or the session's length is reached.
   void run();
   // Stops the session (recording, screenshot, shut-down, saved prefs); returns the exit code.
@@ -71,6 +74,7 @@ private:
   class ScreenshotAtFrame;
   class AutoplayKeeper;
   class ReplayEnd;
+  class DeepLinkAtMenu;
   class SceneLoadWatch;
   class SaveCount;
 
@@ -111,4 +115,5 @@ private:
   std::unique_ptr<LevelRunStarter> _starter;
   std::unique_ptr<AutoplayKeeper> _autoplay;
   std::unique_ptr<ReplayEnd> _replayEnd;
+  std::unique_ptr<DeepLinkAtMenu> _deepLink;
 };

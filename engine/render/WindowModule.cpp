@@ -141,6 +141,11 @@ void WindowModule::handle(const void* event) {
     case SDL_QUIT:
       _engine.quit();
       break;
+    case SDL_DROPTEXT:
+    case SDL_DROPFILE:
+      if (e.drop.file) _dropped.emplace_back(e.drop.file);
+      SDL_free(e.drop.file);
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: updateScreenSize(); break;

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/render/RenderBackend.h"
@@ -34,6 +36,9 @@ public:
   void beginFrame() override;
   void endFrame() override;
 
+  // Texts and file names dropped on the window since the last take (a dragged address).
+  std::vector<std::string> takeDropped() { return std::exchange(_dropped, {}); }
+
 private:
   void handle(const void* event);
   void applyVSync();
@@ -42,6 +47,7 @@ private:
 
   Engine& _engine;
   SDL_Window* _window = nullptr;
+  std::vector<std::string> _dropped;
   SDL_Renderer* _renderer = nullptr;
   std::unique_ptr<SdlWindowBackend> _backend;
   int _vsync = -1;

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,7 @@
 #include "progression/referral/ReferralInviteManager.h"
 #include "progression/privacy/ConsentHandler.h"
 #include "progression/privacy/PrivacyManager.h"
+#include "progression/news/ServerNewsManager.h"
 
 using namespace engine;
 
@@ -993,6 +996,39 @@ TEST_P(LayoutWalk, TheCloudAndFriendsScreenAndItsDialogs) {
   closeBox();
 
   back(kUI + "SettingsScreen");
+}
+
+// The menu with server news (the shipped sample), the gift's yes-or-no box and the back key's
+// answer, which pays nothing, and a plain news note.
+TEST_P(LayoutWalk, TheServerNews) {
+  ASSERT_TRUE(untilBox("Welcome sale!", 3));
+  closeBox();
+  auto* news = component<ServerNewsManager>("ServerNews");
+  ASSERT_TRUE(news);
+  std::ifstream in(std::string(TW_SOURCE_DIR) + "/game/content/samples/remote_settings_news.json");
+  std::stringstream sample;
+  sample << in.rdbuf();
+  auto doc = JSONNode::parse(sample.str());
+  ASSERT_TRUE(doc && doc->has("news"));
+  news->loadNewsFromDocument(doc->get("news"));
+  frames(10);
+  look("the menu with two unread news");
+  auto* coins = component<Currency>("Commodities/Coins");
+  ASSERT_TRUE(coins);
+  float before = coins->_amount();
+  tap(kMenu + "/News/NewsButton");
+  ASSERT_TRUE(untilBox("A gift from the team", 1));
+  look("the news gift's box");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen());
+  EXPECT_FLOAT_EQ(coins->_amount(), before) << "the back key takes the answer that pays nothing";
+  tap(kMenu + "/News/NewsButton");
+  ASSERT_TRUE(untilBox("New outfits", 1));
+  look("a news note");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,

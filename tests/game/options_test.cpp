@@ -19,7 +19,7 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error) 
 TEST(ProgramOptions, GoodArguments) {
   std::string error;
   auto o = parse({"--headless", "--frames", "120", "--seed", "7", "--level", "forest_3", "--record", "r.txt",
-                  "--screenshot", "shot.png@90", "--physics-debug", "--autoplay", "--frame-seconds", "0.05"},
+                  "--screenshot", "shot.png@90", "--physics-debug", "--autoplay", "--frame-seconds", "0.05", "--open-url", "tumblewisp://store"},
                  error);
   ASSERT_TRUE(o) << error;
   EXPECT_TRUE(o->headless);
@@ -32,6 +32,7 @@ TEST(ProgramOptions, GoodArguments) {
   EXPECT_TRUE(o->physicsDebug);
   EXPECT_TRUE(o->autoplay);
   EXPECT_EQ(o->frameSeconds, 0.05);
+  EXPECT_EQ(o->openUrl, "tumblewisp://store");
 
   // Values that only look like options: a file of such a name is reached through its folder.
   auto dashed = parse({"--screenshot", "./--headless", "--record", "-", "--frames", "0"}, error);
@@ -107,6 +108,11 @@ TEST(ProgramOptions, BadArguments) {
       {{"--autoplay", "--replay", "r.txt"}, "--autoplay and --replay cannot be used together: both drive the input"},
       {{"--input", "s.txt", "--record", "s.txt"}, "--record and --replay name the same file"},
       {{"--fly"}, "unknown argument --fly"},
+      {{"--open-url", "https://tumblewisp.example"},
+       "--open-url needs a tumblewisp://ID address (letters, digits, '_', '-', '.'), not https://tumblewisp.example"},
+      {{"--open-url", "tumblewisp://a b"},
+       "--open-url needs a tumblewisp://ID address (letters, digits, '_', '-', '.'), not tumblewisp://a b"},
+      {{"--open-url", ""}, "--open-url needs a tumblewisp:// address"},
       {{"--headless", "--frame-seconds", "0"}, "--frame-seconds needs a number of seconds above 0 and at most 1"},
       {{"--headless", "--frame-seconds", "1.5"}, "--frame-seconds needs a number of seconds above 0 and at most 1"},
       {{"--headless", "--frame-seconds", "fast"}, "--frame-seconds needs a number of seconds above 0 and at most 1"},
