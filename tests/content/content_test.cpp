@@ -22,8 +22,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/json/JSON.h"
+#include "engine/media/GifDecoder.h"
+#include "engine/media/VideoDecoder.h"
 #include "engine/physics/Physics2DModule.h"
 #include "engine/platform/DataFolder.h"
+#include "engine/platform/FileUtil.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/PrefsStore.h"
 #include "engine/render/Camera.h"
@@ -142,6 +145,40 @@ TEST_F(ContentWorld, EveryImageDecodesAtItsStatedSize) {
     ++images;
   }
   EXPECT_GE(images, 10);
+}
+
+// The animations and videos decode whole: every frame, in order, each with its own time.
+TEST_F(ContentWorld, EveryAnimationAndVideoDecodesWhole) {
+  int files = 0;
+  for (auto& entry : fs::recursive_directory_iterator(contentRoot())) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".gif" && ext != ".avi") continue;
+    SCOPED_TRACE(entry.path().string());
+    if (ext == ".gif") {
+      auto bytes = FileUtil::readFile(entry.path().string());
+      ASSERT_TRUE(bytes);
+      std::string error;
+      auto anim = GifDecoder::decode(*bytes, &error);
+      ASSERT_TRUE(anim) << error;
+      EXPECT_GE(anim->frames.size(), 2u);
+      EXPECT_EQ(anim->loopCount, 0) << "a looping animation";
+    } else {
+      VideoDecoder video;
+      ASSERT_TRUE(video.open(entry.path().string())) << video.error();
+      int frames = 0;
+      double last = -1;
+      while (video.nextFrame()) {
+        EXPECT_GT(video.frameTime(), last);
+        last = video.frameTime();
+        ++frames;
+      }
+      EXPECT_EQ(video.error(), "");
+      EXPECT_GE(frames, 2);
+      EXPECT_NEAR(double(frames) / video.frameRate(), video.duration(), 0.1);
+    }
+    ++files;
+  }
+  EXPECT_GE(files, 2);
 }
 
 TEST_F(ContentWorld, TheMainSceneHoldsTheManagersItsPartsLookUpByName) {

@@ -1,4 +1,4 @@
-// Texts filled from stored preferences, and the video view's still.
+// Texts filled from stored preferences, and the video view.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,9 @@
 #include "engine/ui/Text.h"
 #include "ui/FillTemplateFromPrefs.h"
 #include "ui/UIVideo.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/render/RenderTexture.h"
+#include "../../engine/media/MediaFiles.h"
 
 namespace uitest {
 namespace {
@@ -41,35 +44,53 @@ TEST_F(UiWorld, FillTemplateFromPrefsTakesStoredTextsOrDefaults) {
   Prefs::deleteAll();
 }
 
-TEST_F(UiWorld, UIVideoShowsTheStillBesideTheFileOrNothing) {
+TEST_F(UiWorld, UIVideoPlaysIntoATextureOfItsSizeAndStartsAgainAfterTheEnd) {
+  std::filesystem::path dir = mediatest::scratchFolder("uivideo");
+  const std::vector<mediatest::Rgb> colours = {{255, 0, 0}, {0, 0, 255}};
+  mediatest::writeBytes(dir / "two.avi", mediatest::makeAvi(8, 6, 10, colours));
+  const std::string path = (dir / "two.avi").string();
+  engine::RectTransform* rt = makeRect("Video", nullptr);
+  rt->setSizeDelta({40.3f, 30.9f});
+  auto* raw = rt->gameObject()->addComponent<RawImage>();
+  auto* player = rt->gameObject()->addComponent<VideoPlayer>();
+  auto* video = rt->gameObject()->addComponent<UIVideo>();
+  int ends = 0;
+  Subscription s = player->loopPointReached.addListener([&] { ++ends; });
+
   struct Case {
-    std::string path;
-    std::string url;
-    std::string still;
-  } cases[] = {{"/tmp/a/intro.webm", "file:///tmp/a/intro.webm", "/tmp/a/intro.png"},
-               {"file:///tmp/b/clip.mp4", "file:///tmp/b/clip.mp4", "/tmp/b/clip.png"}};
-  GameObject* g = GameObject::create("Video");
-  auto* raw = g->addComponent<RawImage>();
-  auto* video = g->addComponent<UIVideo>();
+    std::string path, url;
+  } cases[] = {{path, "file://" + path}, {"file://" + path, "file://" + path}};
+  std::weak_ptr<RenderTexture> earlier;
   for (const Case& c : cases) {
     int prepared = 0;
     video->SetToURL(c.path, [&] { ++prepared; });
-    EXPECT_EQ(video->url, c.url);
-    EXPECT_EQ(UIVideo::stillPathFor(c.url), c.still);
+    EXPECT_EQ(video->url(), c.url);
     EXPECT_EQ(prepared, 1);
-    EXPECT_EQ(raw->texture, nullptr) << "no still beside it: nothing shows";
-    EXPECT_FALSE(raw->enabled());
+    ASSERT_NE(video->renderTexture(), nullptr);
+    EXPECT_TRUE(earlier.expired()) << "the texture of the earlier preparation goes";
+    EXPECT_EQ(raw->texture, video->renderTexture());
+    EXPECT_EQ(player->targetTexture, video->renderTexture());
+    EXPECT_EQ(video->renderTexture()->width(), 40);
+    EXPECT_EQ(video->renderTexture()->height(), 30);
+    EXPECT_EQ(video->renderTexture()->getPixel(20, 15), Color32(255, 0, 0)) << "the first frame shows once prepared";
+    earlier = video->renderTexture();
   }
-  // A PNG beside the file is shown, and the prepared video plays by itself.
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "tw_uivideo";
-  std::filesystem::create_directories(dir);
-  std::filesystem::copy_file(std::filesystem::path(TW_SOURCE_DIR) / "game/content/sprites/coin.png", dir / "intro.png",
-                             std::filesystem::copy_options::overwrite_existing);
-  video->SetToURL((dir / "intro.webm").string());
-  ASSERT_NE(raw->texture, nullptr);
-  EXPECT_TRUE(raw->enabled());
   frames(1);
-  EXPECT_TRUE(video->playing);
+  EXPECT_TRUE(player->isPlaying()) << "a prepared video plays by itself";
+  frames(60);  // a second: five passes of 0.2 s
+  EXPECT_GE(ends, 4);
+  EXPECT_TRUE(player->isPlaying()) << "and again after each end";
+  video->Stop();
+  const int stoppedAt = ends;
+  frames(30);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(ends, stoppedAt);
+
+  // Init binds another player and gives it the view's texture.
+  auto* other = GameObject::create("Manager's player")->addComponent<VideoPlayer>();
+  video->Init(other);
+  EXPECT_EQ(other->targetTexture, video->renderTexture());
+  EXPECT_EQ(raw->texture, video->renderTexture());
   std::filesystem::remove_all(dir);
 }
 
