@@ -41,6 +41,7 @@ TW_REGISTER(JSONComponent) {
   r.method("setAsChanged", &JSONComponent::setAsChanged);
   r.method("writeToExternalStorage", &JSONComponent::writeToExternalStorage);
   r.method("readFromLocalStorage", &JSONComponent::readFromLocalStorage);
+  r.method("loadFromExternalStorage", &JSONComponent::loadFromExternalStorage);
 }
 
 namespace {

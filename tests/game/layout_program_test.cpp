@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "contracts/Installed.h"
@@ -28,8 +32,13 @@
 #include "engine/services/AdPresenter.h"
 #include "engine/services/LocalAds.h"
 #include "engine/services/PurchaseService.h"
+#include "engine/platform/Prefs.h"
 #include "engine/services/Services.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/data/JSONIO.h"
+#include "framework/data/PrefsBundle.h"
+#include "progression/crosspromo/CrossPromotionManager.h"
+#include "support/TestHttpServer.h"
 #include "gameplay/arcade/ArcadeScore.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "gameplay/runner/CustomGameplayRunner.h"
@@ -906,6 +915,49 @@ TEST_P(LayoutWalk, TheAdFreeOfferAndTheWalletsOffers) {
   tap(kUI + "WalletScreen/FreeCoins");
   frames(30);
   look("the offers opened from the wallet");
+}
+
+// A cross-promotion advert in the menu and its box, from a local server, as remote settings
+// would bring them; the box's back key declines.
+TEST_P(LayoutWalk, TheCrossPromotion) {
+  ASSERT_TRUE(untilBox("Welcome sale!", 3));
+  closeBox();
+  testsupport::TestHttpServer media;
+  media.server().Get(R"(/(.*))", [](const httplib::Request& req, httplib::Response& res) {
+    std::ifstream in(std::string(TW_SOURCE_DIR) + "/game/content" + req.path, std::ios::binary);
+    res.set_content(std::string(std::istreambuf_iterator<char>(in), {}), "application/octet-stream");
+  });
+  ASSERT_TRUE(media.start());
+  CrossPromotionManager* manager = CrossPromotionManager::i();
+  auto* bundle = component<PrefsBundle>("CrossPromo");
+  ASSERT_TRUE(manager && bundle);
+  auto doc = JSONIO::parseJsonWithoutExceptions(
+      R"({"ads": [{"id": "menu", "placement": "menu", "type": "gif", "url": ")" + media.url("/media/wisp_bounce.gif") +
+          R"(", "detail": "Try Bubblepop!", "link": "https://tumblewisp.example/bubblepop"},
+          {"id": "box", "placement": "%%universal%%", "type": "messagebox", "url": ")" +
+          media.url("/sprites/bubble.png") + R"(", "title": "Bubblepop", "detail": "Get it",
+          "description": "Pop bubbles with the wisp in our other game.",
+          "link": "https://tumblewisp.example/bubblepop"}]})",
+      false);
+  ASSERT_TRUE(doc);
+  bundle->json = *doc;
+  manager->LoadCrossPromoAdsFromPrefs(bundle);
+  const std::string panel = kMenu + "/CrossPromo/Panel";
+  for (int i = 0; i < 600 && !active(panel.c_str()); ++i) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(active(panel.c_str()));
+  frames(30);
+  look("the menu with a cross-promotion advert");
+  manager->ShowPendingMessageboxAd();
+  ASSERT_TRUE(untilBox("Bubblepop", 2));
+  look("a cross-promotion box");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen());
+  EXPECT_EQ(engine::Prefs::getInt("CP_CLICKCOUNT_box"), 0) << "the back key opens nothing";
+  media.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,
