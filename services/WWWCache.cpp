@@ -182,6 +182,10 @@ std::shared_ptr<CachedWWW> WWWCache::GetURL(const std::string& url, const std::s
     if (cache->debug)
       engine::Log::info(cat("Failed to update file '", path, "' access time, exception: ", error));
   }
+  // A download of the URL under way is shared: a second entry would race the first to the file.
+  if (auto it = cache->cache.find(digest); it != cache->cache.end() && it->second->_requestPending() &&
+                                           it->second->_type == type)
+    return it->second;
   if (!isValidType(type)) {
     engine::Log::warning(cat("WWWCache: the type asked for ", url, " is not [a-z0-9]{1,8}; not downloaded"));
     return std::make_shared<CachedWWW>(url, engine::Time::now(), type, 0, false);

@@ -92,8 +92,9 @@ public:
 
   // An entry of the URL exists and holds a file.
   static bool IsURLCached(std::string_view url);
-  // The URL's valid entry (touched), else a new one waiting to be sent; a type that is not
-  // [a-z0-9]{1,8} gives an entry that never downloads. Null without a cache.
+  // The URL's valid entry (touched), else the one whose download is under way, else a new one
+  // waiting to be sent; a type that is not [a-z0-9]{1,8} gives an entry that never downloads.
+  // Null without a cache.
   static std::shared_ptr<CachedWWW> GetURL(const std::string& url, const std::string& type);
   // GetURL, Send and the wait until the download has ended.
   static engine::Routine WaitForCache(std::string url, std::string type);

@@ -917,8 +917,8 @@ TEST_P(LayoutWalk, TheAdFreeOfferAndTheWalletsOffers) {
   look("the offers opened from the wallet");
 }
 
-// A cross-promotion advert in the menu and its box, from a local server, as remote settings
-// would bring them; the box's back key declines.
+// Cross-promotion adverts in the menu and on the arcade result, and an advert's box, from a
+// local server, as remote settings would bring them; the box's back key declines.
 TEST_P(LayoutWalk, TheCrossPromotion) {
   ASSERT_TRUE(untilBox("Welcome sale!", 3));
   closeBox();
@@ -934,6 +934,8 @@ TEST_P(LayoutWalk, TheCrossPromotion) {
   auto doc = JSONIO::parseJsonWithoutExceptions(
       R"({"ads": [{"id": "menu", "placement": "menu", "type": "gif", "url": ")" + media.url("/media/wisp_bounce.gif") +
           R"(", "detail": "Try Bubblepop!", "link": "https://tumblewisp.example/bubblepop"},
+          {"id": "result", "placement": "result", "type": "gif", "url": ")" + media.url("/media/wisp_bounce.gif") +
+          R"(", "detail": "Bubblepop, our new game", "link": "https://tumblewisp.example/bubblepop"},
           {"id": "box", "placement": "%%universal%%", "type": "messagebox", "url": ")" +
           media.url("/sprites/bubble.png") + R"(", "title": "Bubblepop", "detail": "Get it",
           "description": "Pop bubbles with the wisp in our other game.",
@@ -957,6 +959,13 @@ TEST_P(LayoutWalk, TheCrossPromotion) {
   frames(30);
   EXPECT_FALSE(MessageBox::i()->isOpen());
   EXPECT_EQ(engine::Prefs::getInt("CP_CLICKCOUNT_box"), 0) << "the back key opens nothing";
+  // The arcade run's result panel, with its own placement below it.
+  GameObject* result = findObject(kUI + "ArcadeResult");
+  ASSERT_TRUE(result);
+  result->setActive(true);
+  frames(40);
+  EXPECT_TRUE(active((kUI + "ArcadeResult/CrossPromo/Panel").c_str()));
+  look("the arcade run's result with a cross-promotion advert");
   media.stop();
 }
 

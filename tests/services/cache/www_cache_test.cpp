@@ -158,6 +158,21 @@ TEST_F(WWWCacheTest, AMissDownloadsOnceAndLaterStartsFindTheFile) {
   EXPECT_EQ(hits["/promo.gif"].load(), 1);
 }
 
+TEST_F(WWWCacheTest, TwoWaitsForOneAddressShareItsDownload) {
+  launch();
+  const std::string url = http.url("/shared.gif");
+  bool first = false, second = false;
+  cache->startCoroutine(wait(url, "gif", &first));
+  cache->startCoroutine(wait(url, "gif", &second));
+  for (int i = 0; i < 4000 && !(first && second); ++i) {
+    frames(1);
+    std::this_thread::sleep_for(2ms);
+  }
+  ASSERT_TRUE(first && second);
+  EXPECT_TRUE(WWWCache::IsURLCached(url));
+  EXPECT_EQ(hits["/shared.gif"].load(), 1);
+}
+
 TEST_F(WWWCacheTest, AFailedDownloadStoresNothingAndIsFetchedAgain) {
   struct Case {
     const char* name;
