@@ -1,8 +1,8 @@
 // Cross promotion in the shipped program: remote settings that hold an advert bundle and a local
 // server with the advert's animated picture. The menu shows the advert once the picture is in
 // the cache, a tap opens its link through the system's opener (a stand-in on PATH records it)
-// and counts the click; the next launch finds the counters stored and the picture cached. A
-// fresh start without remote settings shows no advert.
+// and counts the click, "More of our games" opens the store page; the next launch finds the
+// counters stored and the picture cached. A fresh start without remote settings shows no advert.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -121,6 +121,13 @@ TEST_F(CrossPromoSession, TheMenusAdvertShowsOpensItsLinkAndIsCounted) {
   int sent = 0;
   for (const auto& e : *log) sent += e.name == "CrossPromoLinkOpened";
   EXPECT_EQ(sent, 1);
+  tap(kPromo + "/Panel/MoreGames");
+  for (int i = 0; i < 300 && openedLinks().find("games") == std::string::npos; ++i) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(openedLinks(), "https://tumblewisp.example/bubblepop\nhttps://tumblewisp.example/games\n")
+      << "the store page of our games";
 
   restart();
   ASSERT_TRUE(untilShown(kPromo + "/Panel", 15)) << "shown again on the next launch";

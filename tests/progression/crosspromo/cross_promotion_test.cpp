@@ -9,6 +9,8 @@
 
 #include "CrossPromoFixture.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+#include "progression/crosspromo/CrossPromoManager.h"
 
 namespace crosspromotest {
 namespace {
@@ -186,6 +188,33 @@ TEST_F(CrossPromoTest, ALinkedMessageBoxWaitsForItsParentToShow) {
   ASSERT_TRUE(box->isOpen());
   EXPECT_EQ(box->_shownView()->getFinalTitle(), "More");
   EXPECT_FALSE(manager->pendingMessageboxAd);
+}
+
+
+TEST_F(CrossPromoTest, TheStorePageOpensOnlyAsAWebPage) {
+  CrossPromoManager* facade = makeComponent<CrossPromoManager>("Facade", [this](CrossPromoManager& f) {
+    f.androidPageUrlDyn.bundle = engine::Ref<PrefsBundle>(bundle);
+    f.androidPageUrlDyn.key = "storePage";
+    f.androidPageUrlDyn.defaultValue = "https://games.example/all";
+  });
+  EXPECT_TRUE(facade->showCrossPromoNews());
+  for (const char* remote : {"file:///etc/passwd", "javascript:alert(1)", "https://games.example/a b"}) {
+    bundle->json = engine::JSONNode::object();
+    bundle->json.set("storePage", remote);
+    bundle->updateParamizer();
+    EXPECT_FALSE(facade->showCrossPromoNews()) << remote;
+  }
+  EXPECT_EQ(opened, std::vector<std::string>{"https://games.example/all"});
+
+  engine::GameObject* button = engine::GameObject::create("MoreGames");
+  button->setActive(false);
+  engine::Text* badge = engine::GameObject::create("Badge")->addComponent<engine::Text>();
+  makeComponent<CrossPromoNewsActivator>("Activator", [&](CrossPromoNewsActivator& a) {
+    a.target = engine::Ref<engine::GameObject>(button);
+    a.number = engine::Ref<engine::Text>(badge);
+  });
+  EXPECT_TRUE(button->activeSelf());
+  EXPECT_FALSE(badge->gameObject()->activeSelf()) << "nothing unread";
 }
 
 }  // namespace
