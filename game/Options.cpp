@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "services/DeepLinkManager.h"
+
 namespace {
 template <class T>
 bool number(std::string_view text, T& out) {
@@ -34,6 +36,7 @@ const char* Options::usage() {
          "  --data-dir DIR        the persistent data folder\n"
          "  --content DIR         the game content folder\n"
          "  --physics-debug       outline the physics colliders, joints and contacts\n"
+         "  --open-url ADDRESS    open the deep link tumblewisp://ID once the menu shows\n"
          "  --purchase-test       purchases answered by purchase-test.json in the data folder\n"
          "                        (the debug variant always honours it, no other does without this)\n"
          "Each run that ends prints one JSON line to stdout; logs go to stderr.";
@@ -117,6 +120,12 @@ std::optional<Options> Options::parse(int argc, char** argv, std::string& error)
       if (!named(o.record, "a file name")) return std::nullopt;
     } else if (a == "--level") {
       if (!named(o.level, "a level id")) return std::nullopt;
+    } else if (a == "--open-url") {
+      if (!named(o.openUrl, "a tumblewisp:// address")) return std::nullopt;
+      if (DeepLinkManager::idFromAddress(o.openUrl).empty()) {
+        error = "--open-url needs a tumblewisp://ID address (letters, digits, '_', '-', '.'), not " + o.openUrl;
+        return std::nullopt;
+      }
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--screenshot") {

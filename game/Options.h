@@ -21,6 +21,7 @@ struct Options {
   std::string screenshot;           // PNG file that gets a frame (empty: none)
   std::optional<int64_t> screenshotFrame;  // frame of the screenshot (none: the last)
   std::optional<double> frameSeconds;      // headless: the virtual clock's step (none: 1/60 s)
+  std::string openUrl;              // a "tumblewisp://<deep link id>" address opened once the menu shows
   // Headless: the date the virtual clock starts at (none: now). Set by tests, no argument sets it.
   std::optional<std::chrono::system_clock::time_point> wallClockStart;
 

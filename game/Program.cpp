@@ -10,6 +10,7 @@
 #include "engine/anim/Tween.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -45,6 +46,7 @@
 #include "game/LevelRunStarter.h"
 #include "game/RunReporter.h"
 #include "gameplay/core/GameManagerBase.h"
+#include "services/DeepLinkManager.h"
 
 using namespace engine;
 
@@ -188,6 +190,24 @@ public:
 
 private:
   Ref<Autoplay> _autoplay;
+};
+
+// Opens the --open-url deep link once, when the menu first shows: earlier the boot flow would
+// cover the destination with the menu.
+class Program::DeepLinkAtMenu final : public EngineModule {
+public:
+  explicit DeepLinkAtMenu(std::string id) : _id(std::move(id)) {}
+  void endFrame() override {
+    if (_id.empty() || !DeepLinkManager::hasInstance()) return;
+    GameObject* menu = findObject("UI/SafeArea/MainMenu");
+    if (!menu || !menu->activeInHierarchy()) return;
+    std::string id = std::exchange(_id, std::string());
+    Log::info(cat("Tumblewisp: opening the deep link ", id));
+    DeepLinkManager::i()->gotoDeepLink(id);
+  }
+
+private:
+  std::string _id;
 };
 
 // A headless replay without a length stops a second after its last event.
@@ -390,6 +410,8 @@ bool Program::setUpModules() {
   if (_session.level) _engine->addModule(_starter.get());
   _autoplay = std::make_unique<AutoplayKeeper>();
   if (_options.autoplay) _engine->addModule(_autoplay.get());
+  _deepLink = std::make_unique<DeepLinkAtMenu>(DeepLinkManager::idFromAddress(_options.openUrl));
+  if (!_options.openUrl.empty()) _engine->addModule(_deepLink.get());
   _replayEnd = std::make_unique<ReplayEnd>(*_engine, *_input);
   if (headless && !_options.replay.empty() && _frames < 0) _engine->addModule(_replayEnd.get());
   // The device tools read the screen back from the frame last shown.

@@ -71,6 +71,7 @@ private:
   class ScreenshotAtFrame;
   class AutoplayKeeper;
   class ReplayEnd;
+  class DeepLinkAtMenu;
   class SceneLoadWatch;
   class SaveCount;
 
@@ -111,4 +112,5 @@ private:
   std::unique_ptr<LevelRunStarter> _starter;
   std::unique_ptr<AutoplayKeeper> _autoplay;
   std::unique_ptr<ReplayEnd> _replayEnd;
+  std::unique_ptr<DeepLinkAtMenu> _deepLink;
 };

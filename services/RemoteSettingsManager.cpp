@@ -46,9 +46,16 @@ void RemoteSettingsManager::refreshIfNotUpdated() {
   if (!updated) refresh();
 }
 
-void RemoteSettingsManager::RemoteSettingsUpdateCompleted() {
+void RemoteSettingsManager::HandleRemoteUpdate() {
+  if (debug) Log::info("RemoteSettingsManager: Settings Updated ");
+}
+
+void RemoteSettingsManager::RemoteSettingsUpdateCompleted(bool wasUpdatedFromServer, bool settingsChanged,
+                                                          int serverResponse) {
   updated = true;
-  if (debug) Log::info("RemoteSettingsManager: Update completed");
+  if (debug)
+    Log::info(cat("RemoteSettingsManager: Update completed: from server ", wasUpdatedFromServer ? "true" : "false",
+                  ", changed ", settingsChanged ? "true" : "false", ", response ", serverResponse));
   actionsAfterRemoteSettingsRefresh.invoke();
 }
 
@@ -56,11 +63,15 @@ void RemoteSettingsManager::start() {
   if (RemoteSettingsService* service = Services::remoteSettings()) {
     Ref<RemoteSettingsManager> self(this);
     // The service outlives scenes; the subscription takes the listener off with the manager.
-    _listener = service->onUpdated().addListener([self] {
-      if (RemoteSettingsManager* m = self.get()) m->RemoteSettingsUpdateCompleted();
+    _listener = service->onUpdated().addListener([self, service] {
+      const RemoteSettingsService::UpdateResult& r = service->lastUpdate();
+      if (RemoteSettingsManager* m = self.get()) m->RemoteSettingsUpdateCompleted(r.fromServer, r.changed, r.serverResponse);
     });
-    if (service->isReady()) updated = true;
+    _changedListener = service->onSettingsChanged().addListener([self] {
+      if (RemoteSettingsManager* m = self.get()) m->HandleRemoteUpdate();
+    });
   }
+  // An update that completed before this start raised nothing here: the refresh brings one.
   if (refreshOnAwakeIfNotUpdated && !updated) refresh();
   if (debug) Log::info("RemoteSettingsManager: Started");
 }

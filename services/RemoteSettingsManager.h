@@ -1,8 +1,9 @@
 #pragma once
 // The game's access point to the remote settings: text values by key from the engine's
-// installed RemoteSettingsService. What it does now: at start it listens to the service's
-// updates (each completed update sets `updated` and raises actionsAfterRemoteSettingsRefresh)
-// and refreshes when asked to; lookups by key answer once an update has completed.
+// installed RemoteSettingsService. At start it listens to the service's notices for the life of
+// the app (each completed update sets `updated` and raises actionsAfterRemoteSettingsRefresh,
+// also one answered from the stored copy) and refreshes when told to; lookups by key answer
+// once an update has completed.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,11 +36,14 @@ public:
   // Asks the service to fetch the settings now.
   void refresh();
   void refreshIfNotUpdated();
+  // Listener of the service's notice that values changed; only logs.
+  void HandleRemoteUpdate();
   // Listener of the service's completed updates.
-  void RemoteSettingsUpdateCompleted();
+  void RemoteSettingsUpdateCompleted(bool wasUpdatedFromServer, bool settingsChanged, int serverResponse);
 
   void start() override;
 
 private:
-  engine::Subscription _listener;  // on the service's updates
+  engine::Subscription _listener;         // on the service's completed updates
+  engine::Subscription _changedListener;  // on its changed values
 };

@@ -62,37 +62,36 @@ void LocalRemoteSettings::requestUpdate() {
   if (_request) return;
   WebRequestOptions web;
   web.timeoutSeconds = _options.timeoutSeconds;
+  web.maxBytes = _options.maxBytes;
   _request = WebRequests::shared().get(_options.url, web);
 }
 
-void LocalRemoteSettings::loadStoredCopy() {
+std::optional<std::map<std::string, std::string, std::less<>>> LocalRemoteSettings::readStoredCopy() const {
   auto text = DataFolder::readText(_options.fileName);
-  if (!text) return;  // no stored copy yet
+  if (!text) return std::nullopt;  // no stored copy yet
   std::string error;
   auto values = parseSettings(*text, error);
-  if (!values) {
+  if (!values)
     Log::warning(cat("LocalRemoteSettings: ", _options.fileName, " is malformed (", error, "); keeping the previous values"));
-    return;
-  }
-  _values = std::move(*values);
+  return values;
 }
 
 void LocalRemoteSettings::update() {
   if (_fileUpdatePending) {
     _fileUpdatePending = false;
-    loadStoredCopy();
-    complete(false);
+    complete(readStoredCopy(), false, 0);
     return;
   }
   if (!_request || !_request->isDone()) return;
   std::shared_ptr<WebRequest> request = std::move(_request);
   _request.reset();
   // The values a failed download falls back on: what we had, or the stored copy at first.
-  if (!_ready) loadStoredCopy();
+  std::optional<std::map<std::string, std::string, std::less<>>> fallback;
+  if (!_ready) fallback = readStoredCopy();
   if (!request->error().empty()) {
     Log::warning(cat("LocalRemoteSettings: download of ", request->url(), " failed (", request->error(),
                      "); keeping the previous values"));
-    complete(false);
+    complete(std::move(fallback), false, request->status());
     return;
   }
   std::string error;
@@ -100,18 +99,22 @@ void LocalRemoteSettings::update() {
   if (!values) {
     Log::warning(cat("LocalRemoteSettings: ", request->url(), " sent malformed settings (", error,
                      "); keeping the previous values"));
-    complete(false);
+    complete(std::move(fallback), false, request->status());
     return;
   }
-  _values = std::move(*values);
   // The stored copy answers the next start before its download does.
   DataFolder::writeText(_options.fileName, request->text());
-  complete(true);
+  complete(std::move(values), true, request->status());
 }
 
-void LocalRemoteSettings::complete(bool fromServer) {
+void LocalRemoteSettings::complete(std::optional<std::map<std::string, std::string, std::less<>>> values, bool fromServer,
+                                   int status) {
+  bool changed = values && *values != _values;
+  if (values) _values = std::move(*values);
   _ready = true;
   _lastFromServer = fromServer;
+  _lastUpdate = {fromServer, changed, status};
+  if (changed) _changed.invoke();
   _updated.invoke();
 }
 

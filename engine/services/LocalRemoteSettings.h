@@ -7,6 +7,7 @@
 // kept as their JSON text; null values count as absent.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/services/RemoteSettingsService.h"
@@ -22,6 +23,7 @@ public:
     std::string fileName = "remote_settings.json";  // the stored copy in the data folder
     bool updateAtStart = true;                    // request an update when made, as the platform's service does
     double timeoutSeconds = 20;                   // of one download
+    size_t maxBytes = 1u << 20;                   // longest settings document accepted
   };
 
   explicit LocalRemoteSettings(Options options);
@@ -43,8 +45,10 @@ public:
                                                                                         std::string& error);
 
 private:
-  void loadStoredCopy();
-  void complete(bool fromServer);
+  // The stored copy's values; none when there is none or it is malformed (logged).
+  std::optional<std::map<std::string, std::string, std::less<>>> readStoredCopy() const;
+  // Takes the values (none: keeps them) and raises the notices.
+  void complete(std::optional<std::map<std::string, std::string, std::less<>>> values, bool fromServer, int status);
 
   Options _options;
   std::map<std::string, std::string, std::less<>> _values;

@@ -1,15 +1,30 @@
 #include "engine/services/ServicesModule.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/MainLoopQueue.h"
+#include "engine/core/Text.h"
+#include "engine/json/JSON.h"
+#include "engine/platform/DataFolder.h"
 #include "engine/services/Services.h"
 
 namespace engine {
 
 namespace {
 
+bool webAddress(std::string_view url) { return url.starts_with("http://") || url.starts_with("https://"); }
+
 LocalRemoteSettings::Options remoteOptions(const PlatformSettings& s) {
   LocalRemoteSettings::Options o;
   o.url = s.remoteSettingsUrl;
+  const char* file = ServicesModule::remoteSettingsSourceFile;
+  if (auto text = DataFolder::readText(file)) {
+    auto doc = JSONNode::parse(*text);
+    JSONNode url = doc && doc->isObject() ? doc->get("remoteSettingsUrl") : JSONNode();
+    if (url && url.isString() && webAddress(url.stringValue()))
+      o.url = url.stringValue();
+    else
+      Log::warning(cat("ServicesModule: ", file, " needs {\"remoteSettingsUrl\": \"http(s)://...\"}; ignored"));
+  }
   return o;
 }
 

@@ -27,6 +27,10 @@ namespace engine {
 
 class ServicesModule final : public EngineModule {
 public:
+  // Data folder file that points this device's remote settings at another server:
+  // {"remoteSettingsUrl": "http://..."} (http or https) wins over config/platform.json.
+  static constexpr const char* remoteSettingsSourceFile = "remote-settings-source.json";
+
   // With the settings of config/platform.json (the content root must be set before).
   ServicesModule();
   explicit ServicesModule(const PlatformSettings& settings);

@@ -46,7 +46,7 @@ TW_REGISTER(ServerNewsManager) {
   r.field("showAlways", &ServerNewsManager::showAlways);
   r.field("debug", &ServerNewsManager::debug);
   r.field("allowedRewards", &ServerNewsManager::allowedRewards);
-  r.method("loadNewsFromPrefs", &ServerNewsManager::loadNewsFromPrefs);
+  r.method("loadNewsFromPrefs", &ServerNewsManager::loadNewsFromBundleNamed);
   r.method("updateInfo", &ServerNewsManager::updateInfo);
   r.method("showNextUnreadNews", &ServerNewsManager::showNextUnreadNews);
   r.method("showNextUnreadOrShowUnrewardedAgain", &ServerNewsManager::showNextUnreadOrShowUnrewardedAgain);
@@ -279,6 +279,12 @@ void ServerNewsManager::start() { updateInfo(); }
 void ServerNewsManager::loadNewsFromPrefs(PrefsBundleStatic* bundle) {
   if (!gameObject()->activeInHierarchy() || !bundle) return;
   loadNewsFromDocument(bundle->json);
+}
+
+void ServerNewsManager::loadNewsFromBundleNamed(const std::string& objectName) {
+  auto* bundle = dynamic_cast<PrefsBundleStatic*>(JSONComponent::get(objectName));
+  if (!bundle) Log::warning(cat("NewsManager: no preference bundle named ", objectName));
+  loadNewsFromPrefs(bundle);
 }
 
 void ServerNewsManager::loadNewsFromDocument(const JSONNode& document) {

@@ -101,6 +101,8 @@ public:
   std::shared_ptr<NewsView> currentNewsView;
 
   void loadNewsFromPrefs(PrefsBundleStatic* bundle);
+  // The same with the bundle of that object name (scene events name it).
+  void loadNewsFromBundleNamed(const std::string& objectName);
   // The same from a bundle's document.
   void loadNewsFromDocument(const engine::JSONNode& document);
   void updateInfo();

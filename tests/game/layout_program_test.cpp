@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,6 +70,7 @@
 #include "ui/SettingsManager.h"
 #include "progression/privacy/ConsentHandler.h"
 #include "progression/privacy/PrivacyManager.h"
+#include "progression/news/ServerNewsManager.h"
 
 using namespace engine;
 
@@ -967,6 +969,39 @@ TEST_P(LayoutWalk, TheCrossPromotion) {
   EXPECT_TRUE(active((kUI + "ArcadeResult/CrossPromo/Panel").c_str()));
   look("the arcade run's result with a cross-promotion advert");
   media.stop();
+}
+
+// The menu with server news (the shipped sample), the gift's yes-or-no box and the back key's
+// answer, which pays nothing, and a plain news note.
+TEST_P(LayoutWalk, TheServerNews) {
+  ASSERT_TRUE(untilBox("Welcome sale!", 3));
+  closeBox();
+  auto* news = component<ServerNewsManager>("ServerNews");
+  ASSERT_TRUE(news);
+  std::ifstream in(std::string(TW_SOURCE_DIR) + "/game/content/samples/remote_settings_news.json");
+  std::stringstream sample;
+  sample << in.rdbuf();
+  auto doc = JSONNode::parse(sample.str());
+  ASSERT_TRUE(doc && doc->has("news"));
+  news->loadNewsFromDocument(doc->get("news"));
+  frames(10);
+  look("the menu with two unread news");
+  auto* coins = component<Currency>("Commodities/Coins");
+  ASSERT_TRUE(coins);
+  float before = coins->_amount();
+  tap(kMenu + "/News/NewsButton");
+  ASSERT_TRUE(untilBox("A gift from the team", 1));
+  look("the news gift's box");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen());
+  EXPECT_FLOAT_EQ(coins->_amount(), before) << "the back key takes the answer that pays nothing";
+  tap(kMenu + "/News/NewsButton");
+  ASSERT_TRUE(untilBox("New outfits", 1));
+  look("a news note");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, LayoutWalk,

@@ -149,6 +149,43 @@ TEST_F(RemoteSettingsManagerTest, AFailedDownloadStillCompletesAnUpdateOnTheStor
   EXPECT_EQ(RemoteSettingsManager::getRemoteStringValue("greeting"), "stored");
 }
 
+TEST_F(RemoteSettingsManagerTest, EachUpdateTellsWhereItsValuesCameFromAndWhetherTheyChanged) {
+  storeCopy(R"({"greeting": "stored"})");
+  serve(200, R"({"greeting": "fresh"})");
+  installService(true);
+  int changes = 0;
+  Subscription counting = settings->onSettingsChanged().addListener([&] { ++changes; });
+  RemoteSettingsManager* manager = place(false);
+  struct Step {
+    int status;
+    const char* body;
+    RemoteSettingsService::UpdateResult result;
+  };
+  const Step steps[] = {
+      {200, R"({"greeting": "fresh"})", {true, true, 200}},   // the stored copy was the old value
+      {200, R"({"greeting": "fresh"})", {true, false, 200}},  // the same again
+      {503, "busy", {false, false, 503}},
+      {200, "not json", {false, false, 200}},
+      {200, R"({"greeting": "new"})", {true, true, 200}},
+  };
+  int expectedChanges = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.body);
+    if (&step != steps) {
+      serve(step.status, step.body);
+      manager->refresh();
+    }
+    ASSERT_TRUE(completeUpdate());
+    const RemoteSettingsService::UpdateResult& r = settings->lastUpdate();
+    EXPECT_EQ(r.fromServer, step.result.fromServer);
+    EXPECT_EQ(r.changed, step.result.changed);
+    EXPECT_EQ(r.serverResponse, step.result.serverResponse);
+    expectedChanges += step.result.changed ? 1 : 0;
+    EXPECT_EQ(changes, expectedChanges);
+  }
+  EXPECT_EQ(refreshes, 5) << "every completed update raises the list";
+}
+
 TEST_F(RemoteSettingsManagerTest, AsksForAnUpdateAtStartOnlyWhenToldTo) {
   serve(200, R"({"greeting": "hi"})");
   for (bool refreshOnAwake : {false, true}) {
