@@ -1,5 +1,5 @@
-// Cross promotion in the shipped program: remote settings that hold an advert bundle and a local
-// server with the advert's animated picture. The menu shows the advert once the picture is in
+// Cross promotion in the shipped program: a local server with the device's remote settings,
+// which hold an advert bundle, and the advert's animated picture. The menu shows the advert once the picture is in
 // the cache, a tap opens its link through the system's opener (a stand-in on PATH records it)
 // and counts the click, "More of our games" opens the store page; the next launch finds the
 // counters stored and the picture cached. A fresh start without remote settings shows no advert.
@@ -40,7 +40,6 @@ protected:
       }
       res.set_content(contentGif(), "image/gif");
     });
-    ASSERT_TRUE(server.start());
     // The system's opener, as the program starts it (by name, from PATH): it writes down what
     // it was asked to open.
     bin = std::filesystem::temp_directory_path() / ("tw_opener_" + std::to_string(::getpid()));
@@ -57,13 +56,18 @@ protected:
     std::filesystem::remove_all(bin);
     server.stop();
   }
-  // The device's remote settings hold the advert bundle.
-  void storeRemoteSettings() {
+  // The device's remote settings come from the local server and hold the advert bundle.
+  void serveRemoteSettings() {
+    server.server().Get("/settings", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"crossPromo": {"ads": [{"id": "bubblepop", "placement": "menu", "type": "gif",
+        "url": ")" + server.url("/wisp.gif") + R"(", "detail": "Try Bubblepop!",
+        "link": "https://tumblewisp.example/bubblepop"}]}})",
+                      "application/json");
+    });
+    ASSERT_TRUE(server.start());
     std::filesystem::create_directories(data);
-    std::ofstream(data / "remote_settings.json") << R"({"crossPromo": {"ads": [{"id": "bubblepop", "placement": "menu",
-      "type": "gif", "url": ")" << server.url("/wisp.gif")
-                                                 << R"(", "detail": "Try Bubblepop!",
-      "link": "https://tumblewisp.example/bubblepop"}]}})";
+    std::ofstream(data / "remote-settings-source.json") << R"({"remoteSettingsUrl": ")" << server.url("/settings")
+                                                        << "\"}";
   }
   std::string openedLinks() const {
     std::ifstream in(opened);
@@ -94,7 +98,7 @@ protected:
 TEST_F(CrossPromoSession, TheMenusAdvertShowsOpensItsLinkAndIsCounted) {
   Options options = sessionOptions();
   options.frames = 100000;
-  storeRemoteSettings();
+  serveRemoteSettings();
   startProgram(options);
   ASSERT_TRUE(untilActive("UI/SafeArea/MainMenu", 15));
   ASSERT_TRUE(closeSaleAnnouncement());
@@ -140,6 +144,7 @@ TEST_F(CrossPromoSession, TheMenusAdvertShowsOpensItsLinkAndIsCounted) {
 TEST_F(CrossPromoSession, AFreshStartShowsNoAdvert) {
   Options options = sessionOptions();
   options.frames = 100000;
+  ASSERT_TRUE(server.start());
   startProgram(options);
   ASSERT_TRUE(untilActive("UI/SafeArea/MainMenu", 15));
   ASSERT_TRUE(closeSaleAnnouncement());
