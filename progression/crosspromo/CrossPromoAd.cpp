@@ -1,6 +1,5 @@
 #include "progression/crosspromo/CrossPromoAd.h"
 
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -13,6 +12,7 @@
 #include "progression/crosspromo/CrossPromotionManager.h"
 #include "progression/privacy/CountryDetector.h"
 #include "services/WWWCache.h"
+#include "services/WebLink.h"
 
 using engine::cat;
 using engine::JSONNode;
@@ -53,20 +53,6 @@ void readText(const JSONNode& json, const char* key, std::string& out) {
 
 }  // namespace
 
-bool CrossPromoAd::isWebAddress(const std::string& text) {
-  std::string lower;
-  for (size_t i = 0; i < text.size() && i < 8; ++i) lower += char(std::tolower(static_cast<unsigned char>(text[i])));
-  size_t hostStart = 0;
-  if (lower.rfind("https://", 0) == 0) hostStart = 8;
-  else if (lower.rfind("http://", 0) == 0) hostStart = 7;
-  else return false;
-  if (hostStart >= text.size() || text[hostStart] == '/' || text[hostStart] == '?' || text[hostStart] == '#')
-    return false;
-  for (unsigned char c : text)
-    if (c <= 0x20 || c == 0x7f || c == '\\') return false;
-  return true;
-}
-
 bool CrossPromoAd::ParseFrom(const JSONNode& json) {
   if (!json.isObject()) {
     engine::Log::warning("CrossPromo: an ad that is not a JSON object is skipped");
@@ -94,11 +80,11 @@ bool CrossPromoAd::ParseFrom(const JSONNode& json) {
   minIntervalTime = readInt(json, "mininterval", 0, std::numeric_limits<int>::min(), most, id);
   if (JSONNode v = json.get("hide"); v && v.isBool()) hideAfterClick = v.boolValue();
   // Remote text never chooses what the system opens or fetches: web addresses only.
-  if (!url.empty() && !isWebAddress(url)) {
+  if (!url.empty() && !WebLink::isWebAddress(url)) {
     engine::Log::warning(cat("CrossPromo: ad ", id, " is skipped: its \"url\" is not an http(s) address"));
     return false;
   }
-  if (!link.empty() && !isWebAddress(link)) {
+  if (!link.empty() && !WebLink::isWebAddress(link)) {
     engine::Log::warning(cat("CrossPromo: ad ", id, " is skipped: its \"link\" is not an http(s) address"));
     return false;
   }

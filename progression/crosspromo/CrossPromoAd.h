@@ -72,8 +72,5 @@ public:
   // For log lines.
   std::string describe() const;
 
-  // Whether the text is an http or https address with a host.
-  static bool isWebAddress(const std::string& text);
-
   bool debug = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/services/Services.h"
 #include "engine/services/SystemInfo.h"
 #include "progression/crosspromo/CrossPromoAd.h"
+#include "services/WebLink.h"
 
 TW_REGISTER(CrossPromoManager) {
   r.field("androidPageUrlDyn", &CrossPromoManager::androidPageUrlDyn);
@@ -25,7 +26,7 @@ TW_REGISTER(CrossPromoNewsActivator) {
 bool CrossPromoManager::showCrossPromoNews() {
   const std::string url = androidPageUrlDyn._value();
   // The address may come from remote settings: only a web page is opened.
-  if (!CrossPromoAd::isWebAddress(url)) {
+  if (!WebLink::isWebAddress(url)) {
     engine::Log::warning(engine::cat("CrossPromoManager: the store page \"", url, "\" is not an http(s) address"));
     return false;
   }

@@ -4,6 +4,7 @@
 #include "FuzzInput.h"
 #include "framework/data/JSONIO.h"
 #include "progression/crosspromo/CrossPromoAd.h"
+#include "services/WebLink.h"
 #include "services/WWWCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CrossPromoAd ad;
     if (!ad.ParseFrom(ads.at(i))) continue;
     if (ad.id.empty() || ad.showInterval < 1) __builtin_trap();
-    if ((!ad.url.empty() && !CrossPromoAd::isWebAddress(ad.url)) ||
-        (!ad.link.empty() && !CrossPromoAd::isWebAddress(ad.link)))
+    if ((!ad.url.empty() && !WebLink::isWebAddress(ad.url)) ||
+        (!ad.link.empty() && !WebLink::isWebAddress(ad.link)))
       __builtin_trap();
     ad.ValidForLocale("US", "California");
     ad.ValidForLocale("", "");
