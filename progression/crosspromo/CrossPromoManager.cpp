@@ -11,6 +11,9 @@
 TW_REGISTER(CrossPromoManager) {
   r.field("androidPageUrlDyn", &CrossPromoManager::androidPageUrlDyn);
   r.method("showCrossPromoNews", &CrossPromoManager::showCrossPromoNews);
+  r.method("isCrossPromoNewsAvailable", &CrossPromoManager::isCrossPromoNewsAvailable);
+  r.method("getAmountOfUnreadCrossPromoNewsAvailable", &CrossPromoManager::getAmountOfUnreadCrossPromoNewsAvailable);
+  r.method("canShowPromos", &CrossPromoManager::canShowPromos);
   r.method("cachePromoNews", &CrossPromoManager::cachePromoNews);
   r.method("showCrossPromoSplashAtMain", &CrossPromoManager::showCrossPromoSplashAtMain);
   r.method("showCrossPromoSplashAtMainInternal", &CrossPromoManager::showCrossPromoSplashAtMainInternal);
