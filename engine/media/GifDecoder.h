@@ -44,8 +44,8 @@ class GifDecoder {
 public:
   // Canvas sides and the bytes of all composed frames together are capped, so that a small
   // file cannot ask for gigabytes.
-  static constexpr int MAX_SIDE = 4096;
-  static constexpr size_t MAX_TOTAL_BYTES = size_t(256) << 20;
+  static constexpr int MAX_SIDE = 2048;
+  static constexpr size_t MAX_TOTAL_BYTES = size_t(64) << 20;
 
   // Decodes the whole file; nullopt with the reason in `error` (and no log line: the caller
   // knows which file it was) when the bytes are no GIF, damaged, truncated, without frames or

@@ -16,7 +16,6 @@ namespace engine {
 TW_REGISTER(GifPlayer) {
   r.field("fileName", &GifPlayer::fileName);
   r.field("autoPlay", &GifPlayer::autoPlay);
-  r.field("initializeOnStart", &GifPlayer::initializeOnStart);
   r.field("image", &GifPlayer::image);
   r.field("onReady", &GifPlayer::onReady);
   r.method("initialize", &GifPlayer::initialize);
@@ -27,10 +26,6 @@ TW_REGISTER(GifPlayer) {
 
 void GifPlayer::awake() {
   if (!image) image = Ref<RawImage>(gameObject()->getComponent<RawImage>());
-}
-
-void GifPlayer::start() {
-  if (initializeOnStart) initialize();
 }
 
 void GifPlayer::update() {

@@ -25,15 +25,12 @@ public:
   std::string fileName;
   // Starts playing as soon as initialize has decoded the file.
   bool autoPlay = false;
-  // Decodes at start when set in the scene (a GIF placed in content).
-  bool initializeOnStart = false;
   // The image drawn into; the object's own raw image when not set.
   Ref<RawImage> image;
   // Raised after each successful initialize, once the first frame shows.
   Event<> onReady;
 
   void awake() override;
-  void start() override;
   void update() override;
 
   // Decodes fileName and shows its first frame; false with a log line when it cannot.

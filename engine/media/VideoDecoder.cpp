@@ -4,9 +4,11 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/avutil.h>
+#include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
+#include <cstring>
 #include <mutex>
 
 namespace engine {
@@ -29,6 +31,11 @@ struct VideoDecoder::Impl {
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   SwsContext* sws = nullptr;
+  // The scaler writes into a picture of its own alignment and padding (its vector code may
+  // write past the end of a tight row), copied row by row into the caller's pixels.
+  uint8_t* scaled[4] = {};
+  int scaledStride[4] = {};
+  int scaledWidth = 0, scaledHeight = 0;
   int stream = -1;
   bool hasFrame = false;
   bool draining = false;
@@ -45,9 +52,14 @@ struct VideoDecoder::Impl {
     error = std::move(why);
     return false;
   }
+  void freeScaled() {
+    av_freep(&scaled[0]);
+    scaledWidth = scaledHeight = 0;
+  }
   void close() {
     sws_freeContext(sws);
     sws = nullptr;
+    freeScaled();
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&codec);
@@ -174,11 +186,19 @@ bool VideoDecoder::convert(int width, int height, std::vector<uint8_t>& rgba) {
   d.sws = sws_getCachedContext(d.sws, d.frame->width, d.frame->height, AVPixelFormat(d.frame->format), width, height,
                                AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!d.sws) return d.fail("cannot convert frames of this video");
-  rgba.resize(size_t(width) * size_t(height) * 4);
-  uint8_t* planes[4] = {rgba.data(), nullptr, nullptr, nullptr};
-  int strides[4] = {width * 4, 0, 0, 0};
-  if (sws_scale(d.sws, d.frame->data, d.frame->linesize, 0, d.frame->height, planes, strides) != height)
+  if (d.scaledWidth != width || d.scaledHeight != height) {
+    d.freeScaled();
+    if (av_image_alloc(d.scaled, d.scaledStride, width, height, AV_PIX_FMT_RGBA, 64) < 0)
+      return d.fail("out of memory converting a frame");
+    d.scaledWidth = width;
+    d.scaledHeight = height;
+  }
+  if (sws_scale(d.sws, d.frame->data, d.frame->linesize, 0, d.frame->height, d.scaled, d.scaledStride) != height)
     return d.fail("cannot convert a frame of this video");
+  const size_t row = size_t(width) * 4;
+  rgba.resize(row * size_t(height));
+  for (int y = 0; y < height; ++y)
+    std::memcpy(rgba.data() + row * size_t(y), d.scaled[0] + size_t(d.scaledStride[0]) * size_t(y), row);
   return true;
 }
 

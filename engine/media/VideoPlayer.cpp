@@ -20,7 +20,6 @@ TW_REGISTER(VideoPlayer) {
   r.field("url", &VideoPlayer::url);
   r.field("playbackSpeed", &VideoPlayer::playbackSpeed);
   r.field("isLooping", &VideoPlayer::isLooping);
-  r.field("playOnAwake", &VideoPlayer::playOnAwake);
   r.field("prepareCompleted", &VideoPlayer::prepareCompleted);
   r.field("loopPointReached", &VideoPlayer::loopPointReached);
   r.method("prepare", &VideoPlayer::prepare);
@@ -30,10 +29,6 @@ TW_REGISTER(VideoPlayer) {
 }
 
 VideoPlayer::~VideoPlayer() = default;
-
-void VideoPlayer::onEnable() {
-  if (playOnAwake && !_playing) play();
-}
 
 void VideoPlayer::update() {
   if (_playing) advance(Time::unscaledDeltaTime());

@@ -30,15 +30,12 @@ public:
   // Rate of play; 0 or less holds the picture.
   float playbackSpeed = 1.0f;
   bool isLooping = false;
-  // Prepares and plays when the object becomes active (a video placed in content).
-  bool playOnAwake = false;
 
   Event<> prepareCompleted;
   Event<> loopPointReached;
   Event<std::string> errorReceived;
 
   ~VideoPlayer() override;
-  void onEnable() override;
   void update() override;
   void onDestroy() override;
 

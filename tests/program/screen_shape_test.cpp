@@ -1,4 +1,5 @@
-// What the player sees on screens of other shapes: the splash shows the logo from the content,
+// What the player sees on screens of other shapes: the splash shows the logo from the content
+// and plays its video,
 // and on a tall phone (1080x2340) the level's background reaches every edge of the screen.
 #include <gtest/gtest.h>
 
@@ -50,6 +51,25 @@ TEST(ScreenShapes, TheSplashShowsTheLogo) {
   // the splash is the clear colour there.
   EXPECT_LT(clearShare(splash, 100, 220, 440, 330), 0.6);
   EXPECT_GT(clearShare(splash, 0, 0, 540, 120), 0.99) << "the splash's top stays plain";
+}
+
+// The video under the logo (192 x 128 px, its lower edge 86 px above the bottom) shows its
+// frames and moves on: half a second apart the bouncing wisp stands elsewhere.
+TEST(ScreenShapes, TheSplashPlaysItsVideo) {
+  RgbaImage early = shotOf("splash-video-early", "540x960", {}, 30);
+  RgbaImage late = shotOf("splash-video-late", "540x960", {}, 55);
+  ASSERT_EQ(early.width, 540);
+  ASSERT_EQ(late.width, 540);
+  const int x0 = 174, y0 = 746, x1 = 366, y1 = 874;
+  EXPECT_LT(clearShare(early, x0, y0, x1, y1), 0.05) << "the video covers its place";
+  int changed = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t *a = pixel(early, x, y), *b = pixel(late, x, y);
+      changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
+    }
+  EXPECT_GT(changed, 300) << "the wisp has moved";
+  EXPECT_GT(clearShare(early, 0, 880, 540, 960), 0.99) << "nothing below the video";
 }
 
 TEST(ScreenShapes, ATallPhoneShowsNoStripsAroundTheLevel) {

@@ -87,9 +87,16 @@ std::vector<uint8_t> makeGif(int width, int height, const std::vector<Rgb>& pale
     GifByteType ext[4];
     size_t n = EGifGCBToExtension(&gcb, ext);
     EXPECT_EQ(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(n), ext), GIF_OK);
-    EXPECT_EQ(EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, false, nullptr), GIF_OK);
+    EXPECT_EQ(EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlaced, nullptr), GIF_OK);
     std::vector<GifPixelType> pixels(f.indices.begin(), f.indices.end());
-    EXPECT_EQ(EGifPutLine(gif, pixels.data(), int(pixels.size())), GIF_OK);
+    if (!f.interlaced) {
+      EXPECT_EQ(EGifPutLine(gif, pixels.data(), int(pixels.size())), GIF_OK);
+      continue;
+    }
+    // The encoder writes lines as given: hand them over in the order of the passes.
+    for (auto [start, step] : {std::pair{0, 8}, {4, 8}, {2, 4}, {1, 2}})
+      for (int y = start; y < f.height; y += step)
+        EXPECT_EQ(EGifPutLine(gif, pixels.data() + size_t(y) * size_t(f.width), f.width), GIF_OK);
   }
   EXPECT_EQ(EGifCloseFile(gif, &error), GIF_OK) << GifErrorString(error);
   GifFreeMapObject(map);

@@ -19,6 +19,7 @@ struct TestGifFrame {
   int delayCs = 10;              // hundredths of a second
   int disposal = 0;              // 0..3 as the file stores it
   int transparent = -1;          // index drawn as nothing, -1 for none
+  bool interlaced = false;       // rows stored in the four passes
 };
 
 // A GIF89a of the canvas size with one global colour table (padded to a power of two);

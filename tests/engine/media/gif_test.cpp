@@ -84,6 +84,17 @@ TEST(GifDecoder, ComposesFramesByTheirDisposal) {
     EXPECT_EQ(at(*anim, l.frame, l.x, l.y), l.colour) << "frame " << l.frame << " at " << l.x << "," << l.y << ": " << l.why;
 }
 
+TEST(GifDecoder, PutsInterlacedRowsInTheirPlaces) {
+  TestGifFrame f = flatFrame(0, 0, 2, 9, 0);
+  f.interlaced = true;
+  for (int y = 0; y < 9; ++y) f.indices[size_t(y) * 2] = f.indices[size_t(y) * 2 + 1] = uint8_t(1 + y % 3);
+  std::string error;
+  auto anim = GifDecoder::decode(makeGif(2, 9, PALETTE, {f}), &error);
+  ASSERT_TRUE(anim) << error;
+  const Color32 byRow[] = {RED, GREEN, BLUE};
+  for (int y = 0; y < 9; ++y) EXPECT_EQ(at(*anim, 0, 1, y), byRow[y % 3]) << "row " << y;
+}
+
 TEST(GifDecoder, RefusesDamagedFilesWithAReason) {
   auto good = makeGif(4, 4, PALETTE, {flatFrame(0, 0, 4, 4, 1), flatFrame(0, 0, 4, 4, 2)});
   auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + long(n)); };
@@ -91,6 +102,11 @@ TEST(GifDecoder, RefusesDamagedFilesWithAReason) {
   for (size_t i = 13 + 12; i < scrambled.size(); ++i) scrambled[i] = uint8_t(i * 37);
   auto huge = good;
   huge[6] = huge[7] = huge[8] = huge[9] = 0xff;  // a 65535 x 65535 canvas
+  // Each composed frame holds the whole canvas: tiny frames on the largest canvas run over the
+  // memory cap after a few.
+  const int side = GifDecoder::MAX_SIDE;
+  const size_t fit = GifDecoder::MAX_TOTAL_BYTES / (size_t(side) * size_t(side) * 4);
+  auto many = makeGif(side, side, PALETTE, std::vector<TestGifFrame>(fit + 1, flatFrame(0, 0, 1, 1, 1)));
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -100,7 +116,8 @@ TEST(GifDecoder, RefusesDamagedFilesWithAReason) {
                {"cut inside the first frame", cut(good.size() / 2)},
                {"cut before the trailer", cut(good.size() - 1)},
                {"scrambled after the header", scrambled},
-               {"canvas too large", huge}};
+               {"canvas too large", huge},
+               {"frames over the memory cap", many}};
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(GifDecoder::decode(c.bytes, &error)) << c.name;
@@ -108,6 +125,9 @@ TEST(GifDecoder, RefusesDamagedFilesWithAReason) {
   }
   std::string error;
   EXPECT_TRUE(GifDecoder::decode(good, &error)) << error;
+  auto atCap = GifDecoder::decode(makeGif(side, side, PALETTE, std::vector<TestGifFrame>(fit, flatFrame(0, 0, 1, 1, 1))), &error);
+  ASSERT_TRUE(atCap) << "as many frames as the cap holds decode: " << error;
+  EXPECT_EQ(atCap->frames.size(), fit);
 }
 
 class GifPlayerTest : public uitest::UITest {

@@ -72,6 +72,7 @@ TEST_F(VideoFiles, DecoderReadsEveryFrameInOrderAndRewinds) {
 
 TEST_F(VideoFiles, DecoderRefusesWhatIsNoPlayableVideo) {
   std::vector<uint8_t> good = makeAvi(8, 6, 10, COLOURS);
+  auto text = [](std::string_view t) { return std::vector<uint8_t>(t.begin(), t.end()); };
   auto put = [&](const char* name, std::vector<uint8_t> bytes) {
     writeBytes(dir / name, bytes);
     return (dir / name).string();
@@ -83,7 +84,11 @@ TEST_F(VideoFiles, DecoderRefusesWhatIsNoPlayableVideo) {
                {"empty", put("empty.avi", {})},
                {"text", put("text.avi", std::vector<uint8_t>(200, 'x'))},
                {"header cut", put("cut.avi", std::vector<uint8_t>(good.begin(), good.begin() + 60))},
-               {"a playlist", put("list.m3u8", std::vector<uint8_t>{'#', 'E', 'X', 'T', 'M', '3', 'U', '\n'})}};
+               // Lists that name other files (here a playable one beside it) are no video:
+               // a downloaded advert cannot make the player read other files.
+               {"a concat list", put("list.mp4", text("ffconcat version 1.0\nfile 'four.avi'\n"))},
+               {"a playlist", put("list.m3u8", text("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.4,\nfour.avi\n"
+                                                     "#EXT-X-ENDLIST\n"))}};
   for (const Case& c : cases) {
     VideoDecoder d;
     EXPECT_FALSE(d.open(c.path)) << c.name;
