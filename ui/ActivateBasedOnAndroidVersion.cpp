@@ -1,8 +1,7 @@
 #include "ui/ActivateBasedOnAndroidVersion.h"
 
 #include "engine/reflect/Registry.h"
-#include "engine/services/Services.h"
-#include "engine/services/SystemInfo.h"
+#include "services/AndroidTools.h"
 
 TW_REGISTER(ActivateBasedOnAndroidVersion) {
   r.field("activateOverOrSameLimit", &ActivateBasedOnAndroidVersion::activateOverOrSameLimit);
@@ -16,8 +15,7 @@ bool ActivateBasedOnAndroidVersion::levelAllowed(int sdkLevel) const {
 
 void ActivateBasedOnAndroidVersion::onEnable() {
   VersionActivator::onEnable();
-  engine::SystemInfo* info = engine::Services::systemInfo();
-  const int level = info ? info->androidSdkLevel() : 0;
+  const int level = AndroidTools::getSDKLevel();
   // The range always acts on the own object, whatever the target is.
   gameObject()->setActive(gameObject()->activeSelf() && levelAllowed(level));
 }

@@ -12,9 +12,8 @@
 #include "engine/reflect/Registry.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/scene/SceneBuilder.h"
-#include "engine/services/Services.h"
-#include "engine/services/SystemInfo.h"
 #include "framework/core/Version.h"
+#include "services/AndroidTools.h"
 #include "ui/ToggleButton.h"
 
 TW_REGISTER(SettingsManager) {
@@ -112,9 +111,7 @@ void SettingsManager::readDefaultVolumes() {
 }
 
 bool SettingsManager::getDefaultHighQualityValue() const {
-  engine::SystemInfo* info = engine::Services::systemInfo();
-  if (!info) return false;
-  return info->processorCount() >= highQualityMinCoresForAndroid && info->systemMemoryMB() >= 2500;
+  return AndroidTools::isFastDevice(highQualityMinCoresForAndroid, 2500);
 }
 
 void SettingsManager::computeSettings() {

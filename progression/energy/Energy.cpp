@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/data/JSONTransfer.h"
@@ -32,6 +33,29 @@ Timers* Energy::timers() const {
   return t;
 }
 
+namespace {
+
+// A remotely tuned number within [lo, hi]; none (logged) when unset or outside.
+std::optional<float> tuned(const PrefsValueFloat& value, float lo, float hi, const char* what) {
+  if (!value.hasValue()) return std::nullopt;
+  float v = value._value();
+  if (std::isfinite(v) && v >= lo && v <= hi) return v;
+  engine::Log::warning(engine::cat("Energy: the tuned ", what, " ", v, " is outside ", lo, "..", hi, "; the scene's stays"));
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<float> Energy::tunedMaxAmount() const {
+  std::optional<float> max = tuned(dynamicMaxAmount, 1, maxTunedAmount, "maximum");
+  if (max) *max = std::round(*max);
+  return max;
+}
+
+std::optional<float> Energy::tunedRechargeTime() const {
+  return tuned(dynamicRechargeTime, minTunedRechargeSeconds, maxTunedRechargeSeconds, "recharge time");
+}
+
 void Energy::start() {
   Currency::start();
   // The delivery asks us for the energy-full notice each time the app leaves the foreground.
@@ -41,11 +65,11 @@ void Energy::start() {
       if (Energy* e = self.get()) e->installExternalNotifications();
     });
   }
-  if (dynamicMaxAmount.hasValue()) {
-    maxAmount = dynamicMaxAmount._value();
+  if (std::optional<float> max = tunedMaxAmount()) {
+    maxAmount = *max;
     amountChanged();
   }
-  if (dynamicRechargeTime.hasValue()) rechargeTimerTemplate.duration = dynamicRechargeTime._value();
+  if (std::optional<float> period = tunedRechargeTime()) rechargeTimerTemplate.duration = *period;
   if (debugTimers) rechargeTimerTemplate.duration = DEBUG_RECHARGE_SECONDS;
   // Looked up here, before the store drops unclaimed timers at frame 10.
   if (Timers* t = timers()) {
@@ -125,8 +149,8 @@ void Energy::installExternalNotifications() {
 }
 
 void Energy::rechargeTimerComplete(Timer::Result, Timer*, int times) {
-  if (dynamicMaxAmount.hasValue() && maxAmount != dynamicMaxAmount._value()) {
-    maxAmount = dynamicMaxAmount._value();
+  if (std::optional<float> max = tunedMaxAmount(); max && maxAmount != *max) {
+    maxAmount = *max;
     amountChanged();
   }
   int gain = times * rechargeAmount._value();

@@ -3,6 +3,7 @@
 // countdown (also while the app is closed), and that can run on infinite lives for a while,
 // during which every payment succeeds without spending anything.
 #include <memory>
+#include <optional>
 
 #include "economy/SingletonCurrency.h"
 #include "framework/data/PrefsValue.h"
@@ -19,6 +20,12 @@ public:
   static constexpr const char* InfiniteLivesTimerIdKey = "InfiniteLives";
   // The recharge period while debugTimers is set.
   static constexpr float DEBUG_RECHARGE_SECONDS = 15;
+
+  // What remote tuning may set: a maximum of 1 to maxTunedAmount (whole), a recharge period of
+  // minTunedRechargeSeconds to maxTunedRechargeSeconds; other values leave the scene's.
+  static constexpr float maxTunedAmount = 99;
+  static constexpr float minTunedRechargeSeconds = 10;
+  static constexpr float maxTunedRechargeSeconds = 24 * 3600;
 
   // Remotely tunable maximum; replaces maxAmount at start and at every recharge when set.
   PrefsValueFloat dynamicMaxAmount;
@@ -43,6 +50,10 @@ public:
 
   void start() override;
   void onDestroy() override;
+
+  // The tuned maximum and recharge period when set and within range.
+  std::optional<float> tunedMaxAmount() const;
+  std::optional<float> tunedRechargeTime() const;
 
   // Free while infinite lives run; otherwise the commodity's test.
   bool canBeDec(float amount, bool triggerDialogs, Action callAfterPurchase = {}) override;

@@ -2,7 +2,7 @@
 // the data folder: the menu's news button shows the unread count, its message pays the gift on
 // Yes once, a news deep link opens the wardrobe, and the next launch finds the gift seen and
 // paid and does not pay it again. A start without a server shows no news button; --open-url
-// opens a configured destination once the menu shows.
+// opens a configured destination once the menu shows; F12 writes a screenshot.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -118,6 +118,18 @@ TEST_F(NewsSession, WithoutAServerThereIsNoNewsButton) {
   ASSERT_TRUE(untilActive("UI/SafeArea/MainMenu", 15));
   frames(300);
   EXPECT_FALSE(active(kButton.c_str()));
+}
+
+TEST_F(NewsSession, F12WritesTheScreenToTheDataFolder) {
+  Options options = sessionOptions();
+  options.frames = 100000;
+  startProgram(options);
+  ASSERT_TRUE(untilActive("UI/SafeArea/MainMenu", 15));
+  EXPECT_FALSE(std::filesystem::exists(data / "screenshots"));
+  press(engine::KeyCode::F12);
+  std::filesystem::path shot = data / "screenshots" / "screenshot_0.png";
+  ASSERT_TRUE(std::filesystem::exists(shot));
+  EXPECT_GT(std::filesystem::file_size(shot), 1000u) << "a picture of the menu";
 }
 
 TEST_F(NewsSession, AnOpenUrlDeepLinkOpensItsScreenOnceTheMenuShows) {

@@ -1,5 +1,8 @@
 #include "economy/store/offers/RemoveAdsOfferDialog.h"
 
+#include <cmath>
+#include <type_traits>
+
 #include "economy/store/offers/CashProductSingleOffer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -35,13 +38,25 @@ bool RemoveAdsOfferDialog::offerAllowed() const {
   return !view || view->allowsNoAdsOffer;
 }
 
+namespace {
+
+// A tuned pacing number within [lo, hi]; otherwise (logged) the current one stays.
+template <class N>
+N tunedWithin(const PrefsId& id, N current, N lo, N hi, const char* what) {
+  if (!id._targetBundle() || !id.hasValue()) return current;
+  double v = std::is_integral_v<N> ? double(id.getInt(int32_t(current))) : double(id.getFloat(float(current)));
+  if (std::isfinite(v) && v >= double(lo) && v <= double(hi)) return N(v);
+  Log::warning(cat("RemoveAdsOfferDialog: the tuned ", what, " ", v, " is outside ", lo, "..", hi, "; kept ", current));
+  return current;
+}
+
+}  // namespace
+
 void RemoveAdsOfferDialog::applyDynamicLimits() {
-  if (firstTimeLimitDynamic._targetBundle() && firstTimeLimitDynamic.hasValue())
-    viewLimit.firstTimeLimit = firstTimeLimitDynamic.getFloat(viewLimit.firstTimeLimit);
-  if (againTimeLimitDynamic._targetBundle() && againTimeLimitDynamic.hasValue())
-    viewLimit.againLimit = againTimeLimitDynamic.getFloat(viewLimit.againLimit);
-  if (maxRepeatsDynamic._targetBundle() && maxRepeatsDynamic.hasValue())
-    viewLimit.maxRepeats = maxRepeatsDynamic.getInt(viewLimit.maxRepeats);
+  // Runs, counted by the view limit; a day of play is far below the caps.
+  viewLimit.firstTimeLimit = tunedWithin(firstTimeLimitDynamic, viewLimit.firstTimeLimit, 0.0f, 1000.0f, "first run");
+  viewLimit.againLimit = tunedWithin(againTimeLimitDynamic, viewLimit.againLimit, 0.0f, 1000.0f, "runs between views");
+  viewLimit.maxRepeats = tunedWithin(maxRepeatsDynamic, viewLimit.maxRepeats, int32_t(-1), int32_t(1000), "view count");
 }
 
 bool RemoveAdsOfferDialog::showIfNeeded() {

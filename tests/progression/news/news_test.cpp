@@ -8,13 +8,22 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
 #include "../../economy/commodity/CommodityFixture.h"
 #include "economy/Currency.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/WebRequest.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Text.h"
 #include "framework/core/Version.h"
 #include "progression/news/AppStoreLink.h"
 #include "progression/news/ServerNewsManager.h"
+#include "support/TestHttpServer.h"
 
 using namespace engine;
 using Result = MessageBox::Result;
@@ -275,6 +284,35 @@ TEST_F(NewsTest, StorePicturesWithoutWebAddressesAreNeverFetched) {
   EXPECT_EQ(link.spritesLoading, 0);
   EXPECT_TRUE(manager->newsViews[0]->canBeViewed());
   EXPECT_FALSE(link.openDownloadUrl());
+}
+
+// A store link's icon comes from a local server: until it arrives the item is not counted as
+// unread (yet can be shown), and once it has, the message shows it.
+TEST_F(NewsTest, AStoreLinkItemCountsOnceItsIconArrived) {
+  std::filesystem::path png = std::filesystem::temp_directory_path() / "tw-news-icon.png";
+  ASSERT_TRUE(Texture(8, 8).savePNG(png.string()));
+  std::ifstream in(png, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(png);
+  testsupport::TestHttpServer http;
+  http.server().Get("/icon.png", [&](const httplib::Request&, httplib::Response& res) { res.set_content(bytes, "image/png"); });
+  ASSERT_TRUE(http.start());
+  load(R"({"news": [{"id": "app", "appStoreLink": {"appName": "Other", "iconUrl": ")" + http.url("/icon.png") +
+       R"(", "downloadUrl": "https://tumblewisp.example/other"}}]})");
+  ServerNewsManager::NewsView& view = *manager->newsViews[0];
+  EXPECT_TRUE(view.appStoreLink->areSpritesLoading());
+  EXPECT_FALSE(manager->hasUnreadNews()) << "not before its icon";
+  for (int i = 0; i < 2000 && view.appStoreLink->areSpritesLoading(); ++i) {
+    WebRequests::shared().poll();
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(view.appStoreLink->areSpritesLoaded());
+  EXPECT_EQ(manager->getUnreadNewsAmount(), 1);
+  EXPECT_TRUE(manager->showNextUnread(false));
+  ASSERT_TRUE(box->_shownView());
+  EXPECT_EQ(box->_shownView()->image, view.appStoreLink->iconSprite);
+  WebRequests::shared().abortAll();
 }
 
 }  // namespace
