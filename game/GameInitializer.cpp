@@ -17,6 +17,7 @@
 #include "gameplay/stats/GameplayStats.h"
 #include "progression/achievements/AchievementManager.h"
 #include "services/Analytics.h"
+#include "services/WWWCache.h"
 
 TW_REGISTER_AS(GameInitializer::CommodityInitializer, "GameInitializer.CommodityInitializer") {
   r.field("target", &GameInitializer::CommodityInitializer::target);
@@ -115,6 +116,7 @@ void GameInitializer::forceInitEverything() {
   engine::Prefs::save();
   if (AchievementManager::hasInstance()) AchievementManager::i()->resetAllAchivements();
   if (Timers::hasInstance()) Timers::i()->clearAll();
+  if (WWWCache::hasInstance()) WWWCache::i()->PurgeAll();
 }
 
 namespace {

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "contracts/Installed.h"
@@ -30,8 +33,13 @@
 #include "engine/services/AdPresenter.h"
 #include "engine/services/LocalAds.h"
 #include "engine/services/PurchaseService.h"
+#include "engine/platform/Prefs.h"
 #include "engine/services/Services.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/data/JSONIO.h"
+#include "framework/data/PrefsBundle.h"
+#include "progression/crosspromo/CrossPromotionManager.h"
+#include "support/TestHttpServer.h"
 #include "gameplay/arcade/ArcadeScore.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "gameplay/runner/CustomGameplayRunner.h"
@@ -996,6 +1004,58 @@ TEST_P(LayoutWalk, TheCloudAndFriendsScreenAndItsDialogs) {
   closeBox();
 
   back(kUI + "SettingsScreen");
+}
+
+// Cross-promotion adverts in the menu and on the arcade result, and an advert's box, from a
+// local server, as remote settings would bring them; the box's back key declines.
+TEST_P(LayoutWalk, TheCrossPromotion) {
+  ASSERT_TRUE(untilBox("Welcome sale!", 3));
+  closeBox();
+  testsupport::TestHttpServer media;
+  media.server().Get(R"(/(.*))", [](const httplib::Request& req, httplib::Response& res) {
+    std::ifstream in(std::string(TW_SOURCE_DIR) + "/game/content" + req.path, std::ios::binary);
+    res.set_content(std::string(std::istreambuf_iterator<char>(in), {}), "application/octet-stream");
+  });
+  ASSERT_TRUE(media.start());
+  CrossPromotionManager* manager = CrossPromotionManager::i();
+  auto* bundle = component<PrefsBundle>("CrossPromo");
+  ASSERT_TRUE(manager && bundle);
+  auto doc = JSONIO::parseJsonWithoutExceptions(
+      R"({"ads": [{"id": "menu", "placement": "menu", "type": "gif", "url": ")" + media.url("/media/wisp_bounce.gif") +
+          R"(", "detail": "Try Bubblepop!", "link": "https://tumblewisp.example/bubblepop"},
+          {"id": "result", "placement": "result", "type": "gif", "url": ")" + media.url("/media/wisp_bounce.gif") +
+          R"(", "detail": "Bubblepop, our new game", "link": "https://tumblewisp.example/bubblepop"},
+          {"id": "box", "placement": "%%universal%%", "type": "messagebox", "url": ")" +
+          media.url("/sprites/bubble.png") + R"(", "title": "Bubblepop", "detail": "Get it",
+          "description": "Pop bubbles with the wisp in our other game.",
+          "link": "https://tumblewisp.example/bubblepop"}]})",
+      false);
+  ASSERT_TRUE(doc);
+  bundle->json = *doc;
+  manager->LoadCrossPromoAdsFromPrefs(bundle);
+  const std::string panel = kMenu + "/CrossPromo/Panel";
+  for (int i = 0; i < 600 && !active(panel.c_str()); ++i) {
+    frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(active(panel.c_str()));
+  frames(30);
+  look("the menu with a cross-promotion advert");
+  manager->ShowPendingMessageboxAd();
+  ASSERT_TRUE(untilBox("Bubblepop", 2));
+  look("a cross-promotion box");
+  press(KeyCode::Escape);
+  frames(30);
+  EXPECT_FALSE(MessageBox::i()->isOpen());
+  EXPECT_EQ(engine::Prefs::getInt("CP_CLICKCOUNT_box"), 0) << "the back key opens nothing";
+  // The arcade run's result panel, with its own placement below it.
+  GameObject* result = findObject(kUI + "ArcadeResult");
+  ASSERT_TRUE(result);
+  result->setActive(true);
+  frames(40);
+  EXPECT_TRUE(active((kUI + "ArcadeResult/CrossPromo/Panel").c_str()));
+  look("the arcade run's result with a cross-promotion advert");
+  media.stop();
 }
 
 // The menu with server news (the shipped sample), the gift's yes-or-no box and the back key's

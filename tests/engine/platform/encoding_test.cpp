@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/platform/Base64.h"
+#include "engine/platform/Digest.h"
 #include "engine/platform/Guid.h"
 #include "engine/platform/Unicode.h"
 
@@ -58,6 +59,13 @@ TEST(Base64, StrictDecodingRefusesBadText) {
   };
   for (const char* text : cases) EXPECT_FALSE(Base64::decode(text)) << text;
   EXPECT_FALSE(Base64::decode(std::string_view("Zm9\0", 4)));  // NUL
+}
+
+TEST(Digest, Sha256KnownVectors) {
+  EXPECT_EQ(Digest::sha256Hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Digest::sha256Hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Digest::sha256Hex(std::string_view("a\0b", 3)).size(), 64u);
+  EXPECT_NE(Digest::sha256Hex(std::string_view("a\0b", 3)), Digest::sha256Hex("a"));
 }
 
 TEST(Unicode, LengthsAndRoundTrips) {
