@@ -33,16 +33,6 @@ TW_REGISTER(PlatformBasedWebLinkOpener) {
 
 namespace {
 
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // For log lines: remote text may hold anything.
 std::string shown(std::string_view url) {
   std::string out;
@@ -54,9 +44,9 @@ std::string shown(std::string_view url) {
 
 bool WebLink::isWebAddress(std::string_view url) {
   size_t rest = 0;
-  if (startsWithNoCase(url, "https://"))
+  if (engine::startsWithNoCase(url, "https://"))
     rest = 8;
-  else if (startsWithNoCase(url, "http://"))
+  else if (engine::startsWithNoCase(url, "http://"))
     rest = 7;
   else
     return false;

@@ -89,7 +89,7 @@ void CloudStorageManager::closeWait() {
 
 void CloudStorageManager::askToUploadAllUserDataToCloud() { uploadWarningMessage.open(); }
 
-void CloudStorageManager::signInForUpload() {
+void CloudStorageManager::signInThen(void (CloudStorageManager::*complete)(bool)) {
   CloudSave* cloud = Services::cloudSave();
   if (!cloud) {
     Log::warning("CloudStorageManager: no cloud save here");
@@ -98,10 +98,12 @@ void CloudStorageManager::signInForUpload() {
   }
   openWait();
   Ref<CloudStorageManager> self(this);
-  cloud->signIn([self](bool ok) {
-    if (CloudStorageManager* m = self.get()) m->signInCompleteForUpload(ok);
+  cloud->signIn([self, complete](bool ok) {
+    if (CloudStorageManager* m = self.get()) (m->*complete)(ok);
   });
 }
+
+void CloudStorageManager::signInForUpload() { signInThen(&CloudStorageManager::signInCompleteForUpload); }
 
 void CloudStorageManager::signInCompleteForUpload(bool success) {
   if (success)
@@ -148,17 +150,7 @@ void CloudStorageManager::signInForDownload() {
     downloadLimitedMessage.open();
     return;
   }
-  CloudSave* cloud = Services::cloudSave();
-  if (!cloud) {
-    Log::warning("CloudStorageManager: no cloud save here");
-    cloudOperationFailedMessage.open();
-    return;
-  }
-  openWait();
-  Ref<CloudStorageManager> self(this);
-  cloud->signIn([self](bool ok) {
-    if (CloudStorageManager* m = self.get()) m->signInCompleteForDownload(ok);
-  });
+  signInThen(&CloudStorageManager::signInCompleteForDownload);
 }
 
 void CloudStorageManager::signInCompleteForDownload(bool success) {

@@ -52,6 +52,8 @@ public:
 private:
   // The waiting connection this manager holds open, at most one.
   void openWait();
+  // Signs in behind the waiting dialog and hands the provider's answer to complete.
+  void signInThen(void (CloudStorageManager::*complete)(bool));
   void closeWait();
   bool _waiting = false;
 };

@@ -21,3 +21,17 @@ void appendNumber(std::string& out, double v) { appendChars(out, v); }
 void appendNumber(std::string& out, long double v) { appendChars(out, v); }
 
 }  // namespace engine::detail
+
+namespace engine {
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace engine

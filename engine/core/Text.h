@@ -43,4 +43,7 @@ std::string cat(const A&... parts) {
   return out;
 }
 
+// Whether text begins with prefix, ASCII letters compared without case; prefix is lowercase.
+bool startsWithNoCase(std::string_view text, std::string_view prefix);
+
 }  // namespace engine

@@ -54,7 +54,7 @@ size_t decodeOne(std::string_view text, size_t i, char32_t& cp) {
   return length;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
+void encodeOne(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += char(cp);
   } else if (cp < 0x800) {
@@ -107,12 +107,12 @@ std::string Unicode::utf16ToUtf8(std::u16string_view utf16) {
   for (size_t i = 0; i < utf16.size(); ++i) {
     char32_t u = utf16[i];
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-      appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (char32_t(utf16[i + 1]) - 0xDC00));
+      encodeOne(out, 0x10000 + ((u - 0xD800) << 10) + (char32_t(utf16[i + 1]) - 0xDC00));
       ++i;
     } else if (u >= 0xD800 && u <= 0xDFFF) {
-      appendUtf8(out, replacement);
+      encodeOne(out, replacement);
     } else {
-      appendUtf8(out, u);
+      encodeOne(out, u);
     }
   }
   return out;
@@ -153,5 +153,9 @@ bool Unicode::isValidUtf8(std::string_view text) {
   }
   return true;
 }
+
+size_t Unicode::decodeCodePoint(std::string_view text, size_t i, char32_t& cp) { return decodeOne(text, i, cp); }
+
+void Unicode::appendUtf8(std::string& out, char32_t cp) { encodeOne(out, cp); }
 
 }  // namespace engine

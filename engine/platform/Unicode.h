@@ -20,6 +20,10 @@ public:
   static std::string utf16Slice(std::string_view utf8, size_t start, size_t count);
   // Strict: no overlong forms, no surrogates, nothing above U+10FFFF.
   static bool isValidUtf8(std::string_view text);
+  // The code point starting at text[i] and its length in bytes; a malformed sequence gives
+  // U+FFFD and length 1, so reading resumes at the next byte.
+  static size_t decodeCodePoint(std::string_view text, size_t i, char32_t& cp);
+  static void appendUtf8(std::string& out, char32_t cp);
 };
 
 }  // namespace engine
