@@ -8,6 +8,7 @@
 #include <string>
 
 #include "progression/energy/Energy.h"
+#include "progression/referral/ReferralInviteManager.h"
 #include "support/ProgramSession.h"
 
 namespace {
@@ -31,7 +32,8 @@ protected:
 };
 
 TEST_F(RemoteTuningSession, TunedValuesApplyAtTheNextStart) {
-  startTwiceWith(R"({"EnergyMax": 7, "EnergyRechargeSeconds": 300, "CoinOfferEnabled": false})");
+  startTwiceWith(
+      R"({"EnergyMax": 7, "EnergyRechargeSeconds": 300, "CoinOfferEnabled": false, "ReferralActive": true})");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(energy());
   EXPECT_FLOAT_EQ(energy()->_maxAmount(), 7);
@@ -39,6 +41,8 @@ TEST_F(RemoteTuningSession, TunedValuesApplyAtTheNextStart) {
   ASSERT_TRUE(energy()->rechargeTimer);
   EXPECT_FLOAT_EQ(float(energy()->rechargeTimer->_duration()), 300);
   EXPECT_FALSE(active("UI/SafeArea/MainMenu/CoinOffer/Panel")) << "the offer is switched off";
+  ASSERT_TRUE(ReferralInviteManager::i());
+  EXPECT_TRUE(ReferralInviteManager::i()->isActive()) << "the referral progress is switched on";
 }
 
 TEST_F(RemoteTuningSession, ValuesOutOfRangeLeaveTheScenes) {
