@@ -5,6 +5,8 @@
 
 #include "contracts/Economy.h"
 #include "contracts/Installed.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
@@ -58,7 +60,30 @@ float Timer::_fractionLeft() const { return duration > 0 ? float(_secsLeft() / d
 
 float Timer::_fractionPassed() const { return 1.0f - _fractionLeft(); }
 
+bool Timer::namesMissingObject(const JSONNode& price) {
+  JSONNode target = price.isObject() ? price.get("target") : JSONNode();
+  JSONNode name = target.isObject() ? target.get("name") : JSONNode();
+  if (!name.isString()) return false;
+  GameObject* found = engine::findObject(name.stringValue());
+  return !found || found->name() != name.stringValue();
+}
+
+void Timer::readStoredSkipPrice() const {
+  if (!_storedSkipPrice) return;
+  if (skipPrice) {
+    _storedSkipPrice = JSONNode();
+    return;
+  }
+  if (namesMissingObject(_storedSkipPrice)) return;
+  JSONNode holder = JSONNode::object();
+  holder.set("skipPrice", _storedSkipPrice);
+  _storedSkipPrice = JSONNode();
+  // Only the price is read; the rest of the timer ran on since.
+  JSONTransfer::JSONToObject(holder, const_cast<Timer*>(this));
+}
+
 bool Timer::_canBeSkipped() const {
+  readStoredSkipPrice();
   contracts::Economy* economy = contracts::get<contracts::Economy>();
   return skipPrice && economy && economy->commodity(skipPrice->target.get());
 }

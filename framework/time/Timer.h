@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/json/JSON.h"
 #include "engine/reflect/Class.h"
 #include "framework/data/Value.h"
 #include "framework/core/NotificationContent.h"
@@ -53,6 +54,13 @@ public:
 
   // A skip price with a live target commodity is set.
   bool _canBeSkipped() const;
+  // A stored skip price whose commodity is not in the scene yet (the store reads before the
+  // scene's objects exist): kept as stored, read once the commodity is there, and stored
+  // again as it was until then.
+  void keepStoredSkipPrice(engine::JSONNode stored) { _storedSkipPrice = std::move(stored); }
+  const engine::JSONNode& _storedSkipPriceJSON() const { return _storedSkipPrice; }
+  // Whether the stored price names an object that is not in the scene now.
+  static bool namesMissingObject(const engine::JSONNode& price);
   // Pays the skip price from its commodity through the economy (with dialogs); on success
   // raises SKIPPED with count 1 and ends.
   bool skip();
@@ -74,7 +82,10 @@ public:
   bool _ended() const { return ended; }
   bool _registered() const { return registered; }
   bool _isPersistent() const { return persistent; }
-  const std::shared_ptr<Value>& _skipPrice() const { return skipPrice; }
+  const std::shared_ptr<Value>& _skipPrice() const {
+    readStoredSkipPrice();
+    return skipPrice;
+  }
   float _speedUpTime() const { return speedUpTime; }
   bool _restarted() const { return restarted; }
 
@@ -95,6 +106,9 @@ public:
 
 private:
   void raise(Result result, int count);
+  // The kept stored price into skipPrice once its commodity is there (a price the owner set wins).
+  void readStoredSkipPrice() const;
+  mutable engine::JSONNode _storedSkipPrice;
 };
 
 // A timer set up in a scene whose type, repeats, duration, skip price and persistence serve

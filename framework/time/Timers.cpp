@@ -142,7 +142,16 @@ void Timers::readFromLocalStorage() {
       }
       if (!storedNumbersFit(item)) continue;  // its owner starts a new one, as on a first run
       auto timer = std::make_shared<Timer>();
-      JSONTransfer::JSONToObject(item, timer.get());
+      JSONNode price = item.get("skipPrice");
+      if (Timer::namesMissingObject(price)) {
+        // Read before the scene's commodities exist: the price waits for its commodity.
+        JSONNode rest = item.deepCopy();
+        rest.remove("skipPrice");
+        JSONTransfer::JSONToObject(rest, timer.get());
+        timer->keepStoredSkipPrice(price.deepCopy());
+      } else {
+        JSONTransfer::JSONToObject(item, timer.get());
+      }
       timer->registered = false;
       items.push_back(timer);
       if (part) {
@@ -204,7 +213,12 @@ void Timers::writePart(size_t part, bool countChanged) {
   if (readOnly) return;
   JSONNode doc = JSONNode::object();
   JSONNode array = doc.set("items", JSONNode::array());
-  for (auto& t : _parts[part].timers) array.add(JSONTransfer::objectToJSON(*t));
+  for (auto& t : _parts[part].timers) {
+    JSONNode item = JSONTransfer::objectToJSON(*t);
+    // A price still waiting for its commodity is stored again as it came.
+    if (!t->skipPrice && t->_storedSkipPriceJSON()) item.set("skipPrice", t->_storedSkipPriceJSON());
+    array.add(item);
+  }
   writePartDocument(part, doc);
   // The part first: a count read never takes in a part not written since.
   if (countChanged) {

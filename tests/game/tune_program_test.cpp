@@ -9,8 +9,10 @@
 #include "economy/Commodity.h"
 #include "economy/inventory/Inventory.h"
 #include "economy/items/LeveledValueItem.h"
+#include "engine/core/Log.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Slider.h"
+#include "framework/data/Value.h"
 #include "gameplay/runner/CustomGameplayRunner.h"
 #include "physics/character/CharacterMain.h"
 #include "progression/tune/TuneScreen.h"
@@ -131,6 +133,46 @@ TEST_F(TuneSession, AnUpgradeBoughtInTheWardrobeRaisesTheNextRunsBounceAndIsKept
   EXPECT_EQ(pogoValue("boost")->valueIndex, 1);
   EXPECT_EQ(pogoValue("boost")->runningTimer, nullptr);
   EXPECT_FLOAT_EQ(runBounceFactor(), 1.04f);
+}
+
+// A restart while a step runs: the stored countdown comes back with its skip price whole, read
+// without a missing commodity, and the skip pays it.
+TEST_F(TuneSession, AStepLeftRunningAcrossARestartCanStillBeSkipped) {
+  Options options = sessionOptions();
+  options.frames = 100000;
+  startProgram(options);
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  ASSERT_TRUE(closeSaleAnnouncement());
+  frames(30);
+  openWardrobe();
+  tap(kClassic + "/Tune");
+  ASSERT_TRUE(untilActive(kTune, 1));
+  tap(kBounce + "/Upgrade");
+  ASSERT_EQ(coins(), 40);
+  ASSERT_TRUE(active((kBounce + "/Timer").c_str()));
+
+  LogCapture log;
+  restart(std::chrono::system_clock::now() + std::chrono::seconds(5));
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(30);
+  for (const LogCapture::Line& line : log.lines())
+    EXPECT_EQ(line.text.find("Reference Name error"), std::string::npos) << line.text;
+  ASSERT_TRUE(pogoValue("bounce") && pogoValue("bounce")->runningTimer);
+  const Value* price = pogoValue("bounce")->runningTimer->_skipPrice().get();
+  ASSERT_NE(price, nullptr);
+  EXPECT_EQ(price->target.get(), component<Commodity>("Commodities/Coins"));
+  EXPECT_FLOAT_EQ(price->amount, 10);
+
+  openWardrobe();
+  tap(kClassic + "/Tune");
+  ASSERT_TRUE(untilActive(kTune, 1));
+  ASSERT_TRUE(active((kBounce + "/Timer").c_str()));
+  EXPECT_EQ(text(kBounce + "/Timer/Skip/Price/Amount"), "10");
+  tap(kBounce + "/Timer/Skip");
+  tap(kBounce + "/Timer/Skip");
+  frames(2);
+  EXPECT_EQ(coins(), 30);
+  EXPECT_EQ(text(kBounce + "/Level"), "Level 2/4");
 }
 
 }  // namespace

@@ -499,6 +499,51 @@ TEST_F(TimerTest, SkipShowsItsBannerNextFrameAndCancelShowsNone) {
   EXPECT_FALSE(free->skip());
 }
 
+// The store reads its timers before the scene's commodities exist (as at a launch of the game):
+// a stored skip price keeps naming its commodity, also through a write before that commodity
+// is there, and serves once it is.
+TEST_F(TimerTest, StoredSkipPriceComesBackAfterARelaunchWhoseCommodityCameLater) {
+  struct Economy : contracts::Economy {
+    Commodity* coins = nullptr;
+    float paid = 0;
+    Commodity* commodity(Behaviour* target) const override { return target && target == coins ? coins : nullptr; }
+    StaticCommodity* staticCommodity(Behaviour*) const override { return nullptr; }
+    std::string amountString(StaticCommodity&, float, bool) const override { return {}; }
+    bool pay(Commodity& c, float amount, const std::string&, std::function<void()>) override {
+      if (&c != coins) return false;
+      paid += amount;
+      return true;
+    }
+    bool grant(Commodity&, float) override { return false; }
+  } economy;
+  ScopedContract<contracts::Economy> installed(&economy);
+  auto coinsObject = [] { return GameObject::create("Coins")->addComponent<Commodity>(); };
+  economy.coins = coinsObject();
+  TimerTemplate gate;
+  gate.duration = 3600;
+  gate.skipPrice = std::make_shared<Value>(economy.coins, 5);
+  std::string id = store->addWithTemplate(&gate, owner, "Gate", nullptr)->id;
+  frames(1);
+
+  LogCapture log;
+  relaunch(10);
+  // Another timer written while the commodity is still missing rewrites the stored list.
+  running(100);
+  relaunch(10);
+  economy.coins = coinsObject();
+  Fired fired;
+  auto t = store->getWithPrefsId(owner, "Gate", fired.listener());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->id, id);
+  EXPECT_FALSE(log.contains("cannot be found")) << "the price is read once its commodity is there";
+  ASSERT_TRUE(t->_canBeSkipped());
+  EXPECT_EQ(t->_skipPrice()->target.get(), economy.coins);
+  EXPECT_FLOAT_EQ(t->_skipPrice()->amount, 5);
+  EXPECT_TRUE(t->skip());
+  EXPECT_FLOAT_EQ(economy.paid, 5);
+  EXPECT_EQ(fired.result, Timer::Result::SKIPPED);
+}
+
 TEST_F(TimerTest, NaturalEndShowsTheBannerAndSpeedUpMovesBothStarts) {
   auto t = running(100);
   t->speedUpTime = 30;
