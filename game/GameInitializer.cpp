@@ -16,6 +16,7 @@
 #include "gameplay/levels/LevelManager.h"
 #include "gameplay/stats/GameplayStats.h"
 #include "progression/achievements/AchievementManager.h"
+#include "progression/powerups/Powerups.h"
 #include "services/Analytics.h"
 #include "services/WWWCache.h"
 
@@ -115,6 +116,7 @@ void GameInitializer::forceInitEverything() {
   engine::Prefs::deleteAll();
   engine::Prefs::save();
   if (AchievementManager::hasInstance()) AchievementManager::i()->resetAllAchivements();
+  if (Powerups::hasInstance()) Powerups::i()->forgetAll();
   if (Timers::hasInstance()) Timers::i()->clearAll();
   if (WWWCache::hasInstance()) WWWCache::i()->PurgeAll();
 }

@@ -155,3 +155,10 @@ void Powerups::powerupTimerReady(Timer::Result, Timer* timer, int) {
   }
   powerupEnded.invoke(id);
 }
+
+void Powerups::forgetAll() {
+  std::map<std::string, ActivePowerup> ended;
+  ended.swap(activePowerups);
+  lastReceivedUnstartedPowerup.reset();
+  for (const auto& [id, running] : ended) powerupEnded.invoke(id);
+}

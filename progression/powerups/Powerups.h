@@ -78,6 +78,9 @@ public:
   void startLastReceivedPowerupMessaboxResult(MessageBox::Result result);
   // Completion callback of every powerup timer.
   void powerupTimerReady(Timer::Result result, Timer* timer, int times);
+  // A full reset: every running powerup is forgotten and its switches go off, with no banner;
+  // the caller empties the timer store.
+  void forgetAll();
 
   // A store selection of an owned powerup starts it through the default settings.
   void useSelectedPowerup(const ItemPtr& item, Storefront* store);

@@ -16,6 +16,7 @@
 #include "engine/ui/RectTransform.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "engine/physics/Collider2D.h"
+#include "game/GameInitializer.h"
 #include "gameplay/pickups/PickUps.h"
 #include "gameplay/pickups/PickupsGameplayComponent.h"
 #include "gameplay/stats/GameplayStats.h"
@@ -157,6 +158,47 @@ TEST_F(PowerupSession, AMagnetBoughtInTheStoreRunsOverARestartUntilItEnds) {
   frames(30);
   EXPECT_FALSE(running("coin_magnet")) << "an ended powerup stays ended";
   EXPECT_FLOAT_EQ(coins(), 10);
+}
+
+// The full reset (the initializer's, which reloads the game) takes a running powerup with
+// everything else: it is off in the registry at once, after the reload and after a restart.
+TEST_F(PowerupSession, AFullResetEndsARunningPowerupForGood) {
+  openStoreFromMenu();
+  const std::string tile = kGoods + "/coin_magnet";
+  scrollTo(tile + "/Buy");
+  tap(tile + "/Buy");
+  ASSERT_FLOAT_EQ(coins(), 10);
+  ASSERT_TRUE(untilBox("Coin magnet", 2));
+  answerOk();
+  ASSERT_TRUE(untilBox("Start Coin magnet now?", 2));
+  answerOk();
+  ASSERT_TRUE(untilBox("Coin magnet is on!", 1));
+  answerOk();
+  ASSERT_TRUE(running("coin_magnet"));
+  press(KeyCode::Escape);
+  ASSERT_TRUE(untilActive(kMenu.c_str(), 2));
+  frames(30);
+
+  auto* initializer = component<GameInitializer>("GameInitializer");
+  ASSERT_TRUE(initializer);
+  initializer->forceInitAndReload();
+  EXPECT_FALSE(running("coin_magnet")) << "the reset ends it before the reload";
+  // The boot scene first, then the main scene again.
+  for (int i = 0; i < 600 && active(kMenu.c_str()); ++i) frames(1);
+  ASSERT_FALSE(active(kMenu.c_str()));
+  ASSERT_TRUE(untilActive(kMenu.c_str(), 20));
+  closeSaleAnnouncement();
+  frames(30);
+  EXPECT_FALSE(running("coin_magnet")) << "the reloaded game starts without it";
+  EXPECT_FLOAT_EQ(coins(), 100) << "the first-run coins again";
+  startRun();
+  EXPECT_FALSE(active("Powerups/Magnet/Effect"));
+  EXPECT_FALSE(coinSet()->magnetTarget.get()) << "no pull after the reset";
+
+  restart();
+  ASSERT_TRUE(untilActive(kMenu.c_str(), 15));
+  frames(30);
+  EXPECT_FALSE(running("coin_magnet")) << "nor after a restart";
 }
 
 // A powerup kept for later waits in the inventory: the menu's store button says so, and the
