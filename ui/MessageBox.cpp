@@ -82,6 +82,13 @@ std::shared_ptr<MessageBoxView> MessageBox::open(const MessageBoxView& view) {
   return queued;
 }
 
+std::shared_ptr<MessageBoxView> MessageBox::openFirst(const MessageBoxView& view) {
+  auto queued = view.clone();
+  views.push_front(queued);
+  showNextInQueue();
+  return queued;
+}
+
 bool MessageBox::isOpen() const { return gameObject()->activeSelf(); }
 
 void MessageBox::showNextInQueue() {

@@ -43,6 +43,8 @@ public:
 
   // Queues a clone of the view and shows it when the box is free; returns the clone.
   std::shared_ptr<MessageBoxView> open(const MessageBoxView& view);
+  // As open, but ahead of every waiting view: the answer to what the player just did.
+  std::shared_ptr<MessageBoxView> openFirst(const MessageBoxView& view);
   // The box's object is active.
   bool isOpen() const;
   void OnOkPressed();

@@ -10,7 +10,11 @@ using engine::Log;
 
 MessageBoxView::MessageBoxView() : readyCallback(std::make_shared<MessageBox::ResultEvent>()) {}
 
-std::shared_ptr<MessageBoxView> MessageBoxView::open() {
+std::shared_ptr<MessageBoxView> MessageBoxView::open() { return queueOnBox(false); }
+
+std::shared_ptr<MessageBoxView> MessageBoxView::openFirst() { return queueOnBox(true); }
+
+std::shared_ptr<MessageBoxView> MessageBoxView::queueOnBox(bool first) {
   modifyIfNeeded();
   if (finalTitle.empty()) finalTitle = title;
   if (finalContent.empty()) finalContent = StringTemplate::activateLineBreaks(content);
@@ -20,7 +24,7 @@ std::shared_ptr<MessageBoxView> MessageBoxView::open() {
     Log::error("MessageBoxView: no MessageBox in the scene; \"" + finalTitle + "\" is not shown");
     return nullptr;
   }
-  return box->open(*this);
+  return first ? box->openFirst(*this) : box->open(*this);
 }
 
 void MessageBoxView::fill(const StringTemplate::Replaces& pairs) {

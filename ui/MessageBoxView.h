@@ -25,6 +25,8 @@ public:
 
   // Prepares the final texts and queues a clone on the box; the clone, or null without a box.
   std::shared_ptr<MessageBoxView> open();
+  // As open, ahead of the views already waiting on the box.
+  std::shared_ptr<MessageBoxView> openFirst();
   // Final texts from the raw ones with the placeholders of the given keys filled.
   void fillTemplates(std::string_view key1, std::string_view value1);
   void fillTemplates(std::string_view key1, std::string_view value1, std::string_view key2, std::string_view value2);
@@ -105,4 +107,5 @@ public:
 
 private:
   void fill(const StringTemplate::Replaces& pairs);
+  std::shared_ptr<MessageBoxView> queueOnBox(bool first);
 };

@@ -1,5 +1,8 @@
 #include "gameplay/continue/ContinueDialog.h"
 
+#include <cmath>
+#include <string>
+
 #include "audio/SoundFXManager.h"
 #include "economy/Commodity.h"
 #include "economy/CommodityStore.h"
@@ -8,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/reflect/Registry.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/time/Timers.h"
 #include "progression/ads/VideoAdManager.h"
 #include "progression/currency/AdCurrency.h"
@@ -28,6 +32,7 @@ TW_REGISTER(ContinueDialog) {
   r.field("sinkPlacementId", &ContinueDialog::sinkPlacementId);
   r.field("watchPrice", &ContinueDialog::watchPrice);
   r.field("watchButton", &ContinueDialog::watchButton);
+  r.field("watchRowHeight", &ContinueDialog::watchRowHeight);
   r.field("wasContinued", &ContinueDialog::wasContinued).notScene();
   r.field("firstOpen", &ContinueDialog::firstOpen).notScene();
   r.method("open", &ContinueDialog::open);
@@ -59,6 +64,22 @@ void ContinueDialog::start() { continueTimes = 0; }
 void ContinueDialog::onDestroy() {
   stopCountdown(false);
   SingletonBehaviour<ContinueDialog>::onDestroy();
+}
+
+void ContinueDialog::showWatchButton(bool shown) {
+  engine::GameObject* button = watchButton.get();
+  if (!button) return;
+  button->setActive(shown);
+  if (!std::isfinite(watchRowHeight) || watchRowHeight < 0) {
+    engine::Log::warning("ContinueDialog: the watch row height " + std::to_string(watchRowHeight) + " is no height; the size stays");
+    watchRowHeight = 0;
+  }
+  auto* rect = engine::RectTransform::of(gameObject());
+  if (shown == _watchRowIn || watchRowHeight == 0 || !rect) return;
+  _watchRowIn = shown;
+  // Only the size changes: the content hangs from the dialog's top, so its bottom edge moves
+  // and nothing the entry animation placed is touched.
+  rect->setSizeDelta(rect->sizeDelta() + engine::Vector2(0, shown ? watchRowHeight : -watchRowHeight));
 }
 
 bool ContinueDialog::_isOpen() const { return _steppedAside || (gameObject() && gameObject()->activeSelf()); }
@@ -148,14 +169,14 @@ void ContinueDialog::open() {
   if (engine::GameObject* g = activateAfterContinue.get()) g->setActive(false);
   gameObject()->setActive(true);
   Commodity* watchCommodity = watchPrice._asCommodity();
-  if (engine::GameObject* g = watchButton.get()) g->setActive(false);
+  showWatchButton(false);
   if (watchCommodity) {
     engine::Ref<ContinueDialog> self(this);
     // The button shows once there is an ad to watch for it.
     auto ready = [self](bool available) {
       ContinueDialog* d = self.get();
       if (!d || !d->_isOpen()) return;
-      if (engine::GameObject* g = d->watchButton.get()) g->setActive(available);
+      d->showWatchButton(available);
     };
     if (auto* views = dynamic_cast<AdCurrency*>(watchCommodity)) views->prepareView(sinkPlacementId, ready);
     else ready(true);

@@ -55,6 +55,10 @@ public:
   // commodity. Optional.
   CommodityValue watchPrice;
   engine::Ref<engine::GameObject> watchButton;
+  // The height the watch button's row adds below the others: the dialog (its content anchored
+  // to its top) sheds it while the button is hidden, so no empty band shows where no ad is to
+  // watch. 0 keeps the size as laid out.
+  float watchRowHeight = 0;
   // The price shown at the last opening.
   CommodityValue lastContinuePrice;
   // The last close was a CONTINUE; cleared by the game manager's end actions.
@@ -110,6 +114,8 @@ private:
   void startCountdown();
   void stopCountdown(bool cancel);
   void removeGetMoreListeners();
+  // Shows or hides the watch button, with the dialog's height fitted to it.
+  void showWatchButton(bool shown);
   void storeOpened();
   void storeClosed();
 
@@ -121,4 +127,6 @@ private:
   // On that commodity's store: the offer steps aside while the store is on.
   engine::Subscription _storeOpenListener, _storeCloseListener;
   bool _steppedAside = false;
+  // The watch row's height is in the dialog's size now (as laid out in the scene).
+  bool _watchRowIn = true;
 };

@@ -74,7 +74,8 @@ bool TemporaryAdDisabler::purchaseDisableTime() {
                                            if (TemporaryAdDisabler* d = self.get()) d->disableEnded(r, t, n);
                                          });
   prefsId.setAsChanged();
-  disableSuccessInfo.open();
+  // Told at once, not after the boxes the run's end queued before the offer.
+  disableSuccessInfo.openFirst();
   return true;
 }
 

@@ -1,5 +1,9 @@
 #include "progression/powerups/PowerupDisplay.h"
 
+#include <iterator>
+#include <string>
+
+#include "engine/core/Log.h"
 #include "engine/reflect/Registry.h"
 #include "engine/render/Sprite.h"
 
@@ -9,6 +13,7 @@ TW_REGISTER(PowerupDisplay) {
   r.field("showWhenTimerIsRunning", &PowerupDisplay::showWhenTimerIsRunning);
   r.field("showWhenTimerIsFinished", &PowerupDisplay::showWhenTimerIsFinished);
   r.field("autoSetToFirstActive", &PowerupDisplay::autoSetToFirstActive);
+  r.field("activeIndex", &PowerupDisplay::activeIndex);
   r.method("setToFirstActive", &PowerupDisplay::setToFirstActive);
   r.method("clear", &PowerupDisplay::clear);
   r.method("updateVisuals", &PowerupDisplay::updateVisuals);
@@ -20,7 +25,16 @@ void PowerupDisplay::onEnable() {
 }
 
 void PowerupDisplay::setToFirstActive() {
-  setTo(Powerups::hasInstance() ? Powerups::i()->getFirstActivePowerup() : nullptr);
+  if (activeIndex < 0) {
+    Log::warning("PowerupDisplay: the active index " + std::to_string(activeIndex) + " counts no powerup; the first is shown");
+    activeIndex = 0;
+  }
+  const Powerups::ActivePowerup* shown = nullptr;
+  if (Powerups::hasInstance()) {
+    const auto& running = Powerups::i()->getActivePowerups();
+    if (size_t(activeIndex) < running.size()) shown = &std::next(running.begin(), activeIndex)->second;
+  }
+  setTo(shown);
 }
 
 void PowerupDisplay::setTo(const Powerups::ActivePowerup* powerup) {

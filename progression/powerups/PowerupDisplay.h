@@ -17,6 +17,9 @@ public:
   engine::Ref<engine::GameObject> showWhenTimerIsRunning;
   engine::Ref<engine::GameObject> showWhenTimerIsFinished;
   bool autoSetToFirstActive = false;
+  // Which running powerup setToFirstActive shows, counted in the registry's order: a HUD with
+  // one display per powerup that can run at once shows each of them.
+  int activeIndex = 0;
   // The countdown was seen ended (runtime).
   bool closed = false;
 

@@ -151,6 +151,32 @@ TEST_F(InterstitialSession, BoughtAdFreeTimeSkipsTheAdAndOutlastsARestart) {
   EXPECT_FLOAT_EQ(coins()->_amount(), 50) << "and paid once";
 }
 
+// The purchase's word follows the purchase at once, ahead of the boxes the run's end queued
+// before the offer; those still come after it.
+TEST_F(InterstitialSession, TheAdFreePurchaseIsToldAtOnce) {
+  playedBefore();
+  winningRun();
+  ASSERT_TRUE(untilActive(kOffer, 3));
+  frames(30);
+  coins()->amount = 200;
+  coins()->amountChanged();
+  const size_t waiting = MessageBox::i()->views.size();
+  tap(std::string(kOffer) + "/Buy");
+  frames(30);
+  EXPECT_FALSE(active(kOffer));
+  ASSERT_TRUE(MessageBox::i()->isOpen()) << "told at once";
+  EXPECT_EQ(MessageBox::i()->title->text(), "Ad-free");
+  EXPECT_FALSE(active("UI/SafeArea/RemoveAdsDialog")) << "one panel at a time";
+  EXPECT_EQ(MessageBox::i()->views.size(), waiting) << "what waited before still waits";
+  MessageBox::i()->OnOkPressed();
+  frames(30);
+  restart();
+  ASSERT_TRUE(untilActive(kMenu, 15));
+  frames(20);
+  EXPECT_TRUE(TemporaryAdDisabler::i()->isDisabled());
+  EXPECT_FLOAT_EQ(coins()->_amount(), 50);
+}
+
 TEST_F(InterstitialSession, AfterTheRemoveAdsPurchaseNoInterstitialIsAskedFor) {
   playedBefore([] { PrefsId(component<PrefsBundle>("Store"), "RemoveAds").setBool(true); });
   winningRun();

@@ -526,7 +526,9 @@ TEST_P(LayoutWalk, AFirstRunAndItsEnd) {
   fallFrom(12.5f);
   ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog", 3));
   frames(30);
-  look("the continue offer");
+  // Before the ad's request answers the offer shows as it does with no ad at all.
+  ASSERT_FALSE(active("UI/SafeArea/ContinueDialog/Watch"));
+  look("the continue offer without an ad to watch");
   ASSERT_TRUE(untilActive("UI/SafeArea/ContinueDialog/Watch", 3));
   frames(5);
   look("the continue offer with an ad to watch");

@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/KeyCode.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "gameplay/core/GameManagerBase.h"
 #include "engine/physics/Collider2D.h"
@@ -22,6 +23,7 @@
 #include "gameplay/stats/GameplayStats.h"
 #include "physics/character/CharacterManager.h"
 #include "progression/powerups/Powerups.h"
+#include "support/LayoutCheck.h"
 #include "support/ProgramSession.h"
 #include "ui/InGameNotificator.h"
 #include "ui/MessageBox.h"
@@ -199,6 +201,62 @@ TEST_F(PowerupSession, AFullResetEndsARunningPowerupForGood) {
   ASSERT_TRUE(untilActive(kMenu.c_str(), 15));
   frames(30);
   EXPECT_FALSE(running("coin_magnet")) << "nor after a restart";
+}
+
+// Two powerups bought and started: the HUD shows each, its own icon and time left, one above the
+// other and clear of the rest of the HUD; over a restart both still show, and the one that ends
+// first leaves the other standing.
+TEST_F(PowerupSession, TwoRunningPowerupsEachShowInTheHud) {
+  setCoins(500);
+  openStoreFromMenu();
+  for (const char* id : {"coin_magnet", "double_coins"}) {
+    const std::string tile = kGoods + "/" + id;
+    scrollTo(tile + "/Buy");
+    const std::string name = text(tile + "/Title");
+    tap(tile + "/Buy");
+    ASSERT_TRUE(untilBox(name, 2)) << id;
+    answerOk();
+    ASSERT_TRUE(untilBox("Start " + name + " now?", 2));
+    answerOk();
+    ASSERT_TRUE(untilBox(name + " is on!", 1));
+    answerOk();
+    ASSERT_TRUE(running(id));
+  }
+  press(KeyCode::Escape);
+  ASSERT_TRUE(untilActive(kMenu.c_str(), 2));
+  frames(30);
+
+  const std::string hud = "UI/SafeArea/Gameplay/Hud/";
+  auto shows = [&](const std::string& display, const std::string& icon, const std::string& minutes) {
+    SCOPED_TRACE(display);
+    ASSERT_TRUE(active((hud + display + "/Running").c_str()));
+    auto* image = component<Image>((hud + display + "/Running/Icon").c_str());
+    ASSERT_TRUE(image && image->sprite);
+    EXPECT_EQ(image->sprite->sourcePath, icon);
+    EXPECT_NE(text(hud + display + "/Running/Time").find(minutes), std::string::npos)
+        << text(hud + display + "/Running/Time");
+  };
+  for (int launch = 0; launch < 2; ++launch) {
+    SCOPED_TRACE(launch ? "after a restart" : "first launch");
+    startRun();
+    frames(70);
+    shows("Powerup", "sprites/powerup_magnet", "min");
+    shows("Powerup2", "sprites/powerup_double", "min");
+    EXPECT_NE(text(hud + "Powerup/Running/Time"), text(hud + "Powerup2/Running/Time")) << "each its own time";
+    layoutcheck::expectClean("the HUD with two powerups running");
+    if (launch == 0) {
+      restart();
+      ASSERT_TRUE(untilActive(kMenu.c_str(), 15));
+      frames(30);
+    }
+  }
+
+  // The first one ends: the other keeps its place and time.
+  runOut("coin_magnet");
+  frames(70);
+  EXPECT_FALSE(active((hud + "Powerup/Running").c_str()));
+  shows("Powerup2", "sprites/powerup_double", "min");
+  EXPECT_TRUE(running("double_coins"));
 }
 
 // A powerup kept for later waits in the inventory: the menu's store button says so, and the

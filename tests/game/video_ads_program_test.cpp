@@ -3,6 +3,7 @@
 // the views spent, not kept or owed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/core/Text.h"
 #include "engine/input/KeyCode.h"
 #include "engine/json/JSON.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/services/LocalAnalytics.h"
 #include "gameplay/continue/ContinueDialog.h"
 #include "gameplay/core/GameManagerBase.h"
@@ -31,11 +33,14 @@ class WatchedAdsSession : public ProgramSession {
 protected:
   // A run of level 1 that climbs as its recorded winning replay does for 5 s, then is steered
   // off the right side and held there until it fails; the ad network answers "watch".
-  void runUntilTheRunFails(const char* answer = "watch") {
+  // `continueFill`: the continue's ad unit answers every request with this fill.
+  void runUntilTheRunFails(const char* answer = "watch", const char* continueFill = nullptr) {
     const std::string input = climbThenSteerOff();
     Options options = sessionOptions();
     std::filesystem::create_directories(data);
-    std::ofstream(data / "ads-test.json") << engine::cat(R"({"answer": ")", answer, R"("})");
+    std::string units;
+    if (continueFill) units = engine::cat(R"(, "units": {"rv_continue": {"fill": )", continueFill, "}}");
+    std::ofstream(data / "ads-test.json") << engine::cat(R"({"answer": ")", answer, R"(")", units, "}");
     options.frames = 100000;
     options.level = "level_1";
     options.seed = 11;
@@ -80,6 +85,41 @@ TEST_F(WatchedAdsSession, AnAdNotWatchedToTheEndLeavesTheOfferOpen) {
     EXPECT_EQ(views()->_amount(), 0);
     EXPECT_EQ(lastAnalyticsParam("RewardedVideoComplete", "viewComplete"), "False");
   }
+}
+
+// The offer fits what it shows: with an ad to watch and with none (no fill), the panel ends the
+// same short way below its lowest button, never with an empty band where the watch button was.
+TEST_F(WatchedAdsSession, TheOfferFitsItsButtonsWithAndWithoutAnAd) {
+  const struct {
+    const char* fill;
+    bool watch;
+  } cases[] = {{"true", true}, {"false", false}};
+  float margins[2] = {0, 0};
+  for (int n = 0; n < 2; ++n) {
+    SCOPED_TRACE(cases[n].fill);
+    if (program) TearDown();
+    runUntilTheRunFails("watch", cases[n].fill);
+    frames(30);  // the offer's entrance
+    if (cases[n].watch) ASSERT_TRUE(untilActive(kWatch.c_str(), 3));
+    frames(150);  // the ad's request has answered either way
+    ASSERT_EQ(active(kWatch.c_str()), cases[n].watch);
+    Vector3 panel[4];
+    component<RectTransform>(kOffer)->getWorldCorners(panel);
+    float lowest = panel[1].y;
+    for (const char* button : {"/Continue", "/Exit", "/Watch"}) {
+      if (!active((std::string(kOffer) + button).c_str())) continue;
+      Vector3 corners[4];
+      component<RectTransform>((std::string(kOffer) + button).c_str())->getWorldCorners(corners);
+      EXPECT_GE(corners[0].y, panel[0].y) << button << " inside the panel";
+      lowest = std::min(lowest, corners[0].y);
+    }
+    margins[n] = lowest - panel[0].y;
+    // The title keeps its room at the top.
+    Vector3 title[4];
+    component<RectTransform>((std::string(kOffer) + "/Title").c_str())->getWorldCorners(title);
+    EXPECT_LE(title[1].y, panel[1].y);
+  }
+  EXPECT_NEAR(margins[1], margins[0], 1) << "the same margin under the lowest button in both states";
 }
 
 TEST_F(WatchedAdsSession, AFailedRunGoesOnForAWatchedAdAndThenEnds) {
