@@ -30,20 +30,16 @@
 #include "progression/referral/ReferralInviteDialog.h"
 #include "progression/referral/ReferralInviteManager.h"
 #include "services/Analytics.h"
+#include "support/MakeComponent.h"
 #include "support/MovedClock.h"
+#include "support/RecordingAnalytics.h"
 #include "ui/MessageBox.h"
 
 using namespace engine;
 
 namespace {
 
-class RecordingAnalytics final : public AnalyticsService {
-public:
-  void sendEvent(std::string_view name, const AnalyticsParams&) override { events.emplace_back(name); }
-  void setEnabled(bool) override {}
-  bool enabled() const override { return true; }
-  std::vector<std::string> events;
-};
+using RecordingAnalytics = testsupport::EventNamesAnalytics;
 
 class ReferralTest : public ::testing::Test {
 protected:
@@ -68,12 +64,7 @@ protected:
   }
   template <class T>
   T* make(const std::string& name, const std::type_identity_t<std::function<void(T&)>>& configure = {}) {
-    GameObject* g = GameObject::create(name);
-    g->setActive(false);
-    T* c = g->template addComponent<T>();
-    if (configure) configure(*c);
-    g->setActive(true);
-    return c;
+    return makeComponent<T>(name, configure);
   }
   void launch() {
     engine_ = std::make_unique<Engine>(&clock);

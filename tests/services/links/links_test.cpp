@@ -17,6 +17,7 @@
 #include "services/DeepLinkManager.h"
 #include "services/WebLink.h"
 #include "services/WebViewDialog.h"
+#include "support/RecordingAnalytics.h"
 
 using namespace engine;
 
@@ -40,13 +41,7 @@ public:
   void moveTaskToBack() override {}
 };
 
-class RecordingAnalytics : public AnalyticsService {
-public:
-  std::vector<std::string> events;
-  void sendEvent(std::string_view name, const AnalyticsParams&) override { events.emplace_back(name); }
-  void setEnabled(bool) override {}
-  bool enabled() const override { return true; }
-};
+using RecordingAnalytics = testsupport::EventNamesAnalytics;
 
 class LinksTest : public ::testing::Test {
 protected:

@@ -27,6 +27,8 @@
 #include "framework/data/PrefsBundle.h"
 #include "framework/data/PrefsId.h"
 #include "services/Analytics.h"
+#include "support/MakeComponent.h"
+#include "support/RecordingAnalytics.h"
 #include "ui/CloudStorageManager.h"
 #include "ui/CrashInfoButton.h"
 #include "ui/CrashReporter.h"
@@ -51,13 +53,7 @@ public:
   std::vector<CrashReport> kept;
 };
 
-class RecordingAnalytics final : public AnalyticsService {
-public:
-  void sendEvent(std::string_view name, const AnalyticsParams&) override { events.emplace_back(name); }
-  void setEnabled(bool) override {}
-  bool enabled() const override { return true; }
-  std::vector<std::string> events;
-};
+using RecordingAnalytics = testsupport::EventNamesAnalytics;
 
 class ServicesEdgeTest : public ::testing::Test {
 protected:
@@ -85,12 +81,7 @@ protected:
   }
   template <class T>
   T* make(const std::string& name, const std::type_identity_t<std::function<void(T&)>>& configure = {}) {
-    GameObject* g = GameObject::create(name);
-    g->setActive(false);
-    T* c = g->template addComponent<T>();
-    if (configure) configure(*c);
-    g->setActive(true);
-    return c;
+    return makeComponent<T>(name, configure);
   }
   // One start of the app: the scene's objects, the reporter last.
   void launch() {
