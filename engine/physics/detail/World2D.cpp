@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
@@ -57,6 +58,50 @@ void eraseSlot(std::vector<Ground*>& list, Ground* g) {
   list[i] = list.back();
   if (list[i] != g) list[i]->openSlot = i;
   list.pop_back();
+}
+
+// A digest of what the next step reads of a body and its constraints: its pose and the
+// warm-start impulses of its joints and touching contacts (its velocities are zero).
+uint64_t restStateOf(b2Body* body) {
+  uint64_t h = 1469598103934665603ull;
+  auto word = [&h](uint32_t w) {
+    h ^= w;
+    h *= 1099511628211ull;
+  };
+  auto real = [&word](float f) {
+    uint32_t w;
+    std::memcpy(&w, &f, sizeof w);
+    word(w);
+  };
+  auto pointer = [&word](const void* p) {
+    auto v = uint64_t(reinterpret_cast<uintptr_t>(p));
+    word(uint32_t(v));
+    word(uint32_t(v >> 32));
+  };
+  real(body->GetPosition().x);
+  real(body->GetPosition().y);
+  real(body->GetAngle());
+  for (b2JointEdge* je = body->GetJointList(); je; je = je->next) {
+    pointer(je->joint);
+    b2Vec2 f = je->joint->GetReactionForce(1.0f);
+    real(f.x);
+    real(f.y);
+    real(je->joint->GetReactionTorque(1.0f));
+  }
+  for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) {
+    b2Contact* c = ce->contact;
+    pointer(c);
+    word(uint32_t(c->IsTouching()) | uint32_t(c->IsEnabled()) << 1);
+    if (!c->IsTouching()) continue;
+    const b2Manifold* m = c->GetManifold();
+    word(uint32_t(m->pointCount));
+    for (int i = 0; i < m->pointCount; ++i) {
+      real(m->points[i].normalImpulse);
+      real(m->points[i].tangentImpulse);
+      word(m->points[i].id.key);
+    }
+  }
+  return h;
 }
 
 b2BodyType bodyTypeOf(RigidbodyType2D t) {
@@ -641,6 +686,8 @@ void World2D::syncTransforms() {
       l->friction = friction;
       l->bounciness = bounciness;
       b2Body* body = l->body ? l->body->body : l->ground->body;
+      // Box2D wakes the sides of a contact that goes, not of one whose surface changes.
+      wakeRestedTouching(body, &l->fixtures);
       for (b2Fixture* f : l->fixtures) {
         f->SetFriction(friction);
         f->SetRestitution(bounciness);
@@ -798,9 +845,100 @@ void World2D::step(float dt) {
   preStep(dt);
   _world->Step(dt, _settings.velocityIterations, _settings.positionIterations);
   postStep();
+  sleepBodiesAtExactRest();
   writePoses();
 }
 
 void World2D::afterStep() { _contacts.afterStep(); }
+
+// Box2D puts a group to sleep only once its constraints are solved within tolerance, and a
+// spring at its length limit or a shape resting a little inside another never is: such a
+// platform is stepped forever, with all its iterations, to land exactly where it was. A
+// group that a step left exactly unchanged, velocities zero, is at a fixed point of the
+// step: it sleeps, and since sleeping keeps its pose and impulses, it wakes (on a touch, a
+// force, a move or a changed joint) into the very state it would have had awake.
+void World2D::sleepBodiesAtExactRest() {
+  if (!_settings.sleepAtExactRest) return;
+  for (BodyLink* b : _bodies) {
+    b2Body* body = b->body;
+    b->steady = false;
+    if (!body->IsAwake()) {
+      b->restStateValid = false;
+      continue;
+    }
+    b->restAsleep = false;
+    b2Vec2 v = body->GetLinearVelocity();
+    if (body->GetType() != b2_dynamicBody || !body->IsEnabled() || !body->IsSleepingAllowed() || v.x != 0 ||
+        v.y != 0 || body->GetAngularVelocity() != 0) {
+      b->restStateValid = false;
+      continue;
+    }
+    uint64_t state = restStateOf(body);
+    b->steady = b->restStateValid && state == b->restState;
+    b->restState = state;
+    b->restStateValid = true;
+  }
+  // The group Box2D would solve with a body: joined or touching, never across a static body.
+  // It sleeps only whole, or an awake neighbour would pull it back into the step.
+  ++_restVisit;
+  for (BodyLink* seed : _bodies) {
+    if (!seed->steady || seed->restVisit == _restVisit) continue;
+    _restGroup.clear();
+    _restGroup.push_back(seed);
+    seed->restVisit = _restVisit;
+    bool still = true;
+    auto reach = [&](b2Body* other) {
+      if (other->GetType() == b2_staticBody || !other->IsEnabled() || !other->IsAwake()) return;
+      BodyLink* l = linkOf(other);
+      if (!l || !l->steady) {
+        still = false;
+        return;
+      }
+      if (l->restVisit == _restVisit) return;
+      l->restVisit = _restVisit;
+      _restGroup.push_back(l);
+    };
+    for (size_t i = 0; i < _restGroup.size(); ++i) {
+      b2Body* body = _restGroup[i]->body;
+      for (b2JointEdge* je = body->GetJointList(); je; je = je->next) reach(je->other);
+      for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) {
+        b2Contact* c = ce->contact;
+        if (c->IsEnabled() && c->IsTouching() && !c->GetFixtureA()->IsSensor() && !c->GetFixtureB()->IsSensor())
+          reach(ce->other);
+      }
+    }
+    if (!still) continue;
+    for (BodyLink* l : _restGroup) {
+      l->body->SetAwake(false);
+      l->restAsleep = true;
+      l->steady = false;
+      l->restStateValid = false;
+    }
+  }
+}
+
+BodyLink* World2D::linkOf(b2Body* body) {
+  auto* rb = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer);
+  return rb ? rb->_link : nullptr;
+}
+
+void World2D::wakeRested(b2Body* body) {
+  BodyLink* l = linkOf(body);
+  if (!l || !l->restAsleep) return;
+  l->restAsleep = false;
+  if (!body->IsAwake()) body->SetAwake(true);
+}
+
+void World2D::wakeRestedTouching(b2Body* body, const std::vector<b2Fixture*>* only) {
+  wakeRested(body);
+  for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) {
+    b2Contact* c = ce->contact;
+    if (!c->IsTouching()) continue;
+    if (only && std::find(only->begin(), only->end(), c->GetFixtureA()) == only->end() &&
+        std::find(only->begin(), only->end(), c->GetFixtureB()) == only->end())
+      continue;
+    wakeRested(ce->other);
+  }
+}
 
 }  // namespace engine::detail

@@ -39,6 +39,12 @@ struct BodyLink {
   bool movePos = false, moveRot = false;  // physics moves due in the next step
   b2Vec2 moveTarget{0, 0};
   float moveAngle = 0;
+  // Exact rest: the state a step left, to tell whether the next one left it unchanged.
+  uint64_t restState = 0;
+  bool restStateValid = false;
+  bool steady = false;       // the last step left it exactly as the one before
+  bool restAsleep = false;   // put to sleep here, at exact rest
+  uint32_t restVisit = 0;
   // Saved around a step with physics moves.
   b2Vec2 savedVel{0, 0};
   float savedAngVel = 0, savedGravity = 1, savedLinDamp = 0, savedAngDamp = 0;
@@ -92,6 +98,8 @@ struct WorldSettings2D {
   int positionIterations = 16;
   bool queriesHitTriggers = true;
   bool queriesStartInColliders = true;
+  // Groups of bodies the step leaves exactly unchanged sleep until something touches them.
+  bool sleepAtExactRest = true;
   uint32_t layerMasks[32];  // layer i collides with the layers whose bits are set
   WorldSettings2D() {
     for (uint32_t& m : layerMasks) m = 0xffffffffu;
@@ -132,6 +140,11 @@ public:
   void applyMass(BodyLink* b);
   // Auto mass data (density-weighted area) of the body's current shapes.
   b2MassData shapeMass(const BodyLink* b) const;
+
+  // Wakes a body put to sleep at exact rest, before a change the step would not notice (a
+  // surface changing); with the bodies it touches (only through `only`'s fixtures, when given).
+  void wakeRested(b2Body* body);
+  void wakeRestedTouching(b2Body* body, const std::vector<b2Fixture*>* only = nullptr);
 
   // Builds what changed and syncs moved transforms; queries and steps call it first.
   void flush();
@@ -174,6 +187,8 @@ private:
   void preStep(float dt);
   void postStep();
   void writePoses();
+  void sleepBodiesAtExactRest();
+  static BodyLink* linkOf(b2Body* body);
 
   WorldSettings2D _settings;
   std::unique_ptr<b2World> _world;
@@ -181,6 +196,8 @@ private:
                                // that a joint's collision rule never hides the static geometry
   ContactTracker2D _contacts;
   std::vector<BodyLink*> _bodies;
+  std::vector<BodyLink*> _restGroup;  // scratch of the exact-rest search
+  uint32_t _restVisit = 0;
   std::vector<BodyLink*> _ordered;  // the bodies, parents before children
   bool _orderDirty = false;
   std::vector<ColliderLink*> _colliders;

@@ -2,13 +2,18 @@
 // constraints and mass.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "engine/physics/detail/World2D.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
+#include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/PolygonCollider2D.h"
+#include "engine/physics/SpringJoint2D.h"
 
 namespace physicstest {
 namespace {
@@ -404,6 +409,110 @@ TEST_F(Physics2DWorld, CollidersChangedTogetherEachTakeTheirNewShape) {
   EXPECT_EQ(log->count("exit"), 0);
   EXPECT_EQ(log->count("enter"), 1);
   EXPECT_NEAR(ball->position().y, 0.5f + 0.4f, 0.05f);
+}
+
+
+// A platform as the levels hang them: no gravity, hinged at one end, held level by a spring
+// of no length at the other, pressed a few millimetres into a static obstacle, so that
+// Box2D's own sleep (which waits for the constraints to be solved) never takes it. Something
+// happens to it after it came to rest; the same world without sleep at exact rest must
+// follow the very same path, bit for bit.
+struct RestWorld {
+  Engine engine;
+  Physics2DModule physics;
+  Rigidbody2D* platform = nullptr;
+  GameObject* obstacle = nullptr;
+  explicit RestWorld(bool sleepAtRest) {
+    engine.addModule(&physics);
+    SceneManager::createScene("Rest");
+    detail::World2D::current()->settings().sleepAtExactRest = sleepAtRest;
+    GameObject* o = GameObject::create("Platform");
+    platform = o->addComponent<Rigidbody2D>();
+    platform->setGravityScale(0);
+    platform->setUseAutoMass(false);
+    platform->setMass(0.4f);
+    platform->setDrag(0.5f);
+    platform->setAngularDrag(1);
+    o->addComponent<BoxCollider2D>()->setSize({2.0f, 0.3f});
+    auto* hinge = o->addComponent<HingeJoint2D>();
+    hinge->setAnchor({-1, 0});
+    JointAngleLimits2D limits;
+    limits.min = 0;
+    limits.max = 75;
+    hinge->setLimits(limits);
+    hinge->setUseLimits(true);
+    auto* spring = o->addComponent<SpringJoint2D>();
+    spring->setAnchor({0.9f, 0});
+    spring->setFrequency(1.2f);
+    spring->setDampingRatio(0.5f);
+    obstacle = GameObject::create("Obstacle");
+    obstacle->transform()->setPosition(Vector3(0.3f, 0.345f, 0));
+    obstacle->addComponent<BoxCollider2D>()->setSize({0.4f, 0.4f});
+  }
+  void steps(int n) {
+    int64_t until = physics.stepCount() + n;
+    while (physics.stepCount() < until) engine.step();
+  }
+};
+
+TEST(Physics2DRest, ABodyAtExactRestSleepsAndWakesIntoTheStateItWouldHaveHadAwake) {
+  struct Case {
+    const char* what;
+    std::function<void(RestWorld&)> act;
+  } cases[] = {
+      {"a ball lands on it",
+       [](RestWorld& w) {
+         GameObject* o = GameObject::create("Ball");
+         o->transform()->setPosition(Vector3(0.6f, 1.5f, 0));
+         o->addComponent<Rigidbody2D>();
+         o->addComponent<CircleCollider2D>()->setRadius(0.2f);
+       }},
+      {"its obstacle goes", [](RestWorld& w) { Object::destroy(w.obstacle); }},
+      {"the obstacle's collider is switched off", [](RestWorld& w) { w.obstacle->getComponent<BoxCollider2D>()->setEnabled(false); }},
+      {"it is pushed", [](RestWorld& w) { w.platform->addForce({0, 30}); }},
+      {"it is moved", [](RestWorld& w) { w.platform->setPosition({0, 0.5f}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> paths[2];
+    bool sleptBefore = false, awakeAfter = false;
+    for (int sleeping = 0; sleeping < 2; ++sleeping) {
+      RestWorld w(sleeping == 1);
+      w.steps(250);
+      if (sleeping) sleptBefore = !w.platform->isAwake();
+      c.act(w);
+      for (int i = 0; i < 150; ++i) {
+        w.steps(1);
+        if (sleeping) awakeAfter = awakeAfter || w.platform->isAwake();
+        Vector2 p = w.platform->position();
+        paths[sleeping].insert(paths[sleeping].end(), {p.x, p.y, w.platform->rotation()});
+      }
+    }
+    EXPECT_TRUE(sleptBefore) << "the platform never came to exact rest";
+    EXPECT_TRUE(awakeAfter);
+    ASSERT_EQ(paths[0].size(), paths[1].size());
+    size_t differ = 0;
+    while (differ < paths[0].size() && std::memcmp(&paths[0][differ], &paths[1][differ], sizeof(float)) == 0) ++differ;
+    EXPECT_EQ(differ, paths[0].size()) << "the paths part at step " << differ / 3;
+  }
+}
+
+TEST(Physics2DRest, AMovingOrUnsettledBodyStaysAwake) {
+  RestWorld w(true);
+  w.platform->setAngularVelocity(90);
+  GameObject* o = GameObject::create("Ball");
+  o->transform()->setPosition(Vector3(5, 0, 0));
+  Rigidbody2D* ball = o->addComponent<Rigidbody2D>();
+  ball->setGravityScale(0);
+  ball->setVelocity({0.001f, 0});
+  o->addComponent<CircleCollider2D>();
+  w.steps(3);
+  EXPECT_TRUE(w.platform->isAwake());
+  // A drift too slow for Box2D's tolerance is motion all the same: Box2D's own sleep takes
+  // it, after its delay, not this one.
+  EXPECT_TRUE(ball->isAwake());
+  w.steps(400);
+  EXPECT_FALSE(w.platform->isAwake());
 }
 
 }  // namespace
