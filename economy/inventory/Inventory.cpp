@@ -28,10 +28,11 @@ TW_REGISTER(Inventory) {
 
 void Inventory::readFromLocalStorage() {
   // The held items, their listeners and the old document go once the new set is built, so the
-  // new one is not laid out in the gaps they leave.
+  // new one is not laid out in the gaps they leave. The items go first: the subscriptions of
+  // those that die with them have no event left to leave.
+  auto previousListening = std::exchange(_listening, {});
   JSONNode previousDocument = json;
   std::vector<ItemPtr> previous = items.take();
-  auto previousListening = std::exchange(_listening, {});
   _kept.clear();
   _active.reset();
   _prototypeCache = JSONNode();
