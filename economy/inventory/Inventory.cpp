@@ -27,8 +27,12 @@ TW_REGISTER(Inventory) {
 }
 
 void Inventory::readFromLocalStorage() {
-  for (const ItemPtr& item : items) stopListening(item);
-  items.clear();
+  // The held items, their listeners and the old document go once the new set is built, so the
+  // new one is not laid out in the gaps they leave. The items go first: the subscriptions of
+  // those that die with them have no event left to leave.
+  auto previousListening = std::exchange(_listening, {});
+  JSONNode previousDocument = json;
+  std::vector<ItemPtr> previous = items.take();
   _kept.clear();
   _active.reset();
   _prototypeCache = JSONNode();
@@ -46,6 +50,7 @@ void Inventory::readFromLocalStorage() {
 
   std::vector<JSONNode> dropped;
   items.reserve(jsonItems.size());
+  _listening.reserve(jsonItems.size());
   for (const JSONNode& record : jsonItems.elements()) {
     JSONNode id = record.isObject() ? record.get(Item::ITEM_ID_FIELDKEY) : JSONNode();
     if (!id.isString()) {
@@ -107,9 +112,10 @@ void Inventory::clear(bool immediately) {
 
 void Inventory::listenTo(const ItemPtr& item) {
   if (!item) return;
-  Ref<Inventory> self(this);
-  _listening[item.get()] = item->itemChangedNotification.addListener([self] {
-    if (Inventory* inv = self.get()) inv->reportItemChange();
+  // The subscription goes with the inventory, so the listener holds it by pointer (no handle
+  // per item); its life block still tells an inventory destroyed but not yet freed.
+  _listening[item.get()] = item->itemChangedNotification.addListener([this, life = life().get()] {
+    if (life->object) reportItemChange();
   });
 }
 

@@ -83,7 +83,9 @@ void Item::setDataTo(JSONNode record) {
   if (!id) {
     Log::error(cat("Item: Item does not have ID field: ", record.toJSON()));
   } else if (root && _isUnique()) {
-    root->setString(ITEM_ID_FIELDKEY, id);
+    // A stored root mostly holds the id already; its node stays then.
+    JSONNode stored = root->json.get(ITEM_ID_FIELDKEY);
+    if (!stored.isString() || stored.stringValue() != *id) root->setString(ITEM_ID_FIELDKEY, id);
   }
   dataRead();
 }

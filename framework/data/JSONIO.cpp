@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -126,15 +127,19 @@ std::optional<std::string> JSONIO::storedText(const JSONNode& json, bool encrypt
 
 std::optional<std::string> JSONIO::loadMultipartStringfromPrefs(std::string_view key) {
   int count = Prefs::getInt(countKey(key), 0);
-  std::string text;
-  int read = 0;
+  // The parts are joined at their summed length, so a big document's text is made once instead
+  // of doubling its way up.
+  std::vector<std::string> parts;
+  size_t length = 0;
   for (int i = 0; i < count; ++i) {
     std::string k = partKey(key, i);
     if (!Prefs::hasKey(k)) break;
-    text += Prefs::getString(k);
-    ++read;
+    length += parts.emplace_back(Prefs::getString(k)).size();
   }
-  if (read == 0) return std::nullopt;
+  if (parts.empty()) return std::nullopt;
+  std::string text;
+  text.reserve(length);
+  for (const std::string& part : parts) text += part;
   return text;
 }
 

@@ -16,6 +16,7 @@
 #include <type_traits>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -67,6 +68,11 @@ public:
   void clear() {
     ++_rewrites;
     _v.clear();
+  }
+  // Empties the list, handing its items over.
+  std::vector<Ptr> take() {
+    ++_rewrites;
+    return std::exchange(_v, {});
   }
   ItemVector& operator=(std::vector<Ptr> v) {
     ++_rewrites;

@@ -77,6 +77,46 @@ TEST_F(InventoryTest, EventsAndWritesFollowEveryChange) {
   EXPECT_EQ(storedDocument("Inv").get("items").size(), 0u);
 }
 
+// A read-back gives new items from the stored records: what was changed and not written is
+// gone, and only the new items report to the inventory.
+TEST_F(InventoryTest, ReadingBackReplacesTheHeldItems) {
+  Inventory* inv = makeInventory("Inv", pets);
+  ItemPtr dog = inv->add(proto("dog"));
+  inv->add(proto("bee"));
+  dog->_state()->setInt("level", 2);
+  frames(1);
+  dog->_state()->setInt("level", 5);
+  int changes = 0;
+  inv->inventoryChangedNotification.addPermanentListener([&] { ++changes; });
+
+  inv->readFromLocalStorage();
+  ASSERT_EQ(inv->Length(), 2u);
+  ItemPtr again = inv->getItemWithId("dog");
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, dog);
+  EXPECT_EQ(again->_uniqueId(), dog->_uniqueId());
+  EXPECT_EQ(again->_state()->getInt("level"), 2);
+  EXPECT_TRUE(inv->jsonItems.at(0).sameNode(again->_root()->json));
+  EXPECT_EQ(inv->getItemWithId("bee"), inv->items[1]);
+  EXPECT_FALSE(inv->changed);
+  EXPECT_EQ(changes, 0) << "reading announces nothing";
+
+  dog->reportStateChange();
+  EXPECT_EQ(changes, 0) << "an item of the old set no longer reports";
+  EXPECT_FALSE(inv->changed);
+  for (const ItemPtr& item : inv->items) item->reportStateChange();
+  EXPECT_EQ(changes, 2);
+  EXPECT_TRUE(inv->changed);
+
+  // Items may outlive their inventory: one destroyed (its memory not yet gone) hears nothing.
+  Object::destroyImmediate(inv->gameObject());
+  again->reportStateChange();
+  EXPECT_EQ(changes, 2);
+  frames(1);
+  again->reportStateChange();
+  EXPECT_EQ(changes, 2);
+}
+
 TEST_F(InventoryTest, ActiveItemResolution) {
   struct Case {
     const char* name;

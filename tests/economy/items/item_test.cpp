@@ -58,6 +58,19 @@ TEST(ItemViews, StoredRootKeepsItsStateAndUniqueId) {
   EXPECT_EQ(root.get("UID").stringValue(), "abc");
 }
 
+TEST(ItemViews, StoredRootTakesTheRecordsId) {
+  JSONNode record = parse(R"({"id": "pet"})");
+  for (const char* root : {R"({"UID": "abc"})", R"({"UID": "abc", "id": "pet"})", R"({"UID": "abc", "id": "old"})",
+                           R"({"UID": "abc", "id": 5})", R"({"UID": "abc", "id": null})"}) {
+    SCOPED_TRACE(root);
+    JSONNode stored = parse(root);
+    Item item(stored, record);
+    EXPECT_EQ(stored.get("id").kind(), JSONKind::String);
+    EXPECT_EQ(stored.get("id").stringValue(), "pet");
+    EXPECT_EQ(stored.size(), 3u);
+  }
+}
+
 TEST(ItemViews, ChangeEventComesFromTheStateOnly) {
   Item item(JSONNode::object(), parse(R"({"id": "x"})"));
   int changes = 0;
