@@ -5,10 +5,12 @@
 // configured service asks nothing, as every other session shows.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "engine/input/KeyCode.h"
 #include "engine/platform/Prefs.h"
@@ -26,8 +28,13 @@ protected:
   bool promptShows() {
     return MessageBox::i() && MessageBox::i()->isOpen() && MessageBox::i()->title->text() == "Your privacy";
   }
+  // The answer comes from a real server on another thread: on a loaded machine 600 quick
+  // headless frames can pass before it does, so each waiting frame also lets real time pass.
   bool untilPrompt(double seconds) {
-    for (int i = 0; i < int(seconds * 60) && !promptShows(); ++i) frames(1);
+    for (int i = 0; i < int(seconds * 60) && !promptShows(); ++i) {
+      frames(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     return promptShows();
   }
   static int flag(const char* name) { return engine::Prefs::getInt(std::string("GDPRConsentHandler.") + name, -1); }
