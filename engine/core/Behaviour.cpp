@@ -13,6 +13,7 @@ namespace engine {
 void Behaviour::setEnabled(bool on) {
   if (_enabled == on) return;
   _enabled = on;
+  GameObject::structureChanged();
   GameObject* go = gameObject();
   if (!go || !go->activeInHierarchy() || isDestroyPending()) return;
   if (on) Engine::current().lifecycle().enable(this);

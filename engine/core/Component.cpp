@@ -42,6 +42,7 @@ void Component::destroyNow() {
     if (it->get() == this) {
       std::unique_ptr<Component> self = std::move(*it);
       list.erase(it);
+      GameObject::structureChanged();
       markDead();
       Engine::current().lifecycle().bury(std::move(self));
       return;

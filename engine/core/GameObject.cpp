@@ -21,12 +21,18 @@ GameObject::~GameObject() = default;
 
 namespace {
 GameObject::HierarchyListener hierarchyListener = nullptr;
+uint64_t generation = 0;
 void hierarchyChanged(GameObject* o) {
+  ++generation;
   if (hierarchyListener) hierarchyListener(o);
 }
 }  // namespace
 
 void GameObject::setHierarchyListener(HierarchyListener listener) { hierarchyListener = listener; }
+
+uint64_t GameObject::structureGeneration() { return generation; }
+
+void GameObject::structureChanged() { ++generation; }
 
 GameObject* GameObject::create(std::string name, GameObject* parent) {
   if (!Engine::exists()) {

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: a name, an active flag, a layer and tag, a transform and components, and
 // children in order. Objects live in a scene; the scene (or the parent) owns them.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,9 @@ public:
   // layout watches it.
   using HierarchyListener = void (*)(GameObject* object);
   static void setHierarchyListener(HierarchyListener listener);
+  // Moves on whenever any object changes place, active state or components, or a behaviour
+  // is enabled or disabled: what caches the shape of a tree compares.
+  static uint64_t structureGeneration();
   // The descendant at a path of names ("A/B"), or null.
   GameObject* findChild(std::string_view path) const;
   // "/Root/Child/This".
@@ -107,8 +111,10 @@ private:
   friend class Scene;
   friend class Lifecycle;
   friend class Component;
+  friend class Behaviour;
   friend class SceneBuilder;
   Component* attach(std::unique_ptr<Component> c);
+  static void structureChanged();
   void setSceneRecursive(Scene* scene);
   bool parentActive() const { return _parent ? _parent->_activeInHierarchy : _scene != nullptr; }
   // Removes this object from its parent or scene and hands over its ownership.

@@ -22,6 +22,7 @@ void Lifecycle::activate(GameObject* root) {
   root->visit([&](GameObject* g) {
     if (!g->_activeSelf || g->_activeInHierarchy) return false;
     g->_activeInHierarchy = true;
+    GameObject::structureChanged();
     order.emplace_back(g);
     return true;
   });
@@ -45,6 +46,7 @@ void Lifecycle::deactivate(GameObject* root) {
   root->visit([&](GameObject* g) {
     if (!g->_activeInHierarchy) return false;
     g->_activeInHierarchy = false;
+    GameObject::structureChanged();
     order.emplace_back(g);
     return true;
   });
@@ -63,6 +65,7 @@ void Lifecycle::deactivate(GameObject* root) {
 void Lifecycle::enable(Behaviour* b) {
   if (b->_enableCalled) return;
   b->_enableCalled = true;
+  GameObject::structureChanged();
   Ref<Behaviour> keep(b);
   b->onEnable();
   if (!keep || !b->_enableCalled) return;
@@ -79,6 +82,7 @@ void Lifecycle::enable(Behaviour* b) {
 void Lifecycle::disable(Behaviour* b) {
   if (!b->_enableCalled) return;
   b->_enableCalled = false;
+  GameObject::structureChanged();
   for (int l = 0; l < 3; ++l) remove(b, List(l));
   b->onDisable();
 }

@@ -10,10 +10,12 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/UIBehaviour.h"
+#include "engine/ui/UICast.h"
 
 namespace engine {
 
 class Camera;
+class CanvasScaler;
 class GameObject;
 
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
@@ -67,6 +69,7 @@ private:
 
   float _scaleFactor = 1.0f;
   int _hook = -1;
+  KeptComponent<CanvasScaler> _scaler;  // the layout pass's lookup of the scaler beside it
 };
 
 }  // namespace engine

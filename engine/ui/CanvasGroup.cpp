@@ -51,6 +51,34 @@ bool CanvasGroup::blocksRaycastsFor(const GameObject* object) {
   return ok;
 }
 
+bool CanvasGroupChain::interactable(const GameObject* object) {
+  uint64_t now = GameObject::structureGeneration();
+  if (!_found || object != _object || now != _generation) {
+    _found = true;
+    _object = object;
+    _generation = now;
+    _levels.clear();
+    for (const GameObject* o = object; o; o = o->parent()) {
+      Level& level = _levels.emplace_back();
+      for (auto& c : o->components())
+        if (auto* g = uiCast<CanvasGroup>(c.get())) level.groups.emplace_back(g);
+    }
+  }
+  // As forGroups: the enabled groups upwards until one ignores its parents.
+  for (const Level& level : _levels) {
+    bool stop = false;
+    for (const Ref<CanvasGroup>& ref : level.groups) {
+      const CanvasGroup* g = ref.get();
+      if (!g) return CanvasGroup::interactableFor(object);
+      if (!g->enabled()) continue;
+      if (!g->interactable) return false;
+      stop = stop || g->ignoreParentGroups;
+    }
+    if (stop) return true;
+  }
+  return true;
+}
+
 bool CanvasGroup::interactableFor(const GameObject* object) {
   bool ok = true;
   forGroups(object, [&](CanvasGroup& g) {

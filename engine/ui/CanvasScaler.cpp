@@ -36,7 +36,7 @@ float CanvasScaler::computeScaleFactor(Vector2 screen) const {
 }
 
 void CanvasScaler::handle() {
-  Canvas* c = uiComponent<Canvas>(gameObject());
+  Canvas* c = _canvas.of(gameObject());
   if (!c || !c->isRootCanvas() || c->renderMode == RenderMode::WorldSpace) return;
   c->setScaleFactor(computeScaleFactor(Canvas::screenSize()));
   c->referencePixelsPerUnit = referencePixelsPerUnit;

@@ -3,8 +3,11 @@
 // fill the screen, matching its width, its height or a logarithmic blend of both.
 #include "engine/math/Vector2.h"
 #include "engine/ui/UIBehaviour.h"
+#include "engine/ui/UICast.h"
 
 namespace engine {
+
+class Canvas;
 
 class CanvasScaler : public UIBehaviour {
   TW_CLASS(CanvasScaler, UIBehaviour)
@@ -23,6 +26,9 @@ public:
   float computeScaleFactor(Vector2 screen) const;
   // Applies the factor to the canvas on this object (the layout pass calls it each frame).
   void handle();
+
+private:
+  KeptComponent<Canvas> _canvas;
 };
 
 }  // namespace engine

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -45,11 +47,21 @@ Kind kindOfClass(const TypeInfo* type) {
   return Kind::Other;
 }
 
+// Every component of every walked object is looked up each frame: a small direct-mapped
+// table in front of the map answers most of them without hashing.
 Kind kindOf(const Component* c) {
+  struct Slot {
+    const TypeInfo* type = nullptr;
+    Kind kind = Kind::Other;
+  };
+  static Slot slots[256];
   static std::unordered_map<const TypeInfo*, Kind> kinds;
   const TypeInfo* t = &c->type();
+  Slot& slot = slots[(reinterpret_cast<uintptr_t>(t) >> 4) & 255];
+  if (slot.type == t) return slot.kind;
   auto it = kinds.find(t);
   if (it == kinds.end()) it = kinds.emplace(t, kindOfClass(t)).first;
+  slot = {t, it->second};
   return it->second;
 }
 
@@ -105,6 +117,88 @@ void walk(GameObject* o, const Canvas* root, WalkState st, int& depth, const std
     if (RectTransform* rt = RectTransform::of(o)) st.clip = intersect(st.clip, CanvasWalk::screenRect(rt));
   for (size_t i = 0; i < o->childCount(); ++i) walk(o->child(i), root, st, depth, fn);
 }
+
+// A canvas's graphics as the walk found them, with the groups and clipping rectangles above
+// each one (top down), and the raw flags of the canvases and groups it read on the way.
+struct KeptGraphic {
+  Ref<Graphic> graphic;
+  bool visible = true;
+  int depth = 0;
+  std::vector<Ref<CanvasGroup>> groups;
+  std::vector<Ref<RectTransform>> clips;
+};
+struct KeptSwitch {
+  Ref<Behaviour> behaviour;
+  bool enabled = false;
+  bool overrideSorting = false;  // of a canvas
+};
+struct Kept {
+  Ref<Canvas> canvas;
+  uint64_t generation = 0;
+  std::vector<KeptSwitch> switches;
+  std::vector<KeptGraphic> graphics;
+};
+
+// The walk above, keeping what it met instead of visiting.
+void record(GameObject* o, const Canvas* root, std::vector<Ref<CanvasGroup>> groups, std::vector<Ref<RectTransform>> clips,
+            int& depth, Kept& kept) {
+  if (!o->activeInHierarchy()) return;
+  Mask* mask = nullptr;
+  bool clipsHere = false;
+  Graphic* graphic = nullptr;
+  for (auto& c : o->components()) {
+    Component* comp = c.get();
+    switch (kindOf(comp)) {
+      case Kind::Graphic:
+        if (auto* gr = static_cast<Graphic*>(comp); gr->isActiveAndEnabled() && !graphic) graphic = gr;
+        break;
+      case Kind::Canvas:
+        if (auto* cv = static_cast<Canvas*>(comp); cv != root) {
+          kept.switches.push_back({Ref<Behaviour>(cv), cv->enabled(), cv->overrideSorting});
+          if (!cv->enabled() || cv->overrideSorting) return;
+        }
+        break;
+      case Kind::Group: {
+        auto* g = static_cast<CanvasGroup*>(comp);
+        kept.switches.push_back({Ref<Behaviour>(g), g->enabled(), false});
+        if (g->enabled()) groups.emplace_back(g);
+        break;
+      }
+      case Kind::Mask:
+        if (auto* m = static_cast<Mask*>(comp); m->isActiveAndEnabled()) {
+          mask = m;
+          clipsHere = true;
+        }
+        break;
+      case Kind::RectMask:
+        if (static_cast<RectMask2D*>(comp)->isActiveAndEnabled()) clipsHere = true;
+        break;
+      case Kind::Other: break;
+    }
+  }
+  if (graphic) kept.graphics.push_back({Ref<Graphic>(graphic), !mask || mask->showMaskGraphic, depth++, groups, clips});
+  if (clipsHere)
+    if (RectTransform* rt = RectTransform::of(o)) clips.emplace_back(rt);
+  for (size_t i = 0; i < o->childCount(); ++i) record(o->child(i), root, groups, clips, depth, kept);
+}
+
+// Whether the kept list still holds what a walk of the canvas would find.
+bool current(const Kept& kept, const Canvas* canvas) {
+  if (kept.canvas.get() != canvas || kept.generation != GameObject::structureGeneration()) return false;
+  for (const KeptSwitch& s : kept.switches) {
+    Behaviour* b = s.behaviour.get();
+    if (!b || b->enabled() != s.enabled) return false;
+    if (auto* cv = uiCast<Canvas>(b); cv && cv->overrideSorting != s.overrideSorting) return false;
+  }
+  for (const KeptGraphic& k : kept.graphics) {
+    if (!k.graphic) return false;
+    for (auto& g : k.groups)
+      if (!g) return false;
+    for (auto& rt : k.clips)
+      if (!rt) return false;
+  }
+  return true;
+}
 }  // namespace
 
 Rect CanvasWalk::screenRect(const RectTransform* rt) {
@@ -133,6 +227,52 @@ void CanvasWalk::visit(Canvas* canvas, const std::function<void(const GraphicVis
   }
   int depth = 0;
   walk(o, canvas, st, depth, fn);
+}
+
+void CanvasWalk::visitKept(Canvas* canvas, const std::function<void(const GraphicVisit&)>& fn) {
+  if (!canvas || !canvas->gameObject()) return;
+  static std::unordered_map<const Canvas*, Kept> lists;
+  Kept& kept = lists[canvas];
+  if (!current(kept, canvas)) {
+    // Canvases gone since leave their lists here.
+    std::erase_if(lists, [canvas](const auto& entry) { return entry.first != canvas && !entry.second.canvas; });
+    Kept& fresh = lists[canvas];
+    fresh = Kept{};
+    fresh.canvas = canvas;
+    fresh.generation = GameObject::structureGeneration();
+    int depth = 0;
+    record(canvas->gameObject(), canvas, {}, {}, depth, fresh);
+  }
+  const Kept& list = lists[canvas];
+  GameObject* o = canvas->gameObject();
+  WalkState base;
+  if (o->parent()) {
+    base.alpha = CanvasGroup::alphaFor(o->parent());
+    base.blocks = CanvasGroup::blocksRaycastsFor(o->parent());
+  }
+  for (const KeptGraphic& k : list.graphics) {
+    WalkState st = base;
+    for (const Ref<CanvasGroup>& ref : k.groups) {
+      const CanvasGroup* g = ref.get();
+      if (g->ignoreParentGroups) {
+        st.alpha = g->alpha();
+        st.blocks = g->blocksRaycasts;
+      } else {
+        st.alpha *= g->alpha();
+        st.blocks = st.blocks && g->blocksRaycasts;
+      }
+    }
+    for (const Ref<RectTransform>& rt : k.clips) st.clip = intersect(st.clip, screenRect(rt.get()));
+    GraphicVisit v;
+    v.graphic = k.graphic.get();
+    v.canvas = canvas;
+    v.alpha = st.alpha;
+    v.blocksRaycasts = st.blocks;
+    v.clip = st.clip;
+    v.visible = k.visible;
+    v.depth = k.depth;
+    fn(v);
+  }
 }
 
 }  // namespace engine

@@ -62,7 +62,7 @@ std::vector<RaycastResult> EventSystem::raycastAll(Vector2 point) {
     int rank = modeRank(c);
     int layer = c->sortingLayerValue();
     Camera* camera = c->eventCamera();
-    CanvasWalk::visit(c, [&](const GraphicVisit& v) {
+    CanvasWalk::visitKept(c, [&](const GraphicVisit& v) {
       if (!v.graphic->raycastTarget || !v.blocksRaycasts) return;
       if (v.clip && !(point.x >= v.clip->xMin() && point.x <= v.clip->xMax() && point.y >= v.clip->yMin() &&
                       point.y <= v.clip->yMax()))

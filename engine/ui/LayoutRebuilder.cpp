@@ -133,7 +133,7 @@ void LayoutRebuilder::checkInputs() {
   if (s.running) return;
   for (Canvas* c : Canvas::enabledCanvases()) {
     if (!c->isRootCanvas()) continue;
-    if (auto* scaler = uiComponent<CanvasScaler>(c->gameObject()); scaler && scaler->isActiveAndEnabled()) scaler->handle();
+    if (auto* scaler = c->_scaler.of(c->gameObject()); scaler && scaler->isActiveAndEnabled()) scaler->handle();
     if (c->placeRoot()) s.dirty = true;
   }
   if (s.dirty) return;
@@ -239,7 +239,7 @@ void LayoutRebuilder::rebuildAll() {
   for (auto& ref : roots) {
     Canvas* c = ref.get();
     if (!c) continue;
-    if (auto* scaler = uiComponent<CanvasScaler>(c->gameObject()); scaler && scaler->isActiveAndEnabled()) scaler->handle();
+    if (auto* scaler = c->_scaler.of(c->gameObject()); scaler && scaler->isActiveAndEnabled()) scaler->handle();
     c->placeRoot();
     layoutSubtree(c->gameObject());
   }

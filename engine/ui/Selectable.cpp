@@ -34,7 +34,7 @@ void Selectable::setInteractable(bool on) {
   }
 }
 
-bool Selectable::isInteractable() const { return _interactable && CanvasGroup::interactableFor(gameObject()); }
+bool Selectable::isInteractable() const { return _interactable && _groups.interactable(gameObject()); }
 
 Selectable::State Selectable::currentState() const {
   if (!isInteractable()) return State::Disabled;

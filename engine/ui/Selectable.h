@@ -3,6 +3,7 @@
 // state from the pointer (normal, highlighted, pressed, selected, disabled) and a colour-tint
 // transition of its target graphic to show it. A press selects it in the event system.
 #include "engine/core/Ref.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ColorBlock.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/UIBehaviour.h"
@@ -57,6 +58,7 @@ private:
   bool _selected = false;
   State _shown = State::Normal;
   bool _shownOnce = false;
+  mutable CanvasGroupChain _groups;  // each frame's state asks whether the groups above allow it
 };
 
 }  // namespace engine

@@ -3,11 +3,13 @@
 // compares type names; these go through the registry's type chain, and remember per class
 // where an interface sits in it.
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {
@@ -27,6 +29,27 @@ T* uiComponent(const GameObject* o) {
     if (T* t = uiCast<T>(c.get())) return t;
   return nullptr;
 }
+
+// uiComponent for a lookup every frame makes on the same object: the answer is kept while no
+// object changed its components (GameObject::structureGeneration).
+template <class T>
+class KeptComponent {
+public:
+  T* of(const GameObject* o) {
+    uint64_t now = GameObject::structureGeneration();
+    if (o != _object || now != _generation || (_found.wasSet() && !_found)) {
+      _object = o;
+      _generation = now;
+      _found = uiComponent<T>(o);
+    }
+    return _found.get();
+  }
+
+private:
+  const GameObject* _object = nullptr;
+  uint64_t _generation = 0;
+  Ref<T> _found;
+};
 
 // The component as an interface I (a non-virtual base), or null. The answer per most-derived
 // class is found once with dynamic_cast.

@@ -70,3 +70,25 @@ TEST_F(UICanvasScaler, ChildrenAnchoredToTheEdgesFollowTheScaledScreen) {
 }
 
 }  // namespace uitest
+
+namespace uitest {
+
+// The pass keeps which scaler sits beside a canvas between frames: one added later, or a
+// second one once the first is gone, still sets the factor.
+TEST_F(UICanvasScaler, AScalerAddedOrReplacedLaterTakesOver) {
+  Canvas* canvas = makeCanvas("Canvas");
+  frames(1);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1.0f);
+  auto* first = canvas->gameObject()->addComponent<CanvasScaler>();
+  first->scaleFactor = 2.0f;
+  frames(1);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2.0f);
+  Object::destroyImmediate(first);
+  frames(1);
+  auto* second = canvas->gameObject()->addComponent<CanvasScaler>();
+  second->scaleFactor = 3.0f;
+  frames(1);
+  EXPECT_FLOAT_EQ(canvas->scaleFactor(), 3.0f);
+}
+
+}  // namespace uitest

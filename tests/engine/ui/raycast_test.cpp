@@ -134,3 +134,78 @@ TEST_F(UIRaycast, NestedCanvasWithItsOwnSortingGoesAboveItsRoot) {
 }
 
 }  // namespace uitest
+
+#include <functional>
+#include <sstream>
+
+#include "engine/ui/CanvasWalk.h"
+
+namespace uitest {
+
+// Each visit as a line: object, alpha, raycast blocking, clip, shown, draw order.
+std::vector<std::string> describe(Canvas* canvas, bool kept) {
+  std::vector<std::string> out;
+  auto add = [&out](const GraphicVisit& v) {
+    std::ostringstream line;
+    line << v.graphic->gameObject()->name() << " a" << v.alpha << (v.blocksRaycasts ? " blocks" : " through");
+    if (v.clip) line << " clip " << v.clip->xMin() << "," << v.clip->yMin() << "," << v.clip->xMax() << "," << v.clip->yMax();
+    line << (v.visible ? "" : " hidden") << " #" << v.depth;
+    out.push_back(line.str());
+  };
+  if (kept) CanvasWalk::visitKept(canvas, add);
+  else CanvasWalk::visit(canvas, add);
+  return out;
+}
+
+// The hit test's kept list against a fresh walk, each change applied after the list was
+// made, one after the other on one tree.
+TEST_F(UIRaycast, KeptWalkSeesEveryChangeAFreshWalkSees) {
+  Canvas* root = makeCanvas("Root");
+  Image* panel = makeImage("Panel", root->gameObject(), {300, 300});
+  CanvasGroup* group = panel->gameObject()->addComponent<CanvasGroup>();
+  Image* button = makeImage("Button", panel->gameObject(), {100, 100});
+  makeImage("Label", button->gameObject(), {50, 50});
+  RectTransform* view = makeRect("View", root->gameObject(), {100, 100}, {200, 0});
+  RectMask2D* mask = view->gameObject()->addComponent<RectMask2D>();
+  Image* item = makeImage("Item", view->gameObject(), {50, 400});
+  Image* nestedImage = makeImage("Nested", root->gameObject(), {80, 80}, {-200, 0});
+  Canvas* nested = nestedImage->gameObject()->addComponent<Canvas>();
+  makeImage("NestedChild", nestedImage->gameObject(), {40, 40});
+  RectTransform* plain = makeRect("Plain", root->gameObject(), {60, 60});
+  CanvasGroup* inner = nullptr;
+
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"an object hidden", [&] { button->gameObject()->setActive(false); }},
+      {"shown again", [&] { button->gameObject()->setActive(true); }},
+      {"a graphic disabled", [&] { button->setEnabled(false); }},
+      {"enabled again", [&] { button->setEnabled(true); }},
+      {"a graphic added", [&] { plain->gameObject()->addComponent<Image>(); }},
+      {"that graphic removed", [&] { Object::destroyImmediate(plain->gameObject()->getComponent<Image>()); }},
+      {"siblings reordered", [&] { view->gameObject()->setSiblingIndex(0); }},
+      {"an object moved under another parent", [&] { item->gameObject()->setParent(panel->gameObject(), false); }},
+      {"moved back under the mask", [&] { item->gameObject()->setParent(view->gameObject(), false); }},
+      {"a nested canvas sorting on its own", [&] { nested->overrideSorting = true; }},
+      {"sorting with its root again", [&] { nested->overrideSorting = false; }},
+      {"the nested canvas disabled", [&] { nested->setEnabled(false); }},
+      {"the nested canvas enabled", [&] { nested->setEnabled(true); }},
+      {"a group letting raycasts through", [&] { group->blocksRaycasts = false; }},
+      {"a group below ignoring it", [&] { inner = button->gameObject()->addComponent<CanvasGroup>(); inner->ignoreParentGroups = true; }},
+      {"a group disabled", [&] { group->setEnabled(false); }},
+      {"the inner group removed", [&] { Object::destroyImmediate(inner); }},
+      {"the mask moved", [&] { view->setAnchoredPosition({150, 40}); }},
+      {"the mask disabled", [&] { mask->setEnabled(false); }},
+      {"an object with graphics below destroyed", [&] { Object::destroyImmediate(button->gameObject()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    describe(root, true);
+    c.apply();
+    EXPECT_EQ(describe(root, true), describe(root, false));
+  }
+}
+
+}  // namespace uitest

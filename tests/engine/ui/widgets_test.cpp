@@ -165,3 +165,65 @@ TEST_F(UIWidgets, InputFieldTakesTypingWhileFocused) {
 }
 
 }  // namespace uitest
+
+#include <functional>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+
+namespace uitest {
+
+// A control asks every frame whether the groups above let it act; the answer follows each
+// change to them and to its place, one change after the other on one tree.
+TEST_F(UIWidgets, ControlFollowsTheGroupsAboveIt) {
+  Canvas* canvas = makeCanvas("Canvas");
+  RectTransform* outer = makeRect("Outer", canvas->gameObject(), {300, 300});
+  CanvasGroup* outerGroup = outer->gameObject()->addComponent<CanvasGroup>();
+  RectTransform* inner = makeRect("Inner", outer->gameObject(), {200, 200});
+  RectTransform* locked = makeRect("Locked", canvas->gameObject(), {200, 200});
+  Image* image = makeImage("Button", inner->gameObject(), {100, 100});
+  Button* button = image->gameObject()->addComponent<Button>();
+  CanvasGroup* innerGroup = nullptr;
+  CanvasGroup* lockedGroup = nullptr;
+
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    bool interactable;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, true},
+      {"the outer group closed", [&] { outerGroup->interactable = false; }, false},
+      {"an inner group ignoring it",
+       [&] {
+         innerGroup = inner->gameObject()->addComponent<CanvasGroup>();
+         innerGroup->ignoreParentGroups = true;
+       },
+       true},
+      {"the inner group disabled", [&] { innerGroup->setEnabled(false); }, false},
+      {"the inner group removed, the outer open",
+       [&] {
+         Object::destroyImmediate(innerGroup);
+         outerGroup->interactable = true;
+       },
+       true},
+      {"moved under a closed group",
+       [&] {
+         lockedGroup = locked->gameObject()->addComponent<CanvasGroup>();
+         lockedGroup->interactable = false;
+         image->gameObject()->setParent(locked->gameObject(), false);
+       },
+       false},
+      {"that group removed", [&] { Object::destroyImmediate(lockedGroup); }, true},
+      {"the control itself switched off", [&] { button->setInteractable(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    button->isInteractable();
+    c.apply();
+    EXPECT_EQ(button->isInteractable(), c.interactable);
+    EXPECT_EQ(button->isInteractable(), button->interactable() && CanvasGroup::interactableFor(image->gameObject()));
+  }
+}
+
+}  // namespace uitest
