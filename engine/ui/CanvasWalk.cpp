@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -65,55 +66,79 @@ Kind kindOf(const Component* c) {
   return it->second;
 }
 
-void walk(GameObject* o, const Canvas* root, WalkState st, int& depth, const std::function<void(const GraphicVisit&)>& fn) {
-  if (!o->activeInHierarchy()) return;
+// What the walk reads of one object: its first live graphic, whether it masks or clips its
+// children, and whether a nested canvas of its own ends the walk there. Each group and nested
+// canvas met goes to `seen` first.
+struct ObjectScan {
+  Graphic* graphic = nullptr;
   Mask* mask = nullptr;
   bool clips = false;
-  Graphic* graphic = nullptr;
+  bool stops = false;
+};
+
+template <class Seen>
+ObjectScan scan(GameObject* o, const Canvas* root, Seen&& seen) {
+  ObjectScan s;
   for (auto& c : o->components()) {
     Component* comp = c.get();
     switch (kindOf(comp)) {
       case Kind::Graphic:
-        if (auto* gr = static_cast<Graphic*>(comp); gr->isActiveAndEnabled() && !graphic) graphic = gr;
+        if (auto* gr = static_cast<Graphic*>(comp); gr->isActiveAndEnabled() && !s.graphic) s.graphic = gr;
         break;
       case Kind::Canvas:
-        if (auto* cv = static_cast<Canvas*>(comp); cv != root && (!cv->enabled() || cv->overrideSorting)) return;
-        break;
-      case Kind::Group:
-        if (auto* g = static_cast<CanvasGroup*>(comp); g->enabled()) {
-          if (g->ignoreParentGroups) {
-            st.alpha = g->alpha();
-            st.blocks = g->blocksRaycasts;
-          } else {
-            st.alpha *= g->alpha();
-            st.blocks = st.blocks && g->blocksRaycasts;
+        if (auto* cv = static_cast<Canvas*>(comp); cv != root) {
+          seen(cv);
+          if (!cv->enabled() || cv->overrideSorting) {
+            s.stops = true;
+            return s;
           }
         }
         break;
+      case Kind::Group: seen(static_cast<CanvasGroup*>(comp)); break;
       case Kind::Mask:
         if (auto* m = static_cast<Mask*>(comp); m->isActiveAndEnabled()) {
-          mask = m;
-          clips = true;
+          s.mask = m;
+          s.clips = true;
         }
         break;
       case Kind::RectMask:
-        if (static_cast<RectMask2D*>(comp)->isActiveAndEnabled()) clips = true;
+        if (static_cast<RectMask2D*>(comp)->isActiveAndEnabled()) s.clips = true;
         break;
       case Kind::Other: break;
     }
   }
-  if (graphic) {
+  return s;
+}
+
+void applyGroup(WalkState& st, const CanvasGroup* g) {
+  if (g->ignoreParentGroups) {
+    st.alpha = g->alpha();
+    st.blocks = g->blocksRaycasts;
+  } else {
+    st.alpha *= g->alpha();
+    st.blocks = st.blocks && g->blocksRaycasts;
+  }
+}
+
+void walk(GameObject* o, const Canvas* root, WalkState st, int& depth, const std::function<void(const GraphicVisit&)>& fn) {
+  if (!o->activeInHierarchy()) return;
+  ObjectScan s = scan(o, root, [&st](auto* met) {
+    if constexpr (std::is_same_v<decltype(met), CanvasGroup*>)
+      if (met->enabled()) applyGroup(st, met);
+  });
+  if (s.stops) return;
+  if (s.graphic) {
     GraphicVisit v;
-    v.graphic = graphic;
+    v.graphic = s.graphic;
     v.canvas = root;
     v.alpha = st.alpha;
     v.blocksRaycasts = st.blocks;
     v.clip = st.clip;
-    v.visible = !mask || mask->showMaskGraphic;
+    v.visible = !s.mask || s.mask->showMaskGraphic;
     v.depth = depth++;
     fn(v);
   }
-  if (clips)
+  if (s.clips)
     if (RectTransform* rt = RectTransform::of(o)) st.clip = intersect(st.clip, CanvasWalk::screenRect(rt));
   for (size_t i = 0; i < o->childCount(); ++i) walk(o->child(i), root, st, depth, fn);
 }
@@ -143,41 +168,17 @@ struct Kept {
 void record(GameObject* o, const Canvas* root, std::vector<Ref<CanvasGroup>> groups, std::vector<Ref<RectTransform>> clips,
             int& depth, Kept& kept) {
   if (!o->activeInHierarchy()) return;
-  Mask* mask = nullptr;
-  bool clipsHere = false;
-  Graphic* graphic = nullptr;
-  for (auto& c : o->components()) {
-    Component* comp = c.get();
-    switch (kindOf(comp)) {
-      case Kind::Graphic:
-        if (auto* gr = static_cast<Graphic*>(comp); gr->isActiveAndEnabled() && !graphic) graphic = gr;
-        break;
-      case Kind::Canvas:
-        if (auto* cv = static_cast<Canvas*>(comp); cv != root) {
-          kept.switches.push_back({Ref<Behaviour>(cv), cv->enabled(), cv->overrideSorting});
-          if (!cv->enabled() || cv->overrideSorting) return;
-        }
-        break;
-      case Kind::Group: {
-        auto* g = static_cast<CanvasGroup*>(comp);
-        kept.switches.push_back({Ref<Behaviour>(g), g->enabled(), false});
-        if (g->enabled()) groups.emplace_back(g);
-        break;
-      }
-      case Kind::Mask:
-        if (auto* m = static_cast<Mask*>(comp); m->isActiveAndEnabled()) {
-          mask = m;
-          clipsHere = true;
-        }
-        break;
-      case Kind::RectMask:
-        if (static_cast<RectMask2D*>(comp)->isActiveAndEnabled()) clipsHere = true;
-        break;
-      case Kind::Other: break;
+  ObjectScan s = scan(o, root, [&](auto* met) {
+    if constexpr (std::is_same_v<decltype(met), Canvas*>) {
+      kept.switches.push_back({Ref<Behaviour>(met), met->enabled(), met->overrideSorting});
+    } else {
+      kept.switches.push_back({Ref<Behaviour>(met), met->enabled(), false});
+      if (met->enabled()) groups.emplace_back(met);
     }
-  }
-  if (graphic) kept.graphics.push_back({Ref<Graphic>(graphic), !mask || mask->showMaskGraphic, depth++, groups, clips});
-  if (clipsHere)
+  });
+  if (s.stops) return;
+  if (s.graphic) kept.graphics.push_back({Ref<Graphic>(s.graphic), !s.mask || s.mask->showMaskGraphic, depth++, groups, clips});
+  if (s.clips)
     if (RectTransform* rt = RectTransform::of(o)) clips.emplace_back(rt);
   for (size_t i = 0; i < o->childCount(); ++i) record(o->child(i), root, groups, clips, depth, kept);
 }
@@ -252,16 +253,7 @@ void CanvasWalk::visitKept(Canvas* canvas, const std::function<void(const Graphi
   }
   for (const KeptGraphic& k : list.graphics) {
     WalkState st = base;
-    for (const Ref<CanvasGroup>& ref : k.groups) {
-      const CanvasGroup* g = ref.get();
-      if (g->ignoreParentGroups) {
-        st.alpha = g->alpha();
-        st.blocks = g->blocksRaycasts;
-      } else {
-        st.alpha *= g->alpha();
-        st.blocks = st.blocks && g->blocksRaycasts;
-      }
-    }
+    for (const Ref<CanvasGroup>& ref : k.groups) applyGroup(st, ref.get());
     for (const Ref<RectTransform>& rt : k.clips) st.clip = intersect(st.clip, screenRect(rt.get()));
     GraphicVisit v;
     v.graphic = k.graphic.get();
