@@ -17,18 +17,24 @@ TW_REGISTER(CanvasGroup) {
 void CanvasGroup::setAlpha(float a) { _alpha = Mathf::clamp01(a); }
 
 namespace {
+// One group met on the way up: an enabled one goes to `fn`, and one that ignores its parents
+// ends the walk after its level. False when `fn` ends it at once.
+template <class F>
+bool visitGroup(CanvasGroup& g, F& fn, bool& lastLevel) {
+  if (!g.enabled()) return true;
+  if (!fn(g)) return false;
+  lastLevel = lastLevel || g.ignoreParentGroups;
+  return true;
+}
+
 // Visits the enabled groups from the object upwards until one ignores its parents.
 template <class F>
 void forGroups(const GameObject* object, F&& fn) {
   for (const GameObject* o = object; o; o = o->parent()) {
-    bool stop = false;
-    for (auto& c : o->components()) {
-      auto* g = uiCast<CanvasGroup>(c.get());
-      if (!g || !g->enabled()) continue;
-      if (!fn(*g)) return;
-      stop = stop || g->ignoreParentGroups;
-    }
-    if (stop) return;
+    bool lastLevel = false;
+    for (auto& c : o->components())
+      if (auto* g = uiCast<CanvasGroup>(c.get()); g && !visitGroup(*g, fn, lastLevel)) return;
+    if (lastLevel) return;
   }
 }
 }  // namespace
@@ -64,27 +70,22 @@ bool CanvasGroupChain::interactable(const GameObject* object) {
         if (auto* g = uiCast<CanvasGroup>(c.get())) level.groups.emplace_back(g);
     }
   }
-  // As forGroups: the enabled groups upwards until one ignores its parents.
+  auto use = [](CanvasGroup& g) { return g.interactable; };
   for (const Level& level : _levels) {
-    bool stop = false;
+    bool lastLevel = false;
     for (const Ref<CanvasGroup>& ref : level.groups) {
-      const CanvasGroup* g = ref.get();
+      CanvasGroup* g = ref.get();
       if (!g) return CanvasGroup::interactableFor(object);
-      if (!g->enabled()) continue;
-      if (!g->interactable) return false;
-      stop = stop || g->ignoreParentGroups;
+      if (!visitGroup(*g, use, lastLevel)) return false;
     }
-    if (stop) return true;
+    if (lastLevel) return true;
   }
   return true;
 }
 
 bool CanvasGroup::interactableFor(const GameObject* object) {
   bool ok = true;
-  forGroups(object, [&](CanvasGroup& g) {
-    ok = g.interactable;
-    return ok;
-  });
+  forGroups(object, [&](CanvasGroup& g) { return ok = g.interactable; });
   return ok;
 }
 

@@ -23,19 +23,10 @@ using namespace engine;
 
 namespace {
 
-const char* const kMenu = "UI/SafeArea/MainMenu";
 const std::string kBox = "UI/SafeArea/MessageBox";
 
 class OpenerSession : public ProgramSession {
 protected:
-  bool toMenu() {
-    Options options = sessionOptions();
-    options.frames = 100000;
-    startProgram(options);
-    if (!untilActive(kMenu, 15) || !closeSaleAnnouncement()) return false;
-    frames(30);
-    return true;
-  }
   // The box's title and content as shown, once it slid in.
   std::string shownBox() {
     for (int i = 0; i < 60 && !MessageBox::i()->isOpen(); ++i) frames(1);
@@ -55,7 +46,7 @@ protected:
 };
 
 TEST_F(OpenerSession, AnOutfitBoxAskedAndOpenedThroughTheContract) {
-  ASSERT_TRUE(toMenu());
+  ASSERT_TRUE(startAtTheMenu());
   auto cap = std::make_shared<ItemContainer>();
   cap->setContent("top_cap", component<Catalog>("Items/TopCatalog"), tops());
   cap->_price(std::make_shared<CommodityValue>(coins(), 10));
@@ -84,7 +75,7 @@ TEST_F(OpenerSession, AnOutfitBoxAskedAndOpenedThroughTheContract) {
 }
 
 TEST_F(OpenerSession, CoinsOfferedTwiceOverAndDoubledForTheirPrice) {
-  ASSERT_TRUE(toMenu());
+  ASSERT_TRUE(startAtTheMenu());
   const float had = coins()->amount;
   auto reward = [] {
     auto c = std::make_shared<CommodityValueContainer>(std::make_shared<CommodityValue>(coins(), 50));

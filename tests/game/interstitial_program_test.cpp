@@ -41,6 +41,16 @@ const char* const kBanner = "UI/SafeArea/MainMenu/AdBanner";
 
 class InterstitialSession : public ProgramSession {
 protected:
+  // A winning run after playedBefore, its ad-free offer up, and 200 coins to buy it with.
+  bool atTheOfferWith200Coins() {
+    playedBefore();
+    winningRun();
+    if (!untilActive(kOffer, 3)) return false;
+    frames(30);
+    coins()->amount = 200;
+    coins()->amountChanged();
+    return true;
+  }
   // A first session that only stores what a player who has played a while would have: a past
   // session, three runs and, for the test's sake, no wait into the session. The ad network's test
   // mode watches every ad to its end.
@@ -117,12 +127,7 @@ TEST_F(InterstitialSession, BetweenRunsTheOfferComesFirstAndTheBackKeyWatchesThe
 }
 
 TEST_F(InterstitialSession, BoughtAdFreeTimeSkipsTheAdAndOutlastsARestart) {
-  playedBefore();
-  winningRun();
-  ASSERT_TRUE(untilActive(kOffer, 3));
-  frames(30);
-  coins()->amount = 200;
-  coins()->amountChanged();
+  ASSERT_TRUE(atTheOfferWith200Coins());
   tap(std::string(kOffer) + "/Buy");
   frames(30);
   EXPECT_FALSE(active(kOffer));
@@ -154,12 +159,7 @@ TEST_F(InterstitialSession, BoughtAdFreeTimeSkipsTheAdAndOutlastsARestart) {
 // The purchase's word follows the purchase at once, ahead of the boxes the run's end queued
 // before the offer; those still come after it.
 TEST_F(InterstitialSession, TheAdFreePurchaseIsToldAtOnce) {
-  playedBefore();
-  winningRun();
-  ASSERT_TRUE(untilActive(kOffer, 3));
-  frames(30);
-  coins()->amount = 200;
-  coins()->amountChanged();
+  ASSERT_TRUE(atTheOfferWith200Coins());
   const size_t waiting = MessageBox::i()->views.size();
   tap(std::string(kOffer) + "/Buy");
   frames(30);

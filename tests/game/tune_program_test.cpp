@@ -67,12 +67,7 @@ protected:
 };
 
 TEST_F(TuneSession, AnUpgradeBoughtInTheWardrobeRaisesTheNextRunsBounceAndIsKept) {
-  Options options = sessionOptions();
-  options.frames = 100000;
-  startProgram(options);
-  ASSERT_TRUE(untilActive(kMenu, 15));
-  ASSERT_TRUE(closeSaleAnnouncement());
-  frames(30);
+  ASSERT_TRUE(startAtTheMenu());
   EXPECT_FLOAT_EQ(runBounceFactor(), 1.0f) << "the stock spring plays as the stick always did";
   ASSERT_EQ(coins(), 100);
 
@@ -138,12 +133,7 @@ TEST_F(TuneSession, AnUpgradeBoughtInTheWardrobeRaisesTheNextRunsBounceAndIsKept
 // A restart while a step runs: the stored countdown comes back with its skip price whole, read
 // without a missing commodity, and the skip pays it.
 TEST_F(TuneSession, AStepLeftRunningAcrossARestartCanStillBeSkipped) {
-  Options options = sessionOptions();
-  options.frames = 100000;
-  startProgram(options);
-  ASSERT_TRUE(untilActive(kMenu, 15));
-  ASSERT_TRUE(closeSaleAnnouncement());
-  frames(30);
+  ASSERT_TRUE(startAtTheMenu());
   openWardrobe();
   tap(kClassic + "/Tune");
   ASSERT_TRUE(untilActive(kTune, 1));

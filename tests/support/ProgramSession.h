@@ -172,6 +172,17 @@ protected:
     return !MessageBox::i()->isOpen();
   }
 
+  // A long session (100,000 frames) started and settled at the menu, its first start's sale
+  // announcement closed; false when either did not come.
+  bool startAtTheMenu() {
+    Options options = sessionOptions();
+    options.frames = 100000;
+    startProgram(options);
+    if (!untilActive("UI/SafeArea/MainMenu", 15) || !closeSaleAnnouncement()) return false;
+    frames(30);
+    return true;
+  }
+
   // The menu's bag button opens the store; its parts slide in first.
   void openStoreFromMenu() {
     tap("UI/SafeArea/MainMenu/StoreButton");

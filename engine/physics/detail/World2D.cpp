@@ -687,7 +687,7 @@ void World2D::syncTransforms() {
       l->bounciness = bounciness;
       b2Body* body = l->body ? l->body->body : l->ground->body;
       // Box2D wakes the sides of a contact that goes, not of one whose surface changes.
-      wakeRestedTouching(body, &l->fixtures);
+      wakeRestedTouching(body, l->fixtures);
       for (b2Fixture* f : l->fixtures) {
         f->SetFriction(friction);
         f->SetRestitution(bounciness);
@@ -929,16 +929,12 @@ void World2D::wakeRested(b2Body* body) {
   if (!body->IsAwake()) body->SetAwake(true);
 }
 
-void World2D::wakeRestedTouching(b2Body* body, const std::vector<b2Fixture*>* only) {
+void World2D::wakeRestedTouching(b2Body* body, const std::vector<b2Fixture*>& fixtures) {
   wakeRested(body);
-  for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next) {
-    b2Contact* c = ce->contact;
-    if (!c->IsTouching()) continue;
-    if (only && std::find(only->begin(), only->end(), c->GetFixtureA()) == only->end() &&
-        std::find(only->begin(), only->end(), c->GetFixtureB()) == only->end())
-      continue;
-    wakeRested(ce->other);
-  }
+  auto own = [&fixtures](b2Fixture* f) { return std::find(fixtures.begin(), fixtures.end(), f) != fixtures.end(); };
+  for (b2ContactEdge* ce = body->GetContactList(); ce; ce = ce->next)
+    if (ce->contact->IsTouching() && (own(ce->contact->GetFixtureA()) || own(ce->contact->GetFixtureB())))
+      wakeRested(ce->other);
 }
 
 }  // namespace engine::detail

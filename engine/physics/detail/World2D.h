@@ -141,11 +141,6 @@ public:
   // Auto mass data (density-weighted area) of the body's current shapes.
   b2MassData shapeMass(const BodyLink* b) const;
 
-  // Wakes a body put to sleep at exact rest, before a change the step would not notice (a
-  // surface changing); with the bodies it touches (only through `only`'s fixtures, when given).
-  void wakeRested(b2Body* body);
-  void wakeRestedTouching(b2Body* body, const std::vector<b2Fixture*>* only = nullptr);
-
   // Builds what changed and syncs moved transforms; queries and steps call it first.
   void flush();
   void step(float dt);
@@ -189,6 +184,10 @@ private:
   void writePoses();
   void sleepBodiesAtExactRest();
   static BodyLink* linkOf(b2Body* body);
+  // Wakes what was put to sleep at exact rest among the body and those touching it through
+  // `fixtures`, before a change the step would not notice (a surface changing).
+  void wakeRested(b2Body* body);
+  void wakeRestedTouching(b2Body* body, const std::vector<b2Fixture*>& fixtures);
 
   WorldSettings2D _settings;
   std::unique_ptr<b2World> _world;

@@ -12,6 +12,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/Time.h"
 #include "engine/physics/HingeJoint2D.h"
+#include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "engine/physics/SpringJoint2D.h"
 
@@ -413,15 +414,15 @@ TEST_F(Physics2DWorld, CollidersChangedTogetherEachTakeTheirNewShape) {
 
 
 // A platform as the levels hang them: no gravity, hinged at one end, held level by a spring
-// of no length at the other, pressed a few millimetres into a static obstacle, so that
-// Box2D's own sleep (which waits for the constraints to be solved) never takes it. Something
-// happens to it after it came to rest; the same world without sleep at exact rest must
-// follow the very same path, bit for bit.
+// of no length at the other (which sits at Box2D's length tolerance, so that Box2D's own
+// sleep never takes it), with a weightless ball leaning on it. Something happens to them
+// after they came to rest; the same world without sleep at exact rest must follow the very
+// same path, bit for bit.
 struct RestWorld {
   Engine engine;
   Physics2DModule physics;
   Rigidbody2D* platform = nullptr;
-  GameObject* obstacle = nullptr;
+  GameObject* leaner = nullptr;
   explicit RestWorld(bool sleepAtRest) {
     engine.addModule(&physics);
     SceneManager::createScene("Rest");
@@ -445,9 +446,10 @@ struct RestWorld {
     spring->setAnchor({0.9f, 0});
     spring->setFrequency(1.2f);
     spring->setDampingRatio(0.5f);
-    obstacle = GameObject::create("Obstacle");
-    obstacle->transform()->setPosition(Vector3(0.3f, 0.345f, 0));
-    obstacle->addComponent<BoxCollider2D>()->setSize({0.4f, 0.4f});
+    leaner = GameObject::create("Leaner");
+    leaner->transform()->setPosition(Vector3(0.3f, 0.358f, 0));
+    leaner->addComponent<Rigidbody2D>()->setGravityScale(0);
+    leaner->addComponent<CircleCollider2D>()->setRadius(0.2f);
   }
   void steps(int n) {
     int64_t until = physics.stepCount() + n;
@@ -467,8 +469,13 @@ TEST(Physics2DRest, ABodyAtExactRestSleepsAndWakesIntoTheStateItWouldHaveHadAwak
          o->addComponent<Rigidbody2D>();
          o->addComponent<CircleCollider2D>()->setRadius(0.2f);
        }},
-      {"its obstacle goes", [](RestWorld& w) { Object::destroy(w.obstacle); }},
-      {"the obstacle's collider is switched off", [](RestWorld& w) { w.obstacle->getComponent<BoxCollider2D>()->setEnabled(false); }},
+      {"the ball leaning on it goes", [](RestWorld& w) { Object::destroy(w.leaner); }},
+      {"the leaning ball's collider is switched off",
+       [](RestWorld& w) { w.leaner->getComponent<CircleCollider2D>()->setEnabled(false); }},
+      {"the leaning ball turns slippery",
+       [](RestWorld& w) {
+         w.leaner->getComponent<CircleCollider2D>()->setSharedMaterial(std::make_shared<PhysicsMaterial2D>(0.0f, 0.0f));
+       }},
       {"it is pushed", [](RestWorld& w) { w.platform->addForce({0, 30}); }},
       {"it is moved", [](RestWorld& w) { w.platform->setPosition({0, 0.5f}); }},
   };
@@ -480,6 +487,7 @@ TEST(Physics2DRest, ABodyAtExactRestSleepsAndWakesIntoTheStateItWouldHaveHadAwak
       RestWorld w(sleeping == 1);
       w.steps(250);
       if (sleeping) sleptBefore = !w.platform->isAwake();
+      else EXPECT_TRUE(w.platform->isAwake()) << "Box2D's own sleep took it: the case tests nothing of ours";
       c.act(w);
       for (int i = 0; i < 150; ++i) {
         w.steps(1);
