@@ -224,7 +224,7 @@ int Physics2D::overlapPointNonAlloc(Vector2 point, std::span<Collider2D*> result
 }
 
 void Physics2D::dispatchPointer(Vector2 worldPoint, PointerPhase phase) {
-  World2D* w = queryWorld();
+  World2D* w = World2D::current();
   if (!w) return;
   Collider2D* target = nullptr;
   if (phase == PointerPhase::Down) {
@@ -234,7 +234,9 @@ void Physics2D::dispatchPointer(Vector2 worldPoint, PointerPhase phase) {
     target = w->pressed.get();
     if (phase == PointerPhase::Up) w->pressed.reset();
   }
+  // A drag with nothing pressed, every frame the finger is down, costs no update.
   if (!target) return;
+  w->flush();
   std::vector<Ref<Component>> handlers;
   for (auto& c : target->gameObject()->components())
     if (dynamic_cast<ColliderPointerHandler*>(c.get())) handlers.emplace_back(c.get());
@@ -247,6 +249,14 @@ void Physics2D::dispatchPointer(Vector2 worldPoint, PointerPhase phase) {
       case PointerPhase::Up: h->onColliderPointerUp(worldPoint); break;
     }
   }
+}
+
+Physics2D::ReadPass::ReadPass() : _world(World2D::current()) {
+  if (_world) _world->beginReadPass();
+}
+
+Physics2D::ReadPass::~ReadPass() {
+  if (_world && _world == World2D::current()) _world->endReadPass();
 }
 
 DebugShapes2D Physics2D::debugShapes() {

@@ -23,6 +23,9 @@
 namespace engine {
 
 class Collider2D;
+namespace detail {
+class World2D;
+}
 
 class Physics2D {
 public:
@@ -82,6 +85,20 @@ public:
 
   // Lines and circles of every shape, joint and contact point, in world units.
   static DebugShapes2D debugShapes();
+
+  // While one lives, the world is brought up to date only at the first read that needs it:
+  // for a pass of reads (masses, centres, velocities) and forces, which changes nothing that a
+  // second update would pick up.
+  class ReadPass {
+  public:
+    ReadPass();
+    ~ReadPass();
+    ReadPass(const ReadPass&) = delete;
+    ReadPass& operator=(const ReadPass&) = delete;
+
+  private:
+    detail::World2D* _world;
+  };
 };
 
 }  // namespace engine

@@ -317,7 +317,9 @@ const std::vector<Ref<Rigidbody2D>>& MuscleRoot2D::averageBodies() {
   return averageCalculationRigidBodies;
 }
 
+// Each mass or centre read brings the world up to date; once is enough for a pass of them.
 Vector2 MuscleRoot2D::getAverageVelocity() {
+  Physics2D::ReadPass pass;
   Vector2 sum;
   float mass = 0;
   for (auto& rb : averageBodies())
@@ -329,6 +331,7 @@ Vector2 MuscleRoot2D::getAverageVelocity() {
 }
 
 float MuscleRoot2D::getAverageAngularVelocity() {
+  Physics2D::ReadPass pass;
   float sum = 0, mass = 0;
   for (auto& rb : averageBodies())
     if (rb && rb->mass() > 0) {
@@ -339,6 +342,7 @@ float MuscleRoot2D::getAverageAngularVelocity() {
 }
 
 Vector2 MuscleRoot2D::getAverageWorldCenterOfMass() {
+  Physics2D::ReadPass pass;
   Vector2 sum;
   float mass = 0;
   for (auto& rb : averageBodies())
@@ -356,6 +360,7 @@ void MuscleRoot2D::applyCombinedForce(Vector3 forceVector) {
 }
 
 void MuscleRoot2D::applyCombinedTorgue(float amount) {
+  Physics2D::ReadPass pass;
   // Without mass there is no centre to turn about: no torque rather than NaN forces.
   float mass = 0;
   for (auto& rb : averageBodies())

@@ -572,7 +572,12 @@ void World2D::buildJoints() {
       build.bodyA = l->joint->GetBodyA();
       build.bodyB = l->joint->GetBodyB();
       build.joint = l->joint;
+      float massA = build.bodyA->GetMass(), massB = build.bodyB->GetMass();
+      if (!l->retune && l->tunedAfterStep == _steps && massA == l->tunedMassA && massB == l->tunedMassB) continue;
       j->tuneSolverJoint(build);
+      l->tunedAfterStep = _steps;
+      l->tunedMassA = massA;
+      l->tunedMassB = massB;
       if (l->retune) {
         // A changed joint must act on bodies that went to sleep under the old one.
         build.bodyA->SetAwake(true);
@@ -705,8 +710,9 @@ void World2D::syncTransforms() {
 }
 
 void World2D::flush() {
-  if (_flushing) return;
+  if (_flushing || (_readPasses > 0 && _readFlushed)) return;
   _flushing = true;
+  _readFlushed = _readPasses > 0;
   syncTransforms();
   if (!_pending.empty()) {
     // Changes made while building wait for the next flush.
@@ -841,9 +847,11 @@ void World2D::writePoses() {
 }
 
 void World2D::step(float dt) {
+  _readFlushed = false;  // the step always brings the world up to date
   flush();
   preStep(dt);
   _world->Step(dt, _settings.velocityIterations, _settings.positionIterations);
+  ++_steps;
   postStep();
   sleepBodiesAtExactRest();
   writePoses();

@@ -90,6 +90,10 @@ struct JointLink {
   Ref<Rigidbody2D> builtConnected;   // connected body the solver joint was made with
   bool builtWithConnected = false;
   bool warned = false;
+  // A mass-dependent joint is tuned again at each flush, which also clears its impulses; a
+  // second tune between the same two steps with the same masses would change nothing.
+  uint64_t tunedAfterStep = UINT64_MAX;
+  float tunedMassA = 0, tunedMassB = 0;
 };
 
 struct WorldSettings2D {
@@ -143,6 +147,11 @@ public:
 
   // Builds what changed and syncs moved transforms; queries and steps call it first.
   void flush();
+  // Within a read pass only its first flush does anything (see Physics2D::ReadPass).
+  void beginReadPass() { ++_readPasses; }
+  void endReadPass() {
+    if (_readPasses > 0 && --_readPasses == 0) _readFlushed = false;
+  }
   void step(float dt);
   void afterStep();
   // Solver joints made so far (remade ones included).
@@ -208,6 +217,9 @@ private:
   std::unordered_map<uint64_t, std::unordered_set<uint64_t>> _ignored;
   bool _flushing = false;
   uint64_t _jointsBuilt = 0;
+  uint64_t _steps = 0;
+  int _readPasses = 0;
+  bool _readFlushed = false;  // a flush ran within the open read passes
 };
 
 }  // namespace engine::detail

@@ -1,10 +1,12 @@
 // Each joint kind holds its constraint, lets go when disabled, follows anchors rewritten every
 // step and holds again when re-enabled; springs, hinges and lost connected bodies.
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/physics/DistanceJoint2D.h"
 #include "engine/physics/HingeJoint2D.h"
 #include "engine/physics/SliderJoint2D.h"
@@ -196,6 +198,63 @@ TEST_F(Physics2DJoints, SpringFrequencyAndMassChangesTakeEffect) {
   spring->setFrequency(0);
   steps(100);
   EXPECT_NEAR(sag(), 0.0f, 0.01f);
+}
+
+// A spring's stiffness follows the masses, so every flush tunes it again, which also clears its
+// impulses. Queries between two steps flush again; what they tune must change nothing, and a
+// mass or frequency changed between them must still take effect. The reference world has its
+// spring tuned anew before every step.
+TEST(Physics2DSpringTuning, FlushesBetweenStepsChangeNothingAndChangesStillTakeEffect) {
+  struct Case {
+    const char* what;
+    std::function<void(Rigidbody2D*, SpringJoint2D*)> change;  // at step 40, between two queries
+  } cases[] = {
+      {"nothing changes", [](Rigidbody2D*, SpringJoint2D*) {}},
+      {"the mass changes", [](Rigidbody2D* ball, SpringJoint2D*) { ball->setMass(3); }},
+      {"the frequency changes", [](Rigidbody2D*, SpringJoint2D* spring) { spring->setFrequency(2.5f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<float> paths[2];
+    for (int querying = 0; querying < 2; ++querying) {
+      Engine engine;
+      Physics2DModule physics;
+      engine.addModule(&physics);
+      SceneManager::createScene("Springs");
+      GameObject* o = GameObject::create("Ball");
+      o->transform()->setPosition(Vector3(0.4f, -1, 0));
+      auto* ball = o->addComponent<Rigidbody2D>();
+      ball->setUseAutoMass(false);
+      ball->setMass(1);
+      o->addComponent<CircleCollider2D>()->setRadius(0.2f);
+      auto* spring = o->addComponent<SpringJoint2D>();
+      spring->setConnectedAnchor({0, 0});
+      spring->setDistance(1);
+      spring->setFrequency(1.5f);
+      spring->setDampingRatio(0.1f);
+      auto query = [] { Physics2D::overlapPoint({5, 5}); };
+      for (int step = 0; step < 120; ++step) {
+        if (querying) {
+          query();
+          if (step == 40) c.change(ball, spring);
+          query();
+        } else {
+          if (step == 40) c.change(ball, spring);
+          float hz = spring->frequency();
+          spring->setFrequency(hz + 1);
+          spring->setFrequency(hz);
+        }
+        int64_t until = physics.stepCount() + 1;
+        while (physics.stepCount() < until) engine.step();
+        Vector2 p = ball->position();
+        paths[querying].insert(paths[querying].end(), {p.x, p.y, ball->rotation()});
+      }
+    }
+    ASSERT_EQ(paths[0].size(), paths[1].size());
+    size_t differ = 0;
+    while (differ < paths[0].size() && std::memcmp(&paths[0][differ], &paths[1][differ], sizeof(float)) == 0) ++differ;
+    EXPECT_EQ(differ, paths[0].size()) << "the paths part at step " << differ / 3;
+  }
 }
 
 TEST_F(Physics2DJoints, HingeLimitsAreOrderedAndBoundTheAngle) {

@@ -22,8 +22,21 @@ class PointerProbe : public Behaviour, public ColliderPointerHandler {
 public:
   std::vector<std::string> calls;
   void onColliderPointerDown(const Vector2& p) override { calls.push_back("down"); }
-  void onColliderPointerDrag(const Vector2& p) override { calls.push_back("drag"); }
-  void onColliderPointerUp(const Vector2& p) override { calls.push_back("up"); }
+  void onColliderPointerDrag(const Vector2& p) override {
+    calls.push_back("drag");
+    seen();
+  }
+  void onColliderPointerUp(const Vector2& p) override {
+    calls.push_back("up");
+    seen();
+  }
+  // Where the object's body is as each drag or release arrives.
+  std::vector<Vector2> bodyAt;
+
+private:
+  void seen() {
+    if (auto* rb = getComponent<Rigidbody2D>()) bodyAt.push_back(rb->position());
+  }
 };
 
 TW_REGISTER(PointerProbe) {}
@@ -214,6 +227,42 @@ TEST_F(Physics2DQueries, PointerGoesToTheTopmostColliderAndStaysWithIt) {
   EXPECT_TRUE(backProbe->calls.empty());
   Physics2D::dispatchPointer({1.3f, -5}, PointerPhase::Down);  // only the back one is there
   EXPECT_EQ(backProbe->calls, (std::vector<std::string>{"down"}));
+}
+
+// A drag or release reaches its handlers with the world up to date, as a query would see it.
+TEST_F(Physics2DQueries, PointerHandlersSeeBodiesWhereTheirObjectsWereMoved) {
+  Rigidbody2D* body = boxBody("Held", {0, 8}, {1, 1}, RigidbodyType2D::Kinematic);
+  auto* probe = body->gameObject()->addComponent<PointerProbe>();
+  Physics2D::dispatchPointer({0, 8}, PointerPhase::Down);
+  body->transform()->setPosition(Vector3(3, 8, 0));
+  Physics2D::dispatchPointer({3, 8}, PointerPhase::Drag);
+  body->transform()->setPosition(Vector3(5, 8, 0));
+  Physics2D::dispatchPointer({5, 8}, PointerPhase::Up);
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"down", "drag", "up"}));
+  EXPECT_EQ(probe->bodyAt, (std::vector<Vector2>{{3, 8}, {5, 8}}));
+}
+
+// Within a read pass the world is brought up to date once; the reads give what they give
+// outside one, and once the pass ends a move is seen again.
+TEST_F(Physics2DQueries, AReadPassReadsAsWithoutOneAndEndsCleanly) {
+  Rigidbody2D* body = boxBody("Body", {2, 8}, {1, 2});
+  body->transform()->setPosition(Vector3(4, 8, 0));
+  Vector2 center = body->worldCenterOfMass();
+  float mass = body->mass();
+  body->transform()->setPosition(Vector3(6, 8, 0));
+  {
+    Physics2D::ReadPass pass;
+    EXPECT_EQ(body->worldCenterOfMass(), Vector2(6, 8));
+    EXPECT_EQ(body->mass(), mass);
+    {
+      Physics2D::ReadPass inner;
+      EXPECT_EQ(body->worldCenterOfMass(), Vector2(6, 8));
+    }
+  }
+  EXPECT_EQ(center, Vector2(4, 8));
+  body->transform()->setPosition(Vector3(7, 8, 0));
+  EXPECT_EQ(body->worldCenterOfMass(), Vector2(7, 8));
+  EXPECT_EQ(Physics2D::overlapPoint({7, 8}), body->getComponent<Collider2D>());
 }
 
 TEST_F(Physics2DQueries, DebugShapesOutlineShapesJointsAndContacts) {
