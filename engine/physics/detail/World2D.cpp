@@ -11,6 +11,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Joint2D.h"
 #include "engine/physics/Physics2DModule.h"
+#include "engine/physics/PhysicsMaterial2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/detail/JointBuild.h"
 
@@ -25,6 +26,8 @@ float angleOf(const Quaternion& q) {
 }
 
 void clearChanged(Transform* t) { t->setHasChanged(false); }
+
+const PhysicsMaterial2D kDefaultSurface;
 
 float wrapPi(float a) {
   a = std::fmod(a + b2_pi, 2.0f * b2_pi);
@@ -191,6 +194,7 @@ void World2D::attachBody(Rigidbody2D* rb) {
 
   auto* l = new BodyLink;
   l->owner = rb;
+  l->transform = rb->transform();
   l->body = _world->CreateBody(&def);
   l->syncedPos = def.position;
   l->syncedAngle = angle;
@@ -304,6 +308,8 @@ void World2D::attachCollider(Collider2D* c) {
   if (c->_link) return;
   auto* l = new ColliderLink;
   l->owner = c;
+  l->transform = c->transform();
+  l->object = c->gameObject();
   l->index = _colliders.size();
   _colliders.push_back(l);
   c->_link = l;
@@ -466,6 +472,7 @@ void World2D::attachJoint(Joint2D* j) {
   if (j->_link) return;
   auto* l = new JointLink;
   l->owner = j;
+  l->massDependent = j->massDependent();
   l->index = _joints.size();
   _joints.push_back(l);
   j->_link = l;
@@ -497,8 +504,11 @@ void World2D::buildJoints() {
   for (size_t i = 0; i < _joints.size(); ++i) {
     JointLink* l = _joints[i];
     Joint2D* j = l->owner;
-    // The connected body is a plain field: notice when it was changed behind our back.
-    if (j->_connectedBody.get() != l->builtConnected.get() || j->_connectedBody.wasSet() != l->builtWithConnected)
+    // The connected body is a plain field: notice when it was changed behind our back. Handles
+    // sharing their life block name the same object, alive or not.
+    if ((j->_connectedBody.lifeBlock() != l->builtConnected.lifeBlock() &&
+         j->_connectedBody.get() != l->builtConnected.get()) ||
+        j->_connectedBody.wasSet() != l->builtWithConnected)
       l->rebuild = true;
     if (l->reanchor && !l->rebuild && l->joint) {
       // Moved anchors keep the solver joint (and its warm-start impulses) where the kind allows.
@@ -566,7 +576,7 @@ void World2D::buildJoints() {
       l->retune = true;
       l->warned = false;
     }
-    if (l->joint && (l->retune || j->massDependent())) {
+    if (l->joint && (l->retune || l->massDependent)) {
       JointBuild build;
       build.world = this;
       build.bodyA = l->joint->GetBodyA();
@@ -649,7 +659,7 @@ void World2D::adoptExisting() {
 
 void World2D::syncTransforms() {
   for (BodyLink* b : _bodies) {
-    Transform* t = b->owner->transform();
+    Transform* t = b->transform;
     if (!t->hasChanged()) continue;
     _orderDirty = true;  // the hierarchy may have changed
     if (b->bodyLeads) continue;
@@ -676,17 +686,21 @@ void World2D::syncTransforms() {
   for (ColliderLink* l : _colliders) {
     Collider2D* c = l->owner;
     if (!l->built) continue;
-    if (c->transform()->hasChanged()) {
+    if (l->transform->hasChanged()) {
       Affine2 toBody = toBodyFrame(c, l->body);
       float tol = 1e-5f * std::max(1.0f, std::max(std::abs(toBody.tx), std::abs(toBody.ty)));
       if (!toBody.nearlyEquals(l->relative, tol) || resolveBody(c) != l->body) colliderChanged(c);
     }
-    int layer = c->gameObject()->layer();
+    int layer = l->object->layer();
     if (layer != l->layer) {
       l->layer = layer;
       for (b2Fixture* f : l->fixtures) f->Refilter();
     }
-    float friction = c->friction(), bounciness = c->bounciness();
+    // As Collider2D::friction and ::bounciness give them for a built collider.
+    const PhysicsMaterial2D* surface = c->_material ? c->_material.get()
+                                       : l->body && l->body->owner->_material ? l->body->owner->_material.get()
+                                                                              : &kDefaultSurface;
+    float friction = surface->friction, bounciness = surface->bounciness;
     if (friction != l->friction || bounciness != l->bounciness) {
       l->friction = friction;
       l->bounciness = bounciness;
@@ -818,7 +832,7 @@ void World2D::writePoses() {
     _orderDirty = false;
   }
   for (BodyLink* b : _ordered) {
-    Transform* t = b->owner->transform();
+    Transform* t = b->transform;
     b2Vec2 p = b->body->GetPosition();
     float angle = b->body->GetAngle();
     bool moved = b->bodyLeads || p != b->syncedPos || angle != b->syncedAngle;
@@ -842,8 +856,8 @@ void World2D::writePoses() {
     b->bodyLeads = false;
   }
   // Read before clearing: a transform left dirty would not flag a later move of an ancestor.
-  for (BodyLink* b : _bodies) clearChanged(b->owner->transform());
-  for (ColliderLink* l : _colliders) clearChanged(l->owner->transform());
+  for (BodyLink* b : _bodies) clearChanged(b->transform);
+  for (ColliderLink* l : _colliders) clearChanged(l->transform);
 }
 
 void World2D::step(float dt) {

@@ -27,6 +27,7 @@ namespace engine::detail {
 
 struct BodyLink {
   Rigidbody2D* owner = nullptr;
+  Transform* transform = nullptr;       // the owner's, kept: every flush reads it
   b2Body* body = nullptr;
   size_t index = 0;                     // place in World2D's body list
   std::vector<Collider2D*> colliders;   // colliders built on this body
@@ -68,6 +69,8 @@ struct Ground {
 struct ColliderLink {
   static constexpr size_t kNoSlot = SIZE_MAX;
   Collider2D* owner = nullptr;
+  Transform* transform = nullptr;    // the owner's and its object, kept: every flush reads them
+  GameObject* object = nullptr;
   size_t index = 0;
   size_t pendingSlot = kNoSlot;      // place in World2D's pending list
   size_t flushSlot = kNoSlot;        // place in the list the running flush builds
@@ -82,6 +85,7 @@ struct ColliderLink {
 
 struct JointLink {
   Joint2D* owner = nullptr;
+  bool massDependent = false;        // the owner's kind, kept
   size_t index = 0;
   b2Joint* joint = nullptr;
   bool rebuild = true;
