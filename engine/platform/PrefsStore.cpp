@@ -216,6 +216,38 @@ private:
   bool _noThread = false;
 };
 
+// Preparing a statement costs more than running it on a save's few rows: a save reuses them.
+struct PrefsStore::Statements {
+  explicit Statements(sqlite3* db)
+      : begin(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"), upsert(db, upsertSql), remove(db, deleteSql) {}
+  // The first failure of the preparations, or SQLITE_OK.
+  int prepareResult() const {
+    for (const Statement* s : {&begin, &commit, &upsert, &remove})
+      if (s->prepareResult() != SQLITE_OK) return s->prepareResult();
+    return SQLITE_OK;
+  }
+
+  Statement begin, commit, upsert, remove;
+};
+
+namespace {
+
+// Runs a statement without rows (a transaction's begin or end) and readies it for the next time.
+bool run(sqlite3_stmt* s, int& rc) {
+  rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  return rc == SQLITE_DONE;
+}
+
+bool sameValue(const std::variant<int32_t, float, std::string>& a, const std::variant<int32_t, float, std::string>& b) {
+  if (a.index() != b.index()) return false;
+  // By the bits, which are what is stored: -0 is not 0, and a NaN is the same NaN.
+  if (auto f = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*f) == std::bit_cast<uint32_t>(std::get<float>(b));
+  return a == b;
+}
+
+}  // namespace
+
 void PrefsStore::setBackgroundSync(bool on) { backgroundSync = on; }
 
 PrefsStore::PrefsStore() = default;
@@ -259,8 +291,7 @@ void PrefsStore::startSyncing() {
 void PrefsStore::close() {
   flush();
   _syncer.reset();
-  if (_db) sqlite3_close_v2(_db);
-  _db = nullptr;
+  closeFile();
   _opened = false;
   _wal = false;
   _path.clear();
@@ -300,8 +331,7 @@ bool PrefsStore::open(const std::string& path) {
     startSyncing();
     return true;
   }
-  if (_db) sqlite3_close_v2(_db);
-  _db = nullptr;
+  closeFile();
   _values.clear();
   if (!damaged) {
     Log::error(cat("PrefsStore: cannot open ", path, ": ", problem));
@@ -328,11 +358,26 @@ bool PrefsStore::open(const std::string& path) {
     startSyncing();
     return true;
   }
-  if (_db) sqlite3_close_v2(_db);
-  _db = nullptr;
+  closeFile();
   _values.clear();
   Log::error(cat("PrefsStore: cannot open ", path, " after moving the damaged one aside: ", problem));
   return false;
+}
+
+void PrefsStore::closeFile() {
+  _statements.reset();  // a connection closes only once its statements are gone
+  if (_db) sqlite3_close_v2(_db);
+  _db = nullptr;
+}
+
+PrefsStore::Statements* PrefsStore::statements(int& rc) {
+  rc = SQLITE_OK;
+  if (_statements) return _statements.get();
+  auto made = std::make_unique<Statements>(_db);
+  rc = made->prepareResult();
+  if (rc != SQLITE_OK) return nullptr;  // tried again by the next save
+  _statements = std::move(made);
+  return _statements.get();
 }
 
 bool PrefsStore::openFile(bool& damaged, std::string& problem) {
@@ -449,20 +494,25 @@ void PrefsStore::setProbing(bool on) {
 
 void PrefsStore::markDirty(std::string_view key) { _dirty.emplace(key); }
 
-void PrefsStore::setInt(std::string_view key, int32_t value) {
-  _values[std::string(key)] = value;
-  markDirty(key);
+// A clean key holds what the file holds (a failed save leaves its keys dirty, deleteAll empties
+// the values), so writing the same value again would only rewrite the row.
+void PrefsStore::put(std::string_view key, Value value) {
+  std::string name(key);
+  auto it = _values.find(name);
+  if (it != _values.end()) {
+    if (sameValue(it->second, value)) return;
+    it->second = std::move(value);
+  } else {
+    _values.emplace(name, std::move(value));
+  }
+  _dirty.insert(std::move(name));
 }
 
-void PrefsStore::setFloat(std::string_view key, float value) {
-  _values[std::string(key)] = value;
-  markDirty(key);
-}
+void PrefsStore::setInt(std::string_view key, int32_t value) { put(key, value); }
 
-void PrefsStore::setString(std::string_view key, std::string_view value) {
-  _values[std::string(key)] = std::string(value);
-  markDirty(key);
-}
+void PrefsStore::setFloat(std::string_view key, float value) { put(key, value); }
+
+void PrefsStore::setString(std::string_view key, std::string_view value) { put(key, std::string(value)); }
 
 int32_t PrefsStore::getInt(std::string_view key, int32_t def) const {
   auto it = _values.find(std::string(key));
@@ -528,18 +578,20 @@ bool PrefsStore::save() {
   if (_dirty.empty() && !_clearAll) return true;
 
   int rc = SQLITE_OK;
-  const char* step = "begin";
-  bool ok = exec(_db, "BEGIN IMMEDIATE", rc);
+  const char* step = "prepare";
+  Statements* made = statements(rc);
+  bool ok = made != nullptr;
+  if (ok) {
+    step = "begin";
+    ok = run(made->begin.get(), rc);
+  }
   if (ok && _clearAll) {
     step = "delete all";
     ok = exec(_db, "DELETE FROM prefs", rc);
   }
   if (ok) {
-    Statement upsert(_db, upsertSql);
-    Statement remove(_db, deleteSql);
-    step = "prepare";
-    rc = upsert.prepareResult() != SQLITE_OK ? upsert.prepareResult() : remove.prepareResult();
-    ok = rc == SQLITE_OK;
+    const Statement& upsert = made->upsert;
+    const Statement& remove = made->remove;
     for (auto it = _dirty.begin(); ok && it != _dirty.end(); ++it) {
       const std::string& key = *it;
       auto found = _values.find(key);
@@ -577,7 +629,7 @@ bool PrefsStore::save() {
   }
   if (ok) {
     step = "commit";
-    ok = exec(_db, "COMMIT", rc);
+    ok = run(made->commit.get(), rc);
   }
   if (!ok) {
     std::string problem = describe(_db, rc, _path);

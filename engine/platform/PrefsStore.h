@@ -80,6 +80,7 @@ public:
 private:
   using Value = std::variant<int32_t, float, std::string>;
   class Syncer;
+  struct Statements;
 
   bool openFile(bool& damaged, std::string& problem);
   bool checkWritable(bool& damaged, std::string& problem);
@@ -87,6 +88,11 @@ private:
   bool load(bool& damaged, std::string& problem);
   void setProbing(bool on);
   void markDirty(std::string_view key);
+  // Keeps the value; a key whose saved value it already is stays clean.
+  void put(std::string_view key, Value value);
+  // The save's statements, prepared once per open file; null (with the code) when they cannot be.
+  Statements* statements(int& rc);
+  void closeFile();
   void startSyncing();
   // Takes in the sync thread's failures (waiting for its flushes first with `wait`); false
   // when there were any.
@@ -105,6 +111,7 @@ private:
   bool _saveWanted = false;
   std::string _lastSaveError;
   std::unique_ptr<Syncer> _syncer;  // set while saves are flushed in the background
+  std::unique_ptr<Statements> _statements;  // of _db, made by the first save
   int _flushedBefore = 0;           // by a sync thread stopped since open
 };
 

@@ -115,6 +115,84 @@ TEST_F(PrefsStoreTest, UnsavedChangesAreLostAtReopen) {
   EXPECT_FALSE(s.hasKey("extra"));
 }
 
+// A value set again as it was saved leaves the file alone; any other value, kind or bit pattern
+// is a change, and what a reopen finds is always the last value set and saved.
+TEST_F(PrefsStoreTest, OnlyValuesThatDifferFromTheSavedOnesAreWritten) {
+  struct Case {
+    const char* label;
+    std::function<void(PrefsStore&)> saved, change, check;
+    int transactions;  // made by the save after the change
+  };
+  const Case cases[] = {
+      {"the same int", [](PrefsStore& s) { s.setInt("k", 5); }, [](PrefsStore& s) { s.setInt("k", 5); },
+       [](PrefsStore& s) { EXPECT_EQ(s.getInt("k"), 5); }, 0},
+      {"the same text", [](PrefsStore& s) { s.setString("k", "doc"); }, [](PrefsStore& s) { s.setString("k", "doc"); },
+       [](PrefsStore& s) { EXPECT_EQ(s.getString("k"), "doc"); }, 0},
+      {"the same NaN", [](PrefsStore& s) { s.setFloat("k", std::nanf("")); },
+       [](PrefsStore& s) { s.setFloat("k", std::nanf("")); }, [](PrefsStore& s) { EXPECT_TRUE(std::isnan(s.getFloat("k"))); },
+       0},
+      {"-0 after 0", [](PrefsStore& s) { s.setFloat("k", 0.0f); }, [](PrefsStore& s) { s.setFloat("k", -0.0f); },
+       [](PrefsStore& s) { EXPECT_TRUE(std::signbit(s.getFloat("k", 1.0f))); }, 1},
+      {"the same number as another kind", [](PrefsStore& s) { s.setInt("k", 1); }, [](PrefsStore& s) { s.setFloat("k", 1.0f); },
+       [](PrefsStore& s) { EXPECT_EQ(s.getFloat("k"), 1.0f); }, 1},
+      {"changed and set back before the save", [](PrefsStore& s) { s.setInt("k", 5); },
+       [](PrefsStore& s) {
+         s.setInt("k", 6);
+         s.setInt("k", 5);
+         s.setInt("other", 1);
+       },
+       [](PrefsStore& s) {
+         EXPECT_EQ(s.getInt("k"), 5);
+         EXPECT_EQ(s.getInt("other"), 1);
+       },
+       1},
+      {"the same value after deleteAll", [](PrefsStore& s) { s.setInt("k", 5); },
+       [](PrefsStore& s) {
+         s.deleteAll();
+         s.setInt("k", 5);
+       },
+       [](PrefsStore& s) { EXPECT_EQ(s.getInt("k"), 5); }, 1},
+      {"the same value after a delete", [](PrefsStore& s) { s.setInt("k", 5); },
+       [](PrefsStore& s) {
+         s.deleteKey("k");
+         s.setInt("k", 5);
+       },
+       [](PrefsStore& s) { EXPECT_EQ(s.getInt("k"), 5); }, 1},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = (_dir / cat("same-", n++, ".db")).string();
+    {
+      PrefsStore s;
+      ASSERT_TRUE(s.open(path));
+      c.saved(s);
+      ASSERT_TRUE(s.save());
+      const int before = s.syncedSaves();
+      c.change(s);
+      ASSERT_TRUE(s.save());
+      EXPECT_EQ(s.syncedSaves() - before, c.transactions);
+    }
+    PrefsStore reopened;
+    ASSERT_TRUE(reopened.open(path));
+    c.check(reopened);
+  }
+  // The store's statements belong to its file: opened on another one, it saves there.
+  PrefsStore s;
+  ASSERT_TRUE(s.open((_dir / "first.db").string()));
+  s.setInt("k", 1);
+  ASSERT_TRUE(s.save());
+  ASSERT_TRUE(s.open((_dir / "second.db").string()));
+  s.setInt("k", 2);
+  ASSERT_TRUE(s.save());
+  s.close();
+  for (auto [file, value] : {std::pair{"first.db", 1}, std::pair{"second.db", 2}}) {
+    PrefsStore reader;
+    ASSERT_TRUE(reader.open((_dir / file).string()));
+    EXPECT_EQ(reader.getInt("k"), value) << file;
+  }
+}
+
 // Saves asked for while held make one transaction at the last release: nothing of them is on
 // disk before it, all of it after; the facade's groups hold the installed store.
 TEST_F(PrefsStoreTest, HeldSavesBecomeOneTransactionAtTheLastRelease) {
