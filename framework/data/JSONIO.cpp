@@ -146,6 +146,17 @@ std::optional<std::string> JSONIO::loadMultipartStringfromPrefs(std::string_view
 void JSONIO::writeMultipartStringToPrefs(std::string_view key, std::string_view text, int maxLength) {
   // Below 2 a part could not hold a whole surrogate pair.
   const size_t max = size_t(std::max(maxLength, 2));
+  // Stored documents are nearly always ASCII (an enciphered one always is): a byte is a unit,
+  // and the parts are the same slices without the round trip through UTF-16.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    size_t start = 0;
+    int n = 0;
+    for (; start + max < text.size(); start += max, ++n) Prefs::setString(partKey(key, n), text.substr(start, max));
+    Prefs::setString(partKey(key, n), text.substr(start));
+    Prefs::setInt(countKey(key), n + 1);
+    Prefs::save();
+    return;
+  }
   std::u16string u = Unicode::utf8ToUtf16(text);
   const size_t length = u.size();
   size_t start = 0;
