@@ -1,6 +1,7 @@
 #include "engine/render/CoverCameraView.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -38,7 +39,11 @@ void CoverCameraView::cover() {
   Camera* cam = camera.get();
   if (!cam) cam = getComponentInParent<Camera>();
   if (!cam) cam = Camera::main();
-  auto* renderer = getComponent<SpriteRenderer>();
+  SpriteRenderer* renderer = _renderer.get();
+  if (!renderer) {
+    renderer = getComponent<SpriteRenderer>();
+    _renderer = renderer;
+  }
   if (!cam || !cam->orthographic || !renderer || !renderer->sprite) return;
   const Sprite& s = *renderer->sprite;
   // The drawn (trimmed) part, from the pivot, in the sprite's units.
@@ -57,7 +62,10 @@ void CoverCameraView::cover() {
   float kx = width ? coverFactor(p.x, lo.x * sx, hi.x * sx, c.x - halfW, c.x + halfW) : 1.0f;
   float ky = height ? coverFactor(p.y, lo.y * sy, hi.y * sy, c.y - halfH, c.y + halfH) : 1.0f;
   if (keepAspect) kx = ky = std::max(kx, ky);
-  transform()->setLocalScale(Vector3(_baseScale.x * kx, _baseScale.y * ky, _baseScale.z));
+  // Mostly the scale stays: setting it again would mark the object and its children moved.
+  const Vector3 scale(_baseScale.x * kx, _baseScale.y * ky, _baseScale.z);
+  const Vector3 now = transform()->localScale();
+  if (std::memcmp(&scale, &now, sizeof scale) != 0) transform()->setLocalScale(scale);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 namespace engine {
 
 class Camera;
+class SpriteRenderer;
 
 class CoverCameraView : public Behaviour {
   TW_CLASS(CoverCameraView, Behaviour)
@@ -28,6 +29,9 @@ public:
 
 private:
   Vector3 _baseScale = Vector3::one();
+  // The first sprite renderer on the object, as last found: it stays the first while it
+  // exists, since added components go last.
+  Ref<SpriteRenderer> _renderer;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 // A background enlarged to cover a camera's view: by the least factor, never shrunk, on the
 // axes asked for, and drawn to the screen's edges.
+#include <functional>
+
 #include "RenderFixture.h"
 #include "engine/core/Transform.h"
 #include "engine/render/CoverCameraView.h"
@@ -50,6 +52,46 @@ TEST_F(CoverCamera, ScalesBySmallestFactorThatReachesEveryEdge) {
     EXPECT_NEAR(s.z, c.scale.z, 1e-3f);
     Object::destroyImmediate(sky);
     Object::destroyImmediate(cam->gameObject());
+  }
+}
+
+// Frame after frame the cover follows the view as it changes, and the sprite renderer the
+// object has now: the first one while it exists, the next once it goes, one added later.
+TEST_F(CoverCamera, FollowsTheViewAndTheRendererFromFrameToFrame) {
+  Screen::setSize(540, 960);
+  Camera* cam = makeCamera("Cam", 4.8f);
+  GameObject* sky = GameObject::create("Sky");
+  auto* cover = sky->addComponent<CoverCameraView>();
+  cover->camera = Ref<Camera>(cam);
+  auto sprite = [](int w, int h) { return Sprite::create(solid(w, h, {40, 60, 90, 255}), {0, 0, float(w), float(h)}); };
+  auto addRenderer = [&](int w, int h) {
+    auto* r = sky->addComponent<SpriteRenderer>();
+    r->sprite = sprite(w, h);
+    return r;
+  };
+  SpriteRenderer* full = addRenderer(540, 960);
+  SpriteRenderer* half = nullptr;
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    float scale;
+  };
+  const Step steps[] = {
+      {"as drawn", [] {}, 1.0f},
+      {"the view grows", [&] { cam->orthographicSize = 6.0f; }, 1.25f},
+      {"and shrinks back", [&] { cam->orthographicSize = 4.8f; }, 1.0f},
+      {"a second renderer does not decide", [&] { half = addRenderer(270, 480); }, 1.0f},
+      {"the first goes: the second decides", [&] { Object::destroyImmediate(full); }, 2.0f},
+      {"no renderer: the scale stays", [&] { Object::destroyImmediate(half); }, 2.0f},
+      {"one added later decides", [&] { addRenderer(540, 960); }, 1.0f},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    frames(1);
+    Vector3 s = sky->transform()->localScale();
+    EXPECT_NEAR(s.x, step.scale, 1e-4f);
+    EXPECT_NEAR(s.y, step.scale, 1e-4f);
   }
 }
 
