@@ -79,6 +79,12 @@ int Camera::pixelHeight() const { return int(std::lround(pixelRect().height)); }
 
 float Camera::aspect() const {
   if (_aspect > 0) return _aspect;
+  // The whole target, as nearly every camera has: the pixel rectangle's quotient without the
+  // clamping, which leaves these values as they are.
+  if (rect.x == 0 && rect.y == 0 && rect.width == 1 && rect.height == 1) {
+    float w = float(targetWidth()), h = float(targetHeight());
+    return h > 0 ? w / h : 1.0f;
+  }
   Rect p = pixelRect();
   return p.height > 0 ? p.width / p.height : 1.0f;
 }

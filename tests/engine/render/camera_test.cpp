@@ -41,6 +41,8 @@ TEST_F(RenderCamera, ConversionsRoundTripForBothProjections) {
     cam->rect = c.viewport;
     cam->transform()->setPosition(c.cameraPos);
     cam->transform()->setRotation(Quaternion::euler(c.euler));
+    const Rect pixels = cam->pixelRect();
+    EXPECT_EQ(cam->aspect(), pixels.width / pixels.height) << what;
     for (Vector3 p : points) {
       Vector3 s = cam->worldToScreenPoint(p);
       Vector3 v = cam->worldToViewportPoint(p);
