@@ -55,15 +55,18 @@ bool RopeMesh::TakeShape(Shape& shape) const {
   // One inverse for every point: the same matrix the transform would invert for each.
   const Matrix4x4 toLocal = transform()->worldToLocalMatrix();
   auto local = [&](Vector2 w) { return Vector2(toLocal.multiplyPoint3x4(Vector3(w.x, w.y, 0))); };
+  // The template's collider, found once rather than for each of the rope's own links.
+  const float linkLength = rope->UnscaledSegmentColliderSize();
   shape.links.resize(links.size());
   for (size_t k = 0; k < links.size(); ++k) {
     LinkShape& l = shape.links[k];
     l = LinkShape();
-    if (!links[k]) continue;
+    RopeSegment* link = links[k].get();
+    if (!link) continue;
     l.present = true;
-    l.size = links[k]->LinkScaledSize();
-    l.origin = local(Vector2(links[k]->transform()->position()));
-    l.farEnd = local(links[k]->GlobalEndPosition());
+    l.size = link->LinkScaledSize();
+    l.origin = local(Vector2(link->transform()->position()));
+    l.farEnd = local(link->rope.get() == rope.get() ? link->GlobalEndPosition(linkLength) : link->GlobalEndPosition());
   }
   return true;
 }

@@ -35,8 +35,11 @@ void RopeSegment::SetScale(Vector3 scale) {
 }
 
 Vector2 RopeSegment::GlobalEndPosition() const {
-  float len = rope ? rope->UnscaledSegmentColliderSize() : 0.0f;
-  return Vector2(transform()->transformPoint(Vector3(len, 0, 0)));
+  return GlobalEndPosition(rope ? rope->UnscaledSegmentColliderSize() : 0.0f);
+}
+
+Vector2 RopeSegment::GlobalEndPosition(float length) const {
+  return Vector2(transform()->transformPoint(Vector3(length, 0, 0)));
 }
 
 Vector2 RopeSegment::NextConnectedAnchor() const {

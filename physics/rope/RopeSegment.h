@@ -31,6 +31,9 @@ public:
   void SetScale(engine::Vector3 scale);
   // The link's far end in world space.
   engine::Vector2 GlobalEndPosition() const;
+  // The same for a link `length` long along its local x (unscaled): the owner's template
+  // collider size, read once by a caller that walks every link.
+  engine::Vector2 GlobalEndPosition(float length) const;
   engine::Vector2 NextConnectedAnchor() const;
   void SetNext(engine::Joint2D* joint);
   // Cuts the rope here; the link goes with the piece whose end is nearer to the cut point.

@@ -90,6 +90,40 @@ TEST_F(RopeMeshTest, PointsLieEvenlyAlongTheLinksAndEndAtTheFarEnd) {
   }
 }
 
+// A link's far end lies its owner's template collider along it: the mesh's rope's for its own
+// links, another rope's for a link that rope owns, none for a link without an owner.
+TEST_F(RopeMeshTest, EachLinkEndsWhereItsOwnRopeMeasuresIt) {
+  Rope* r = makeRope(2);
+  ASSERT_EQ(r->links.size(), 2u);
+  auto* m = addStrip(r);
+  GameObject* longTemplate = GameObject::create("LongLink");
+  longTemplate->setActive(false);
+  longTemplate->addComponent<BoxCollider2D>()->setSize({2, 0.1f});
+  Rope* other = GameObject::create("Other")->addComponent<Rope>();
+  other->linkTemplates = {Ref<GameObject>(longTemplate)};
+  struct Case {
+    const char* what;
+    Rope* owner;
+    float length;
+  };
+  const Case cases[] = {
+      {"the mesh's rope", r, 1.0f},
+      {"another rope, with a longer template", other, 2.0f},
+      {"no owner", nullptr, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    r->links[1]->rope = c.owner;
+    RopeMesh::Shape shape;
+    ASSERT_TRUE(m->TakeShape(shape));
+    ASSERT_EQ(shape.links.size(), 2u);
+    EXPECT_NEAR(shape.links[0].farEnd.x - shape.links[0].origin.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(shape.links[1].farEnd.x - shape.links[1].origin.x, c.length, 1e-5f);
+    EXPECT_NEAR(shape.links[1].farEnd.y, shape.links[1].origin.y, 1e-5f);
+  }
+  r->links[1]->rope = r;
+}
+
 TEST_F(RopeMeshTest, StripBuffersFollowTheOriginalLengthAndUGrowsAlongIt) {
   Rope* r = makeRope(2.5f);
   // 2.5 units of 20 points each: 50 points, 100 vertices, 294 indices.
