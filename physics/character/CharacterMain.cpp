@@ -192,10 +192,14 @@ void CharacterMain::fingerControl(float dx) {
     fingerPositionSmooth = Vector3();
   }
 
+  // The pet's point on the screen: what follows until the side check moves neither the pet
+  // nor the camera (the turn keeps the body's position).
+  const bool watched = camera && currentState == State::PLAYING;
+  const Vector3 b = watched ? camera->worldToScreenPoint(withZ(body->position(), z)) : Vector3();
+
   // A pet let go of past a band edge would rest there, out of view yet short of the out-of-screen
   // line: unless the target lies back inside the band, it goes out as a steered one does.
-  if (camera && currentState == State::PLAYING) {
-    Vector3 b = camera->worldToScreenPoint(withZ(body->position(), z));
+  if (watched) {
     float t = camera->worldToScreenPoint(targetPos).x;
     const float reach = (hMax - hMin) * kSteerBeyondBand;
     if (b.x < hMin && t < hMin + 0.5f)
@@ -213,8 +217,8 @@ void CharacterMain::fingerControl(float dx) {
 
   body->setRotation(Mathf::lerp(body->rotation(), lastMoveDir.x * -400.0f, 0.2f));
 
-  if (camera && currentState == State::PLAYING) {
-    float x = camera->worldToScreenPoint(withZ(body->position(), z)).x;
+  if (watched) {
+    float x = b.x;
     float margin = (hMax - hMin) * 0.1f;
     if (x < hMin - margin || x > hMax + margin) {
       Log::info("CharacterMain: the pet left the screen sideways");
