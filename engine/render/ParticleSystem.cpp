@@ -150,16 +150,19 @@ void ParticleSystem::spawn(const EmitParams* params) {
 
 void ParticleSystem::step(float dt) {
   if (dt <= 0) return;
-  // Gravity points down the world; local particles feel it in the object's frame.
-  Vector3 fall(0.0f, -gravity * gravityModifier, 0.0f);
-  if (simulationSpace == ParticleSimulationSpace::Local && gravityModifier != 0.0f)
-    fall = transform()->inverseTransformDirection(fall);
-  for (Particle& p : _particles) {
-    p.remainingLifetime -= dt;
-    p.velocity += fall * dt;
-    p.position += p.velocity * dt;
+  // An idle emitter has nothing to move: its frame is not even read.
+  if (!_particles.empty()) {
+    // Gravity points down the world; local particles feel it in the object's frame.
+    Vector3 fall(0.0f, -gravity * gravityModifier, 0.0f);
+    if (simulationSpace == ParticleSimulationSpace::Local && gravityModifier != 0.0f)
+      fall = transform()->inverseTransformDirection(fall);
+    for (Particle& p : _particles) {
+      p.remainingLifetime -= dt;
+      p.velocity += fall * dt;
+      p.position += p.velocity * dt;
+    }
+    std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0; });
   }
-  std::erase_if(_particles, [](const Particle& p) { return p.remainingLifetime <= 0; });
 
   if (!isEmitting()) {
     if (_playing && !_paused && !_emitting && _particles.empty()) _playing = false;
