@@ -14,10 +14,33 @@
 
 namespace engine {
 
+namespace detail {
+// A class's answer to one question, found once: a small direct-mapped table answers the
+// classes asked last without hashing, the map behind it keeps every class met.
+template <class Answer, class Find>
+Answer perClass(const TypeInfo* type, Find&& find) {
+  struct Slot {
+    const TypeInfo* type = nullptr;
+    Answer answer{};
+  };
+  static Slot slots[64];
+  static std::unordered_map<const TypeInfo*, Answer> answers;
+  Slot& slot = slots[(reinterpret_cast<uintptr_t>(type) >> 4) & 63];
+  if (slot.type == type) return slot.answer;
+  auto it = answers.find(type);
+  if (it == answers.end()) it = answers.emplace(type, find()).first;
+  slot = {type, it->second};
+  return slot.answer;
+}
+}  // namespace detail
+
 // The component as a registered class T, or null.
 template <class T>
 T* uiCast(Component* c) {
-  return c && c->type().isA(T::staticType()) ? static_cast<T*>(c) : nullptr;
+  if (!c) return nullptr;
+  const TypeInfo* t = &c->type();
+  bool is = detail::perClass<bool>(t, [t] { return t->isA(T::staticType()); });
+  return is ? static_cast<T*>(c) : nullptr;
 }
 
 // The object's first component that is a registered class T, or null: getComponent without
@@ -56,17 +79,14 @@ private:
 template <class I>
 I* uiInterface(Component* c) {
   if (!c) return nullptr;
-  static std::unordered_map<const TypeInfo*, std::optional<std::ptrdiff_t>> offsets;
-  const TypeInfo* t = &c->type();
-  auto it = offsets.find(t);
-  if (it == offsets.end()) {
+  std::optional<std::ptrdiff_t> off = detail::perClass<std::optional<std::ptrdiff_t>>(&c->type(), [c] {
     I* i = dynamic_cast<I*>(c);
-    std::optional<std::ptrdiff_t> off;
-    if (i) off = reinterpret_cast<char*>(i) - reinterpret_cast<char*>(c);
-    it = offsets.emplace(t, off).first;
-  }
-  if (!it->second) return nullptr;
-  return reinterpret_cast<I*>(reinterpret_cast<char*>(c) + *it->second);
+    std::optional<std::ptrdiff_t> found;
+    if (i) found = reinterpret_cast<char*>(i) - reinterpret_cast<char*>(c);
+    return found;
+  });
+  if (!off) return nullptr;
+  return reinterpret_cast<I*>(reinterpret_cast<char*>(c) + *off);
 }
 
 }  // namespace engine
