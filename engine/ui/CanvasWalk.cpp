@@ -145,12 +145,13 @@ void walk(GameObject* o, const Canvas* root, WalkState st, int& depth, const std
 
 // A canvas's graphics as the walk found them, with the groups and clipping rectangles above
 // each one (top down), and the raw flags of the canvases and groups it read on the way.
+// Graphics under the same groups and clips share one stretch of the kept chains.
 struct KeptGraphic {
   Ref<Graphic> graphic;
   bool visible = true;
   int depth = 0;
-  std::vector<Ref<CanvasGroup>> groups;
-  std::vector<Ref<RectTransform>> clips;
+  uint32_t groupsBegin = 0, groupsEnd = 0;
+  uint32_t clipsBegin = 0, clipsEnd = 0;
 };
 struct KeptSwitch {
   Ref<Behaviour> behaviour;
@@ -162,25 +163,67 @@ struct Kept {
   uint64_t generation = 0;
   std::vector<KeptSwitch> switches;
   std::vector<KeptGraphic> graphics;
+  std::vector<Ref<CanvasGroup>> groups;
+  std::vector<Ref<RectTransform>> clips;
+};
+
+// The groups or clips above the object being recorded, and where the kept chains hold them
+// last (none after the stack changed).
+template <class T>
+struct ChainStack {
+  std::vector<T*> items;
+  bool stored = false;
+  uint32_t begin = 0, end = 0;
+
+  void push(T* item) {
+    items.push_back(item);
+    stored = false;
+  }
+  void popTo(size_t size) {
+    if (items.size() == size) return;
+    items.resize(size);
+    stored = false;
+  }
+  void store(std::vector<Ref<T>>& chains, uint32_t& outBegin, uint32_t& outEnd) {
+    if (!stored) {
+      begin = uint32_t(chains.size());
+      for (T* item : items) chains.emplace_back(item);
+      end = uint32_t(chains.size());
+      stored = true;
+    }
+    outBegin = begin;
+    outEnd = end;
+  }
 };
 
 // The walk above, keeping what it met instead of visiting.
-void record(GameObject* o, const Canvas* root, std::vector<Ref<CanvasGroup>> groups, std::vector<Ref<RectTransform>> clips,
+void record(GameObject* o, const Canvas* root, ChainStack<CanvasGroup>& groups, ChainStack<RectTransform>& clips,
             int& depth, Kept& kept) {
   if (!o->activeInHierarchy()) return;
+  size_t groupsHere = groups.items.size(), clipsHere = clips.items.size();
   ObjectScan s = scan(o, root, [&](auto* met) {
     if constexpr (std::is_same_v<decltype(met), Canvas*>) {
       kept.switches.push_back({Ref<Behaviour>(met), met->enabled(), met->overrideSorting});
     } else {
       kept.switches.push_back({Ref<Behaviour>(met), met->enabled(), false});
-      if (met->enabled()) groups.emplace_back(met);
+      if (met->enabled()) groups.push(met);
     }
   });
-  if (s.stops) return;
-  if (s.graphic) kept.graphics.push_back({Ref<Graphic>(s.graphic), !s.mask || s.mask->showMaskGraphic, depth++, groups, clips});
-  if (s.clips)
-    if (RectTransform* rt = RectTransform::of(o)) clips.emplace_back(rt);
-  for (size_t i = 0; i < o->childCount(); ++i) record(o->child(i), root, groups, clips, depth, kept);
+  if (!s.stops) {
+    if (s.graphic) {
+      KeptGraphic& k = kept.graphics.emplace_back();
+      k.graphic = s.graphic;
+      k.visible = !s.mask || s.mask->showMaskGraphic;
+      k.depth = depth++;
+      groups.store(kept.groups, k.groupsBegin, k.groupsEnd);
+      clips.store(kept.clips, k.clipsBegin, k.clipsEnd);
+    }
+    if (s.clips)
+      if (RectTransform* rt = RectTransform::of(o)) clips.push(rt);
+    for (size_t i = 0; i < o->childCount(); ++i) record(o->child(i), root, groups, clips, depth, kept);
+  }
+  groups.popTo(groupsHere);
+  clips.popTo(clipsHere);
 }
 
 // Whether the kept list still holds what a walk of the canvas would find.
@@ -191,13 +234,12 @@ bool current(const Kept& kept, const Canvas* canvas) {
     if (!b || b->enabled() != s.enabled) return false;
     if (auto* cv = uiCast<Canvas>(b); cv && cv->overrideSorting != s.overrideSorting) return false;
   }
-  for (const KeptGraphic& k : kept.graphics) {
+  for (const KeptGraphic& k : kept.graphics)
     if (!k.graphic) return false;
-    for (auto& g : k.groups)
-      if (!g) return false;
-    for (auto& rt : k.clips)
-      if (!rt) return false;
-  }
+  for (auto& g : kept.groups)
+    if (!g) return false;
+  for (auto& rt : kept.clips)
+    if (!rt) return false;
   return true;
 }
 }  // namespace
@@ -238,11 +280,17 @@ void CanvasWalk::visitKept(Canvas* canvas, const std::function<void(const Graphi
     // Canvases gone since leave their lists here.
     std::erase_if(lists, [canvas](const auto& entry) { return entry.first != canvas && !entry.second.canvas; });
     Kept& fresh = lists[canvas];
-    fresh = Kept{};
+    // Cleared rather than replaced, so the lists keep their buffers.
+    fresh.switches.clear();
+    fresh.graphics.clear();
+    fresh.groups.clear();
+    fresh.clips.clear();
     fresh.canvas = canvas;
     fresh.generation = GameObject::structureGeneration();
     int depth = 0;
-    record(canvas->gameObject(), canvas, {}, {}, depth, fresh);
+    ChainStack<CanvasGroup> groups;
+    ChainStack<RectTransform> clips;
+    record(canvas->gameObject(), canvas, groups, clips, depth, fresh);
   }
   const Kept& list = lists[canvas];
   GameObject* o = canvas->gameObject();
@@ -253,8 +301,8 @@ void CanvasWalk::visitKept(Canvas* canvas, const std::function<void(const Graphi
   }
   for (const KeptGraphic& k : list.graphics) {
     WalkState st = base;
-    for (const Ref<CanvasGroup>& ref : k.groups) applyGroup(st, ref.get());
-    for (const Ref<RectTransform>& rt : k.clips) st.clip = intersect(st.clip, screenRect(rt.get()));
+    for (uint32_t i = k.groupsBegin; i < k.groupsEnd; ++i) applyGroup(st, list.groups[i].get());
+    for (uint32_t i = k.clipsBegin; i < k.clipsEnd; ++i) st.clip = intersect(st.clip, screenRect(list.clips[i].get()));
     GraphicVisit v;
     v.graphic = k.graphic.get();
     v.canvas = canvas;
