@@ -1,6 +1,8 @@
 #include "engine/ui/CanvasScaler.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -35,10 +37,29 @@ float CanvasScaler::computeScaleFactor(Vector2 screen) const {
   return std::exp2(logScale);
 }
 
+namespace {
+// Bit for bit, so that the kept factor is the one a fresh computation gives (NaN and -0 too).
+bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool same(Vector2 a, Vector2 b) { return same(a.x, b.x) && same(a.y, b.y); }
+}  // namespace
+
+float CanvasScaler::factorFor(Vector2 screen) {
+  Inputs now{uiScaleMode, scaleFactor, referenceResolution, screenMatchMode, matchWidthOrHeight, screen};
+  bool unchanged = _computed && now.mode == _inputs.mode && same(now.scaleFactor, _inputs.scaleFactor) &&
+                   same(now.referenceResolution, _inputs.referenceResolution) && now.matchMode == _inputs.matchMode &&
+                   same(now.match, _inputs.match) && same(now.screen, _inputs.screen);
+  if (!unchanged) {
+    _factor = computeScaleFactor(screen);
+    _inputs = now;
+    _computed = true;
+  }
+  return _factor;
+}
+
 void CanvasScaler::handle() {
   Canvas* c = _canvas.of(gameObject());
   if (!c || !c->isRootCanvas() || c->renderMode == RenderMode::WorldSpace) return;
-  c->setScaleFactor(computeScaleFactor(Canvas::screenSize()));
+  c->setScaleFactor(factorFor(Canvas::screenSize()));
   c->referencePixelsPerUnit = referencePixelsPerUnit;
 }
 

@@ -28,7 +28,22 @@ public:
   void handle();
 
 private:
+  // The factor last computed and what it was computed from: the pass asks every frame, and
+  // the logarithms are the same for the same settings and screen.
+  struct Inputs {
+    ScaleMode mode;
+    float scaleFactor;
+    Vector2 referenceResolution;
+    ScreenMatchMode matchMode;
+    float match;
+    Vector2 screen;
+  };
+  float factorFor(Vector2 screen);
+
   KeptComponent<Canvas> _canvas;
+  bool _computed = false;
+  Inputs _inputs{};
+  float _factor = 1.0f;
 };
 
 }  // namespace engine

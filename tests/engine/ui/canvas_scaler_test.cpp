@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "UIFixture.h"
 #include "engine/render/Screen.h"
@@ -89,6 +90,42 @@ TEST_F(UICanvasScaler, AScalerAddedOrReplacedLaterTakesOver) {
   second->scaleFactor = 3.0f;
   frames(1);
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 3.0f);
+}
+
+}  // namespace uitest
+
+namespace uitest {
+
+// The scaler keeps its last factor while its settings and the screen stay the same: each
+// change, one after the other on one scaler, gives the factor a fresh computation gives.
+TEST_F(UICanvasScaler, EachSettingOrScreenChangeGivesTheFreshFactor) {
+  Canvas* canvas = makeCanvas("Canvas");
+  auto* scaler = canvas->gameObject()->addComponent<CanvasScaler>();
+  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->referenceResolution = {1080, 1920};
+  Screen::setSize(540, 960);
+  frames(1);
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"the screen", [] { Screen::setSize(1080, 2400); }},
+      {"the match", [&] { scaler->matchWidthOrHeight = 1.0f; }},
+      {"the reference resolution", [&] { scaler->referenceResolution = {540, 1000}; }},
+      {"the match mode", [&] { scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand; }},
+      {"the scale mode", [&] { scaler->uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize; }},
+      {"the constant factor", [&] { scaler->scaleFactor = 1.5f; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    float before = canvas->scaleFactor();
+    c.apply();
+    frames(1);
+    float fresh = scaler->computeScaleFactor(Canvas::screenSize());
+    ASSERT_NE(fresh, before) << "the change must move the factor";
+    EXPECT_EQ(canvas->scaleFactor(), fresh);
+  }
 }
 
 }  // namespace uitest
