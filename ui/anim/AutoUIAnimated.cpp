@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
+#include "engine/ui/UICast.h"
 #include "ui/anim/AutoUIAnimationSettings.h"
 #include "ui/anim/AutoUIAnimator.h"
 
@@ -34,7 +35,7 @@ bool AutoUIAnimated::recordSubtree(GameObject* object, int depth) {
   AutoUIAnimator* animator = AutoUIAnimator::i();
   if (!animator || !animator->isReady()) return false;
   if (inited) return true;
-  auto* settings = object->getComponent<AutoUIAnimationSettings>();
+  auto* settings = uiComponent<AutoUIAnimationSettings>(object);
   if (!settings || settings->animateThis) animator->createInitialStateFor(object, depth);
   if ((settings && !settings->animateChildren) || depth >= recursiveDepth) return true;
   for (size_t i = 0; i < object->childCount(); ++i)
@@ -93,7 +94,7 @@ void AutoUIAnimated::onDisable() {
 void AutoUIAnimated::restoreSubtree(GameObject* object, int depth) {
   AutoUIAnimator* animator = AutoUIAnimator::i();
   if (animator->stateOf(object)) animator->returnInitialStateFor(object, depth);
-  auto* settings = object->getComponent<AutoUIAnimationSettings>();
+  auto* settings = uiComponent<AutoUIAnimationSettings>(object);
   if ((settings && (!settings->animateThis || !settings->animateChildren)) || depth >= recursiveDepth) return;
   for (size_t i = 0; i < object->childCount(); ++i)
     if (GameObject* child = object->child(i)) restoreSubtree(child, depth + 1);

@@ -6,6 +6,7 @@
 #include "engine/core/Text.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
+#include "engine/ui/UICast.h"
 #include "framework/core/PrintHierarchy.h"
 #include "ui/anim/AutoUIAnimationSettings.h"
 
@@ -102,7 +103,7 @@ bool AutoUIAnimator::initTweenFor(GameObject* object, int depth) {
   state->cancelCurrentTween();
   _currentSettings = &s;
   std::string method = s.methodName.empty() ? methodNameOf(s.method) : s.methodName;
-  if (auto* settings = object->getComponent<AutoUIAnimationSettings>(); settings && settings->stayStill)
+  if (auto* settings = uiComponent<AutoUIAnimationSettings>(object); settings && settings->stayStill)
     method = "useAnimMethodStayStill";
   if (method == "useAnimMethodSlide") useAnimMethodSlide(*state);
   else if (method == "useAnimMethodRotate") useAnimMethodRotate(*state);
