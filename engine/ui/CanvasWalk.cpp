@@ -156,6 +156,7 @@ struct KeptGraphic {
 struct KeptSwitch {
   Ref<Behaviour> behaviour;
   bool enabled = false;
+  bool canvas = false;
   bool overrideSorting = false;  // of a canvas
 };
 struct Kept {
@@ -203,9 +204,9 @@ void record(GameObject* o, const Canvas* root, ChainStack<CanvasGroup>& groups, 
   size_t groupsHere = groups.items.size(), clipsHere = clips.items.size();
   ObjectScan s = scan(o, root, [&](auto* met) {
     if constexpr (std::is_same_v<decltype(met), Canvas*>) {
-      kept.switches.push_back({Ref<Behaviour>(met), met->enabled(), met->overrideSorting});
+      kept.switches.push_back({Ref<Behaviour>(met), met->enabled(), true, met->overrideSorting});
     } else {
-      kept.switches.push_back({Ref<Behaviour>(met), met->enabled(), false});
+      kept.switches.push_back({Ref<Behaviour>(met), met->enabled(), false, false});
       if (met->enabled()) groups.push(met);
     }
   });
@@ -232,7 +233,7 @@ bool current(const Kept& kept, const Canvas* canvas) {
   for (const KeptSwitch& s : kept.switches) {
     Behaviour* b = s.behaviour.get();
     if (!b || b->enabled() != s.enabled) return false;
-    if (auto* cv = uiCast<Canvas>(b); cv && cv->overrideSorting != s.overrideSorting) return false;
+    if (s.canvas && static_cast<Canvas*>(b)->overrideSorting != s.overrideSorting) return false;
   }
   for (const KeptGraphic& k : kept.graphics)
     if (!k.graphic) return false;
@@ -279,30 +280,28 @@ void CanvasWalk::visitKept(Canvas* canvas, const std::function<void(const Graphi
   if (!current(kept, canvas)) {
     // Canvases gone since leave their lists here.
     std::erase_if(lists, [canvas](const auto& entry) { return entry.first != canvas && !entry.second.canvas; });
-    Kept& fresh = lists[canvas];
     // Cleared rather than replaced, so the lists keep their buffers.
-    fresh.switches.clear();
-    fresh.graphics.clear();
-    fresh.groups.clear();
-    fresh.clips.clear();
-    fresh.canvas = canvas;
-    fresh.generation = GameObject::structureGeneration();
+    kept.switches.clear();
+    kept.graphics.clear();
+    kept.groups.clear();
+    kept.clips.clear();
+    kept.canvas = canvas;
+    kept.generation = GameObject::structureGeneration();
     int depth = 0;
     ChainStack<CanvasGroup> groups;
     ChainStack<RectTransform> clips;
-    record(canvas->gameObject(), canvas, groups, clips, depth, fresh);
+    record(canvas->gameObject(), canvas, groups, clips, depth, kept);
   }
-  const Kept& list = lists[canvas];
   GameObject* o = canvas->gameObject();
   WalkState base;
   if (o->parent()) {
     base.alpha = CanvasGroup::alphaFor(o->parent());
     base.blocks = CanvasGroup::blocksRaycastsFor(o->parent());
   }
-  for (const KeptGraphic& k : list.graphics) {
+  for (const KeptGraphic& k : kept.graphics) {
     WalkState st = base;
-    for (uint32_t i = k.groupsBegin; i < k.groupsEnd; ++i) applyGroup(st, list.groups[i].get());
-    for (uint32_t i = k.clipsBegin; i < k.clipsEnd; ++i) st.clip = intersect(st.clip, screenRect(list.clips[i].get()));
+    for (uint32_t i = k.groupsBegin; i < k.groupsEnd; ++i) applyGroup(st, kept.groups[i].get());
+    for (uint32_t i = k.clipsBegin; i < k.clipsEnd; ++i) st.clip = intersect(st.clip, screenRect(kept.clips[i].get()));
     GraphicVisit v;
     v.graphic = k.graphic.get();
     v.canvas = canvas;
