@@ -50,6 +50,24 @@ bool statedSize(const std::vector<uint8_t>& b, bool png, uint32_t& width, uint32
   }
   return false;
 }
+// Whether every chunk of a PNG, up to its end chunk, lies within the bytes; the reason when not.
+// The decoder is not told a short read: a chunk stated longer than the file can keep it
+// inflating stale bytes for many seconds.
+bool pngChunksWithin(const std::vector<uint8_t>& b, std::string& problem) {
+  size_t at = 8;
+  while (at + 8 <= b.size()) {
+    const uint32_t length = bigEndian(b, at, 4);
+    const std::string type(reinterpret_cast<const char*>(&b[at + 4]), 4);
+    if (length > 0x7FFFFFFFu || uint64_t(length) + 12 > b.size() - at) {
+      problem = cat("a PNG whose ", type, " chunk of ", length, " bytes runs past its end");
+      return false;
+    }
+    if (type == "IEND") return true;
+    at += 12 + size_t(length);
+  }
+  problem = "a PNG cut short before its end chunk";
+  return false;
+}
 }  // namespace
 
 bool ImageFiles::pngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
@@ -87,6 +105,11 @@ bool ImageFiles::decode(const std::vector<uint8_t>& bytes, int& width, int& heig
     SDL_RWclose(rw);
     error = cat("an image of ", w, " x ", h, " pixels is larger than ", maxSide, " on a side or ", maxPixels,
                 " pixels");
+    return false;
+  }
+  if (std::string problem; png && !pngChunksWithin(bytes, problem)) {
+    SDL_RWclose(rw);
+    error = problem;
     return false;
   }
   SDL_Surface* loaded = png ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);

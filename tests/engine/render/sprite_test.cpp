@@ -72,6 +72,12 @@ std::vector<uint8_t> pngStating(std::vector<uint8_t> png, uint32_t width, uint32
   return png;
 }
 
+// The PNG with the chunk at `at` stating `length` bytes.
+std::vector<uint8_t> statingLength(std::vector<uint8_t> png, size_t at, uint32_t length) {
+  for (int i = 0; i < 4; ++i) png[at + size_t(i)] = uint8_t(length >> (24 - 8 * i));
+  return png;
+}
+
 // A 2 x 1 BMP: a format the image library reads, but no content file is.
 std::vector<uint8_t> tinyBmp() {
   std::vector<uint8_t> b;
@@ -96,6 +102,10 @@ TEST_F(RenderImage, OnlyPngAndJpegOfAStorableSizeDecode) {
       {pngStating(png, 16384, 16384), "an image of 16384 x 16384 pixels is larger than"},
       {pngStating(png, 0, 4), ""},  // the decoder's own refusal
       {pngStating(png, 4, 0), ""},
+      // The decoder is not told of a short read and would inflate stale bytes for seconds.
+      {std::vector<uint8_t>(png.begin(), png.end() - 20), "a PNG whose IDAT chunk of"},
+      {std::vector<uint8_t>(png.begin(), png.end() - 12), "a PNG cut short before its end chunk"},
+      {statingLength(png, 33, 0x7FFFFFF0u), "a PNG whose IDAT chunk of 2147483632 bytes runs past its end"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
