@@ -58,16 +58,11 @@ void Collider2D::setDensity(float d) {
 
 void Collider2D::setSharedMaterial(std::shared_ptr<PhysicsMaterial2D> m) { _material = std::move(m); }
 
-float Collider2D::friction() const {
-  if (_material) return _material->friction;
+const PhysicsMaterial2D& Collider2D::surface() const {
+  static const PhysicsMaterial2D defaults;
+  if (_material) return *_material;
   Rigidbody2D* rb = attachedRigidbody();
-  return rb && rb->sharedMaterial() ? rb->sharedMaterial()->friction : PhysicsMaterial2D().friction;
-}
-
-float Collider2D::bounciness() const {
-  if (_material) return _material->bounciness;
-  Rigidbody2D* rb = attachedRigidbody();
-  return rb && rb->sharedMaterial() ? rb->sharedMaterial()->bounciness : PhysicsMaterial2D().bounciness;
+  return rb && rb->sharedMaterial() ? *rb->sharedMaterial() : defaults;
 }
 
 Rigidbody2D* Collider2D::attachedRigidbody() const {

@@ -44,9 +44,10 @@ public:
   // Own material; null uses the body's, then the defaults (friction 0.4, bounciness 0).
   const std::shared_ptr<PhysicsMaterial2D>& sharedMaterial() const { return _material; }
   void setSharedMaterial(std::shared_ptr<PhysicsMaterial2D> m);
-  // The friction and bounciness in effect.
-  float friction() const;
-  float bounciness() const;
+  // The material in effect (own, else the body's, else the defaults), and its two values.
+  const PhysicsMaterial2D& surface() const;
+  float friction() const { return surface().friction; }
+  float bounciness() const { return surface().bounciness; }
 
   // The body this collider is part of; null for static geometry.
   Rigidbody2D* attachedRigidbody() const;

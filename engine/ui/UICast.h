@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -51,6 +52,16 @@ T* uiComponent(const GameObject* o) {
   for (auto& c : o->components())
     if (T* t = uiCast<T>(c.get())) return t;
   return nullptr;
+}
+
+// getComponentsInChildren(true) without its dynamic_cast: every component that is a
+// registered class T on the object and below, inactive ones included, in hierarchy order.
+template <class T>
+void uiComponentsInChildren(const GameObject* o, std::vector<T*>& out) {
+  if (!o) return;
+  for (auto& c : o->components())
+    if (T* t = uiCast<T>(c.get())) out.push_back(t);
+  for (size_t i = 0; i < o->childCount(); ++i) uiComponentsInChildren(o->child(i), out);
 }
 
 // uiComponent for a lookup every frame makes on the same object: the answer is kept while no

@@ -12,21 +12,12 @@ TW_REGISTER(ResultScreenBase) { r.method("bindResults", &ResultScreenBase::bindR
 
 void ResultScreenBase::onEnable() { bindResults(); }
 
-namespace {
-// The viewers below, hidden ones included, in hierarchy order (getComponentsInChildren's),
-// told by the registry's type chain: the screen's whole tree is asked at every run's end.
-void collectViewers(engine::GameObject* o, std::vector<PrefsViewer*>& out) {
-  for (auto& c : o->components())
-    if (auto* v = engine::uiCast<PrefsViewer>(c.get())) out.push_back(v);
-  for (size_t i = 0; i < o->childCount(); ++i) collectViewers(o->child(i), out);
-}
-}  // namespace
-
 void ResultScreenBase::bindResults() {
   GameManagerBase* game = GameManagerBase::i();
   if (!game) return;
+  // The screen's whole tree is asked at every run's end: without a dynamic_cast per component.
   std::vector<PrefsViewer*> viewers;
-  collectViewers(gameObject(), viewers);
+  engine::uiComponentsInChildren(gameObject(), viewers);
   // A viewer refreshes when it is enabled; one that is already on redraws at once.
   for (PrefsViewer* viewer : viewers) {
     viewer->setParamizer(game->gameplayResults, nullptr);

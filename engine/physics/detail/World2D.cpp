@@ -27,8 +27,6 @@ float angleOf(const Quaternion& q) {
 
 void clearChanged(Transform* t) { t->setHasChanged(false); }
 
-const PhysicsMaterial2D kDefaultSurface;
-
 float wrapPi(float a) {
   a = std::fmod(a + b2_pi, 2.0f * b2_pi);
   if (a < 0) a += 2.0f * b2_pi;
@@ -696,11 +694,8 @@ void World2D::syncTransforms() {
       l->layer = layer;
       for (b2Fixture* f : l->fixtures) f->Refilter();
     }
-    // As Collider2D::friction and ::bounciness give them for a built collider.
-    const PhysicsMaterial2D* surface = c->_material ? c->_material.get()
-                                       : l->body && l->body->owner->_material ? l->body->owner->_material.get()
-                                                                              : &kDefaultSurface;
-    float friction = surface->friction, bounciness = surface->bounciness;
+    const PhysicsMaterial2D& surface = c->surface();
+    float friction = surface.friction, bounciness = surface.bounciness;
     if (friction != l->friction || bounciness != l->bounciness) {
       l->friction = friction;
       l->bounciness = bounciness;
