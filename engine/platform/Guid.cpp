@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <random>
 
 #include "engine/core/Log.h"
@@ -18,11 +19,29 @@ bool isDash(size_t i) {
     if (d == i) return true;
   return false;
 }
+
+// An id is no secret, and a draw from the generator costs about as much for 4 KiB as for the
+// 16 bytes of one id: each thread draws for 256 ids at once.
+struct RandomPool {
+  std::array<uint8_t, 4096> bytes{};
+  size_t next = bytes.size();
+
+  bool take(uint8_t* out, size_t n) {
+    if (next + n > bytes.size()) {
+      if (RAND_bytes(bytes.data(), int(bytes.size())) != 1) return false;
+      next = 0;
+    }
+    std::memcpy(out, bytes.data() + next, n);
+    next += n;
+    return true;
+  }
+};
 }  // namespace
 
 std::string Guid::newGuid() {
   std::array<uint8_t, 16> bytes{};
-  if (RAND_bytes(bytes.data(), int(bytes.size())) != 1) {
+  thread_local RandomPool pool;
+  if (!pool.take(bytes.data(), bytes.size())) {
     // Only a broken crypto setup gets here; an id must still come out.
     Log::error("Guid: RAND_bytes failed; using std::random_device");
     std::random_device device;

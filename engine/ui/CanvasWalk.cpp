@@ -273,7 +273,8 @@ void CanvasWalk::visit(Canvas* canvas, const std::function<void(const GraphicVis
   walk(o, canvas, st, depth, fn);
 }
 
-void CanvasWalk::visitKept(Canvas* canvas, const std::function<void(const GraphicVisit&)>& fn) {
+void CanvasWalk::visitKept(Canvas* canvas, const std::function<void(const GraphicVisit&)>& fn,
+                           bool raycastTargetsOnly) {
   if (!canvas || !canvas->gameObject()) return;
   static std::unordered_map<const Canvas*, Kept> lists;
   Kept& kept = lists[canvas];
@@ -299,8 +300,10 @@ void CanvasWalk::visitKept(Canvas* canvas, const std::function<void(const Graphi
     base.blocks = CanvasGroup::blocksRaycastsFor(o->parent());
   }
   for (const KeptGraphic& k : kept.graphics) {
+    if (raycastTargetsOnly && !k.graphic->raycastTarget) continue;
     WalkState st = base;
     for (uint32_t i = k.groupsBegin; i < k.groupsEnd; ++i) applyGroup(st, kept.groups[i].get());
+    if (raycastTargetsOnly && !st.blocks) continue;
     for (uint32_t i = k.clipsBegin; i < k.clipsEnd; ++i) st.clip = intersect(st.clip, screenRect(kept.clips[i].get()));
     GraphicVisit v;
     v.graphic = k.graphic.get();

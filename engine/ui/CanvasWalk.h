@@ -29,8 +29,11 @@ public:
   static void visit(Canvas* canvas, const std::function<void(const GraphicVisit&)>& fn);
   // The same visits from a list kept per canvas: the tree is walked again only when its
   // shape changed (GameObject::structureGeneration) or a canvas or group in it was switched;
-  // alpha, raycast blocking and clips are read anew each time.
-  static void visitKept(Canvas* canvas, const std::function<void(const GraphicVisit&)>& fn);
+  // alpha, raycast blocking and clips are read anew each time. With `raycastTargetsOnly`, only
+  // the raycast targets whose groups block raycasts are visited (a hit test needs no others,
+  // nor their clips).
+  static void visitKept(Canvas* canvas, const std::function<void(const GraphicVisit&)>& fn,
+                        bool raycastTargetsOnly = false);
   // The screen-pixel bounding box of the rectangle.
   static Rect screenRect(const RectTransform* rt);
 };

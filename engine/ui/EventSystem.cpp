@@ -63,7 +63,6 @@ std::vector<RaycastResult> EventSystem::raycastAll(Vector2 point) {
     int layer = c->sortingLayerValue();
     Camera* camera = c->eventCamera();
     CanvasWalk::visitKept(c, [&](const GraphicVisit& v) {
-      if (!v.graphic->raycastTarget || !v.blocksRaycasts) return;
       if (v.clip && !(point.x >= v.clip->xMin() && point.x <= v.clip->xMax() && point.y >= v.clip->yMin() &&
                       point.y <= v.clip->yMax()))
         return;
@@ -80,7 +79,7 @@ std::vector<RaycastResult> EventSystem::raycastAll(Vector2 point) {
       h.r.sortingOrder = c->sortingOrder;
       h.rank = rank;
       hits.push_back(h);
-    });
+    }, true);
   }
   std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
     return std::tie(a.rank, a.r.sortingLayer, a.r.sortingOrder, a.r.depth) >

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/platform/Base64.h"
 #include "engine/platform/Digest.h"
@@ -161,6 +164,21 @@ TEST(Guid, NewGuidsAreVersion4AndUnique) {
     seen.insert(g);
   }
   EXPECT_EQ(seen.size(), 1000u);
+}
+
+TEST(Guid, ThreadsMakeIdsOfTheirOwn) {
+  // Each thread draws its ids on its own; none may repeat another's.
+  constexpr int kThreads = 4, kEach = 700;
+  std::vector<std::vector<std::string>> made(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&made, t] {
+      for (int i = 0; i < kEach; ++i) made[t].push_back(Guid::newGuid());
+    });
+  for (std::thread& t : threads) t.join();
+  std::set<std::string> seen;
+  for (const auto& ids : made) seen.insert(ids.begin(), ids.end());
+  EXPECT_EQ(seen.size(), size_t(kThreads * kEach));
 }
 
 TEST(Guid, IsValidChecksTheForm) {

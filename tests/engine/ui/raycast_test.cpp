@@ -142,18 +142,22 @@ TEST_F(UIRaycast, NestedCanvasWithItsOwnSortingGoesAboveItsRoot) {
 
 namespace uitest {
 
-// Each visit as a line: object, alpha, raycast blocking, clip, shown, draw order.
-std::vector<std::string> describe(Canvas* canvas, bool kept) {
+enum class Walk { Fresh, Kept, FreshTargets, KeptTargets };
+
+// Each visit as a line: object, alpha, raycast blocking, clip, shown, draw order. The fresh
+// walk's targets are its visits a hit test looks at, picked here.
+std::vector<std::string> describe(Canvas* canvas, Walk walk) {
   std::vector<std::string> out;
-  auto add = [&out](const GraphicVisit& v) {
+  auto add = [&out, walk](const GraphicVisit& v) {
+    if (walk == Walk::FreshTargets && (!v.graphic->raycastTarget || !v.blocksRaycasts)) return;
     std::ostringstream line;
     line << v.graphic->gameObject()->name() << " a" << v.alpha << (v.blocksRaycasts ? " blocks" : " through");
     if (v.clip) line << " clip " << v.clip->xMin() << "," << v.clip->yMin() << "," << v.clip->xMax() << "," << v.clip->yMax();
     line << (v.visible ? "" : " hidden") << " #" << v.depth;
     out.push_back(line.str());
   };
-  if (kept) CanvasWalk::visitKept(canvas, add);
-  else CanvasWalk::visit(canvas, add);
+  if (walk == Walk::Fresh || walk == Walk::FreshTargets) CanvasWalk::visit(canvas, add);
+  else CanvasWalk::visitKept(canvas, add, walk == Walk::KeptTargets);
   return out;
 }
 
@@ -192,6 +196,8 @@ TEST_F(UIRaycast, KeptWalkSeesEveryChangeAFreshWalkSees) {
       {"sorting with its root again", [&] { nested->overrideSorting = false; }},
       {"the nested canvas disabled", [&] { nested->setEnabled(false); }},
       {"the nested canvas enabled", [&] { nested->setEnabled(true); }},
+      {"a graphic no raycast target", [&] { item->raycastTarget = false; }},
+      {"a raycast target again", [&] { item->raycastTarget = true; }},
       {"a group letting raycasts through", [&] { group->blocksRaycasts = false; }},
       {"a group below ignoring it", [&] { inner = button->gameObject()->addComponent<CanvasGroup>(); inner->ignoreParentGroups = true; }},
       {"a group disabled", [&] { group->setEnabled(false); }},
@@ -202,9 +208,10 @@ TEST_F(UIRaycast, KeptWalkSeesEveryChangeAFreshWalkSees) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
-    describe(root, true);
+    describe(root, Walk::Kept);
     c.apply();
-    EXPECT_EQ(describe(root, true), describe(root, false));
+    EXPECT_EQ(describe(root, Walk::Kept), describe(root, Walk::Fresh));
+    EXPECT_EQ(describe(root, Walk::KeptTargets), describe(root, Walk::FreshTargets));
   }
 }
 
