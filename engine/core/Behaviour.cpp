@@ -7,8 +7,13 @@
 #include "engine/core/Routines.h"
 #include "engine/core/Scheduler.h"
 #include "engine/reflect/Registry.h"
+#include "engine/reflect/TypeInfo.h"
 
 namespace engine {
+
+Behaviour* Behaviour::of(Component* c) {
+  return c && c->type().isA(staticType()) ? static_cast<Behaviour*>(c) : nullptr;
+}
 
 void Behaviour::setEnabled(bool on) {
   if (_enabled == on) return;

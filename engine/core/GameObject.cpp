@@ -253,17 +253,20 @@ void GameObject::markDeadRecursive() {
 void GameObject::destroyNow() {
   if (_destroying) return;
   Lifecycle& lc = Engine::current().lifecycle();
-  visit([](GameObject* g) {
+  visitFixed([](GameObject* g) {
     g->_destroying = true;
     return true;
   });
   if (_activeInHierarchy) lc.deactivate(this);
-  // onDestroy for every behaviour that woke, parents before children.
-  visit([](GameObject* g) {
-    std::vector<Ref<Component>> comps;
-    for (auto& c : g->_components) comps.emplace_back(c.get());
-    for (auto& r : comps) {
-      auto* b = dynamic_cast<Behaviour*>(r.get());
+  // onDestroy for every behaviour that woke, parents before children. One snapshot list serves
+  // every object: an object's calls are done before the walk moves on.
+  std::vector<Ref<Behaviour>> behaviours;
+  visit([&behaviours](GameObject* g) {
+    behaviours.clear();
+    for (auto& c : g->_components)
+      if (Behaviour* b = Behaviour::of(c.get())) behaviours.emplace_back(b);
+    for (auto& r : behaviours) {
+      Behaviour* b = r.get();
       if (!b) continue;
       b->stopAllCoroutines();
       b->cancelInvoke();

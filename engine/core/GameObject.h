@@ -120,6 +120,9 @@ private:
   // Removes this object from its parent or scene and hands over its ownership.
   std::unique_ptr<GameObject> detach();
   void markDeadRecursive();
+  // visit for a callback that calls nothing and changes no hierarchy: no snapshots needed.
+  template <class F>
+  void visitFixed(const F& fn);
   void collectComponents(const TypeInfo* type, bool includeInactive, const std::function<bool(Component*)>& fn) const;
 
   std::string _name;
@@ -198,6 +201,12 @@ void GameObject::visit(F&& fn) {
   for (auto& c : _children) kids.emplace_back(c.get());
   for (auto& k : kids)
     if (GameObject* c = k.get()) c->visit(fn);
+}
+
+template <class F>
+void GameObject::visitFixed(const F& fn) {
+  if (!fn(this)) return;
+  for (auto& c : _children) c->visitFixed(fn);
 }
 
 template <class T>

@@ -10,8 +10,9 @@ namespace {
 // Behaviours of an object as handles, so callbacks may add or remove components safely.
 std::vector<Ref<Behaviour>> behavioursOf(GameObject* o) {
   std::vector<Ref<Behaviour>> out;
+  out.reserve(o->components().size());
   for (auto& c : o->components())
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.emplace_back(b);
+    if (Behaviour* b = Behaviour::of(c.get())) out.emplace_back(b);
   return out;
 }
 }  // namespace
@@ -19,7 +20,7 @@ std::vector<Ref<Behaviour>> behavioursOf(GameObject* o) {
 void Lifecycle::activate(GameObject* root) {
   // Flags first, for the whole subtree, so awake and onEnable see the final state.
   std::vector<Ref<GameObject>> order;
-  root->visit([&](GameObject* g) {
+  root->visitFixed([&](GameObject* g) {
     if (!g->_activeSelf || g->_activeInHierarchy) return false;
     g->_activeInHierarchy = true;
     GameObject::structureChanged();
@@ -43,7 +44,7 @@ void Lifecycle::activate(GameObject* root) {
 
 void Lifecycle::deactivate(GameObject* root) {
   std::vector<Ref<GameObject>> order;
-  root->visit([&](GameObject* g) {
+  root->visitFixed([&](GameObject* g) {
     if (!g->_activeInHierarchy) return false;
     g->_activeInHierarchy = false;
     GameObject::structureChanged();

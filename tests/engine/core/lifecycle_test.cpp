@@ -5,6 +5,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routines.h"
 #include "engine/core/Scheduler.h"
+#include "engine/reflect/Registry.h"
 
 using namespace engine;
 using enginetest::EngineTest;
@@ -193,6 +194,103 @@ TEST_F(EngineTest, DestroyedObjectsTestAbsentThroughHandles) {
   EXPECT_EQ(child.get(), nullptr);
   EXPECT_EQ(scene->rootCount(), 0u);
   EXPECT_EQ(journalOf("C").back(), "onDestroy");
+}
+
+namespace {
+// A component that is no behaviour, and a behaviour two classes below Behaviour.
+class Plain : public Component {
+  TW_CLASS(Plain, Component)
+};
+class DeepRecorder : public Recorder {
+  TW_CLASS(DeepRecorder, Recorder)
+};
+// Removes its victim, a component of its own object, when disabled.
+class Remover : public Recorder {
+  TW_CLASS(Remover, Recorder)
+public:
+  void onDisable() override {
+    journal().push_back(name() + ":remover onDisable");
+    Object::destroyImmediate(victim.get());
+  }
+  Ref<Component> victim;
+};
+}  // namespace
+
+TW_REGISTER(Plain) {}
+TW_REGISTER(DeepRecorder) {}
+TW_REGISTER(Remover) {}
+
+// Tearing a hierarchy down: every active one is disabled first, parents before children, then
+// every one that woke is destroyed in the same order; components that are no behaviours, ones
+// that never woke and ones removed by an earlier callback get nothing.
+TEST_F(EngineTest, DestroyingAHierarchyTable) {
+  struct Case {
+    const char* what;
+    std::function<GameObject*()> build;  // the root to destroy
+    Lines expected;                      // the journal of the destroying frame
+  };
+  Case cases[] = {
+      {"nested children, siblings in order, a plain component between behaviours",
+       [] {
+         GameObject* p = GameObject::create("P");
+         p->addComponent<Plain>();
+         p->addComponent<Recorder>();
+         GameObject* c1 = GameObject::create("C1", p);
+         c1->addComponent<DeepRecorder>();
+         make("G", c1);
+         make("C2", p);
+         return p;
+       },
+       {"P:onDisable", "C1:onDisable", "G:onDisable", "C2:onDisable", "P:onDestroy", "C1:onDestroy", "G:onDestroy",
+        "C2:onDestroy"}},
+      {"an inactive child that woke is destroyed without a disable; one that never woke gets nothing",
+       [] {
+         GameObject* p = make("P")->gameObject();
+         make("Woke", p)->gameObject()->setActive(false);
+         GameObject* asleep = GameObject::create("Asleep", p);
+         asleep->setActive(false);
+         asleep->addComponent<Recorder>();
+         make("On", p);
+         return p;
+       },
+       {"P:onDisable", "On:onDisable", "P:onDestroy", "Woke:onDestroy", "On:onDestroy"}},
+      {"a behaviour's onDisable removing the next behaviour of its object",
+       [] {
+         GameObject* r = GameObject::create("R");
+         Remover* remover = r->addComponent<Remover>();
+         remover->victim = r->addComponent<Recorder>();
+         r->addComponent<Plain>();
+         return r;
+       },
+       {"R:remover onDisable", "R:onDisable", "R:onDestroy", "R:onDestroy"}},
+  };
+  Time::setFixedDeltaTime(100);
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneManager::unloadAll();
+    frames(1);
+    scene = SceneManager::createScene("Case");
+    GameObject* root = c.build();
+    frames(1);
+    Ref<GameObject> kept(root);
+    journal().clear();
+    Object::destroyImmediate(root);
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(journal(), c.expected);
+  }
+}
+
+// The lifecycle tells behaviours from other components through the registry's type chain; it
+// must give what a dynamic_cast gives, for behaviours at any depth.
+TEST_F(EngineTest, BehaviourOfMatchesADynamicCast) {
+  GameObject* g = GameObject::create("G");
+  Component* components[] = {g->transform(), g->addComponent<Plain>(), g->addComponent<Recorder>(),
+                             g->addComponent<DeepRecorder>()};
+  for (Component* c : components) {
+    SCOPED_TRACE(c->type().name());
+    EXPECT_EQ(Behaviour::of(c), dynamic_cast<Behaviour*>(c));
+  }
+  EXPECT_EQ(Behaviour::of(nullptr), nullptr);
 }
 
 TEST_F(EngineTest, RemovingAComponentKeepsTheObject) {
