@@ -23,14 +23,18 @@ void CommoditySinksStatusActivator::updateStatus() {
   if (!s) return;
   Commodity* limit = limitCommodity.get();
   bool status = false;
+  // A sink that the ANY modes found has a price: it already answers isAnyAvailable, whose
+  // second pass would price every sink before it again.
+  bool foundPriced = false;
   switch (mode) {
     case Mode::ALL_NEED: status = s->isAllInNeed(limit); break;
-    case Mode::ANY_NEED: status = s->isAnyInNeed(limit) != nullptr; break;
+    case Mode::ANY_NEED: foundPriced = status = s->isAnyInNeed(limit) != nullptr; break;
     case Mode::ALL_ENOUGH: status = s->isEnoughForAll(limit); break;
-    case Mode::ANY_ENOUGH: status = s->isEnoughForOne(limit) != nullptr; break;
+    case Mode::ANY_ENOUGH: foundPriced = status = s->isEnoughForOne(limit) != nullptr; break;
   }
+  // Inverted, a status that holds found nothing.
   if (not_) status = !status;
-  if (doNotShowForEmpty) status = status && s->isAnyAvailable(limit);
+  if (doNotShowForEmpty) status = status && (foundPriced || s->isAnyAvailable(limit));
   // Asked every time, so a use is marked whenever the limiter lets it through.
   bool limited = gameplayStatLimit.isLimited(true);
   status = status && !limited;

@@ -167,6 +167,24 @@ TEST_F(SinkViewsTest, ActivatorHidesForSinksWithoutPricesUnlessAsked) {
   a->updateStatus();
   EXPECT_TRUE(on->activeSelf());
   EXPECT_FALSE(off->activeSelf());
+
+  // Every mode whose status holds without a priced sink (inverted ones included) still asks.
+  struct Case {
+    Mode mode;
+    bool not_;
+  } holding[] = {{Mode::ALL_NEED, false}, {Mode::ALL_ENOUGH, false}, {Mode::ANY_NEED, true}, {Mode::ANY_ENOUGH, true}};
+  for (const Case& k : holding) {
+    SCOPED_TRACE(int(k.mode) * 10 + k.not_);
+    a->mode = k.mode;
+    a->not_ = k.not_;
+    a->doNotShowForEmpty = false;
+    a->updateStatus();
+    EXPECT_TRUE(on->activeSelf());
+    a->doNotShowForEmpty = true;
+    a->updateStatus();
+    EXPECT_FALSE(on->activeSelf());
+    EXPECT_TRUE(off->activeSelf());
+  }
 }
 
 }  // namespace
