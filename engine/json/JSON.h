@@ -109,6 +109,8 @@ public:
   static std::optional<JSONNode> parse(std::string_view text, std::string* error = nullptr);
   // 0: compact on one line; n > 0: n spaces per level, one member or element per line.
   std::string toJSON(int indent = 0) const;
+  // Appends the text as toJSON writes a String node, quotes and escapes included.
+  static void appendQuoted(std::string& out, std::string_view text);
 
 private:
   friend struct JSONNodeAccess;

@@ -23,8 +23,12 @@ constexpr EscapeTable escapeTable;
 
 class JSONWriter {
 public:
-  JSONWriter(std::string& out, int indent) : _out(out), _indent(indent > 0 ? static_cast<size_t>(indent) : 0) {}
+  // Writes after the `start` bytes already in `out`.
+  JSONWriter(std::string& out, int indent, size_t start = 0)
+      : _out(out), _size(start), _indent(indent > 0 ? static_cast<size_t>(indent) : 0) {}
   ~JSONWriter() { _out.resize(_size); }
+
+  void writeText(std::string_view s) { writeString(s); }
 
   void write(const JSONNodeData* node, size_t depth) {
     if (!node) return append("null", 4);
@@ -135,7 +139,7 @@ private:
   }
 
   std::string& _out;
-  size_t _size = 0;  // bytes written; _out.size() is the room reserved
+  size_t _size;  // bytes written; _out.size() is the room reserved
   size_t _indent;
 };
 
@@ -146,5 +150,7 @@ std::string JSONNode::toJSON(int indent) const {
   JSONWriter(out, indent).write(_node.get(), 0);
   return out;
 }
+
+void JSONNode::appendQuoted(std::string& out, std::string_view text) { JSONWriter(out, 0, out.size()).writeText(text); }
 
 }  // namespace engine

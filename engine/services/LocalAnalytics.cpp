@@ -21,13 +21,32 @@ LocalAnalytics::LocalAnalytics(std::string fileName, size_t keep)
 LocalAnalytics::~LocalAnalytics() = default;
 
 
+// Written straight, as toJSON prints the object {"time", "name", "params"}: a key sent twice
+// keeps its first place and takes its last value, as setting it twice on the object does.
 std::string LocalAnalytics::toLine(const AnalyticsEvent& event) {
-  JSONNode line = JSONNode::object();
-  line.set("time", IsoTime::format(event.time));
-  line.set("name", event.name);
-  JSONNode params = line.set("params", JSONNode::object());
-  for (const auto& [key, value] : event.params) params.set(key, value);
-  return line.toJSON();
+  std::string line = "{\"time\":";
+  JSONNode::appendQuoted(line, IsoTime::format(event.time));
+  line += ",\"name\":";
+  JSONNode::appendQuoted(line, event.name);
+  line += ",\"params\":{";
+  const AnalyticsParams& params = event.params;
+  bool first = true;
+  for (size_t i = 0; i < params.size(); ++i) {
+    const std::string& key = params[i].first;
+    bool seen = false;
+    for (size_t j = 0; j < i && !seen; ++j) seen = params[j].first == key;
+    if (seen) continue;
+    size_t last = i;
+    for (size_t j = i + 1; j < params.size(); ++j)
+      if (params[j].first == key) last = j;
+    if (!first) line += ',';
+    first = false;
+    JSONNode::appendQuoted(line, key);
+    line += ':';
+    JSONNode::appendQuoted(line, params[last].second);
+  }
+  line += "}}";
+  return line;
 }
 
 std::optional<AnalyticsEvent> LocalAnalytics::fromLine(std::string_view line) {

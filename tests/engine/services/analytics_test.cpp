@@ -68,6 +68,31 @@ TEST_F(ServicesAnalytics, EventsAreAppendedAsJSONLinesAndReadBack) {
   EXPECT_NEAR(double(gap.count()), 1000.0 / 60.0, 1.0);
 }
 
+// The line is printed straight; it must be what the JSON object of the event prints.
+TEST_F(ServicesAnalytics, LineIsTheEventObjectAsJSONPrintsIt) {
+  auto viaObject = [](const AnalyticsEvent& e) {
+    JSONNode line = JSONNode::object();
+    line.set("time", IsoTime::format(e.time));
+    line.set("name", e.name);
+    JSONNode params = line.set("params", JSONNode::object());
+    for (const auto& [key, value] : e.params) params.set(key, value);
+    return line.toJSON();
+  };
+  const auto at = std::chrono::system_clock::time_point(std::chrono::milliseconds(1767000000123));
+  const AnalyticsEvent cases[] = {
+      {at, "LevelStart", {{"level", "3"}, {"mode", "CONTINUE"}}},
+      {at, "", {}},
+      {at, "Odd \"text\" \\ end", {{"line\nbreak", "tab\tand \"quotes\""}, {"", ""}}},
+      {at, std::string("ctl\x01\x1f\b\f\r", 8), {{"emoji", "\xF0\x9F\x8E\x89"}, {"del", "\x7f"}}},
+      {at, "Twice", {{"a", "1"}, {"b", "2"}, {"a", "3"}, {"c", "4"}, {"b", "5"}}},
+      {std::chrono::system_clock::time_point(std::chrono::milliseconds(-1)), "Before1970", {{"k", "v"}}},
+  };
+  for (const AnalyticsEvent& e : cases) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(LocalAnalytics::toLine(e), viaObject(e));
+  }
+}
+
 TEST_F(ServicesAnalytics, TornAndForeignLinesAreSkippedWhenReading) {
   {
     LocalAnalytics analytics;
