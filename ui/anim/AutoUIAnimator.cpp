@@ -1,6 +1,7 @@
 #include "ui/anim/AutoUIAnimator.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -102,7 +103,10 @@ bool AutoUIAnimator::initTweenFor(GameObject* object, int depth) {
   if (s.method == AnimMethod::None) return false;
   state->cancelCurrentTween();
   _currentSettings = &s;
-  std::string method = s.methodName.empty() ? methodNameOf(s.method) : s.methodName;
+  // Named without a copy: every element of a screen comes through here when it shows.
+  std::string named;
+  std::string_view method = s.methodName;
+  if (method.empty()) method = named = methodNameOf(s.method);
   if (auto* settings = uiComponent<AutoUIAnimationSettings>(object); settings && settings->stayStill)
     method = "useAnimMethodStayStill";
   if (method == "useAnimMethodSlide") useAnimMethodSlide(*state);
