@@ -4,24 +4,28 @@
 
 namespace engine {
 
+namespace {
+// The first active object of the name, depth first. Only reads the tree, so it walks the
+// children themselves rather than a snapshot of handles per object.
+GameObject* findActive(GameObject* g, std::string_view name) {
+  if (!g->activeInHierarchy()) return nullptr;
+  if (g->name() == name) return g;
+  for (size_t i = 0; i < g->childCount(); ++i)
+    if (GameObject* found = findActive(g->child(i), name)) return found;
+  return nullptr;
+}
+}  // namespace
+
 GameObject* findObject(std::string_view nameOrPath) {
   if (nameOrPath.find('/') != std::string_view::npos) {
     for (size_t s = 0; s < SceneManager::sceneCount(); ++s)
       if (GameObject* g = SceneManager::getSceneAt(s)->find(nameOrPath)) return g;
     return nullptr;
   }
-  GameObject* found = nullptr;
-  for (size_t s = 0; s < SceneManager::sceneCount() && !found; ++s) {
-    for (GameObject* root : SceneManager::getSceneAt(s)->rootObjects()) {
-      root->visit([&](GameObject* g) {
-        if (found || !g->activeInHierarchy()) return false;
-        if (g->name() == nameOrPath) found = g;
-        return !found;
-      });
-      if (found) break;
-    }
-  }
-  return found;
+  for (size_t s = 0; s < SceneManager::sceneCount(); ++s)
+    for (GameObject* root : SceneManager::getSceneAt(s)->rootObjects())
+      if (GameObject* found = findActive(root, nameOrPath)) return found;
+  return nullptr;
 }
 
 Object* findSceneObjectByPath(std::string_view path) {

@@ -51,6 +51,33 @@ TEST_F(EngineTest, SceneFileBuildsObjectsFieldsAndReferences) {
   EXPECT_TRUE(journalOf("Pet").empty());
 }
 
+// By name: the first active object in depth-first order of the roots, never one under an
+// inactive parent.
+TEST_F(EngineTest, FindByNameTakesTheFirstActiveDepthFirst) {
+  auto make = [](const char* name, GameObject* parent) {
+    GameObject* g = GameObject::create(name);
+    if (parent) g->setParent(parent, false);
+    return g;
+  };
+  GameObject* a = make("A", nullptr);
+  GameObject* hidden = make("Hidden", a);
+  GameObject* underHidden = make("X", hidden);
+  GameObject* deep = make("X", make("Deep", a));
+  GameObject* b = make("B", nullptr);
+  GameObject* later = make("X", b);
+  GameObject* first = make("Y", b);
+  make("Y", nullptr);
+  hidden->setActive(false);
+  EXPECT_TRUE(underHidden->activeSelf());
+  struct Case {
+    const char* name;
+    GameObject* found;
+  } cases[] = {{"X", deep}, {"Y", first}, {"Hidden", nullptr}, {"Deep", deep->parent()}, {"Z", nullptr}};
+  for (const Case& k : cases) EXPECT_EQ(findObject(k.name), k.found) << k.name;
+  deep->setActive(false);
+  EXPECT_EQ(findObject("X"), later);
+}
+
 TEST_F(EngineTest, AdditiveLoadAndUnload) {
   writeContent("scenes/main.json", R"({"objects": [{"name": "Managers", "components": [{"type": "Recorder"}]}]})");
   writeContent("scenes/level.json", levelScene);
