@@ -21,6 +21,7 @@ void AudioMixer::reset() {
   _groups.assign(1, Group{"Master", -1, 0, 0, {}});
   _loadedPath.clear();
   ++_version;
+  volumesChanged();
 }
 
 bool AudioMixer::load(std::string_view path) {
@@ -106,6 +107,7 @@ bool AudioMixer::loadJSON(const JSONNode& root, std::string& error) {
   _groups = std::move(groups);
   _loadedPath.clear();
   ++_version;
+  volumesChanged();
   return true;
 }
 
@@ -128,6 +130,7 @@ bool AudioMixer::addGroup(const std::string& name, const std::string& parent, fl
   if (name.empty() || p < 0 || find(name) >= 0) return false;
   _groups.push_back({name, p, volumeDb, volumeDb, {}});
   ++_version;
+  volumesChanged();
   return true;
 }
 
@@ -149,6 +152,7 @@ bool AudioMixer::setFloat(std::string_view parameter, float dB) {
   int i = findParameter(parameter);
   if (i < 0) return false;
   _groups[size_t(i)].db = dB;
+  volumesChanged();
   return true;
 }
 
@@ -165,6 +169,7 @@ bool AudioMixer::clearFloat(std::string_view parameter) {
   int i = findParameter(parameter);
   if (i < 0) return false;
   _groups[size_t(i)].db = _groups[size_t(i)].baseDb;
+  volumesChanged();
   return true;
 }
 
@@ -192,8 +197,12 @@ int AudioMixer::groupIndex(std::string_view group) const {
 
 uint64_t AudioMixer::groupGains(std::vector<float>& out) const {
   std::lock_guard<std::mutex> g(_lock);
-  out.resize(_groups.size());
-  for (size_t i = 0; i < _groups.size(); ++i) out[i] = gainOf(int(i));
+  if (!_gainsKept) {
+    _gains.resize(_groups.size());
+    for (size_t i = 0; i < _groups.size(); ++i) _gains[i] = gainOf(int(i));
+    _gainsKept = true;
+  }
+  out.assign(_gains.begin(), _gains.end());
   return _version;
 }
 

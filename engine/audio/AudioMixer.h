@@ -74,10 +74,16 @@ private:
   float gainOf(int index) const;
   bool addFrom(const JSONNode& node, int parent, std::vector<Group>& out, std::string& error) const;
 
+  // Every change of a group's volume or of the tree drops the kept gains.
+  void volumesChanged() { _gainsKept = false; }
+
   mutable std::mutex _lock;
   std::vector<Group> _groups;
   std::string _loadedPath;
   uint64_t _version = 1;
+  // The mixing engine asks for every gain each frame; they change only when a volume does.
+  mutable std::vector<float> _gains;
+  mutable bool _gainsKept = false;
 };
 
 }  // namespace engine

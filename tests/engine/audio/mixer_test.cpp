@@ -2,6 +2,10 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/json/JSON.h"
+
+#include <functional>
+#include <vector>
 
 using namespace engine;
 using audiotest::AudioTest;
@@ -118,4 +122,46 @@ TEST_F(AudioMixerTest, RoutesSourcesAcrossReloads) {
   EXPECT_EQ(AudioListener::volume(), 1.0f);
   AudioListener::setVolume(-1);
   EXPECT_EQ(AudioListener::volume(), 0.0f);
+}
+
+// The gains the mixing engine reads every frame are kept between volume changes: after each
+// kind of change they must be what each group's own gain says.
+TEST_F(AudioMixerTest, FrameGainsFollowEveryVolumeChange) {
+  writeContent("audio/mixer.json", std::string(gameMixer));
+  AudioMixer& m = AudioMixer::main();
+  ASSERT_TRUE(m.load("audio/mixer.json"));
+  const char* names[] = {"Master", "Music", "MenuMusic", "GameMusic", "SFX", "GameFX", "Announcer", "Extra"};
+  auto expectCurrent = [&] {
+    std::vector<float> gains;
+    m.groupGains(gains);
+    for (const char* name : names) {
+      if (!m.hasGroup(name)) continue;
+      size_t i = size_t(m.groupIndex(name));
+      ASSERT_LT(i, gains.size()) << name;
+      EXPECT_EQ(gains[i], m.groupGain(name)) << name;
+    }
+  };
+  auto tree = JSONNode::parse(R"({"name": "Master", "volume": -1, "children": [{"name": "SFX", "volume": -7}]})");
+  ASSERT_TRUE(tree);
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"a group's volume set", [&] { EXPECT_TRUE(m.setFloat("GameMusicVolume", -12)); }},
+      {"the master's volume set", [&] { EXPECT_TRUE(m.setFloat("MasterVolume", -6)); }},
+      {"a volume set back", [&] { EXPECT_TRUE(m.clearFloat("GameMusicVolume")); }},
+      {"a group added", [&] { EXPECT_TRUE(m.addGroup("Extra", "SFX", -4)); }},
+      {"another tree loaded", [&] {
+         std::string error;
+         EXPECT_TRUE(m.loadJSON(*tree, error)) << error;
+       }},
+      {"reset to a lone master", [&] { m.reset(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    expectCurrent();
+    c.apply();
+    expectCurrent();
+  }
 }
