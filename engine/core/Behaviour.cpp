@@ -1,5 +1,6 @@
 #include "engine/core/Behaviour.h"
 
+#include "engine/core/ClassCast.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Lifecycle.h"
@@ -7,13 +8,10 @@
 #include "engine/core/Routines.h"
 #include "engine/core/Scheduler.h"
 #include "engine/reflect/Registry.h"
-#include "engine/reflect/TypeInfo.h"
 
 namespace engine {
 
-Behaviour* Behaviour::of(Component* c) {
-  return c && c->type().isA(staticType()) ? static_cast<Behaviour*>(c) : nullptr;
-}
+Behaviour* Behaviour::of(Component* c) { return classCast<Behaviour>(c); }
 
 void Behaviour::setEnabled(bool on) {
   if (_enabled == on) return;

@@ -40,8 +40,8 @@ public:
   void setEnabled(bool on);
   // Enabled and on an object active in the scene.
   bool isActiveAndEnabled() const { return _enableCalled; }
-  // The component as a behaviour, or null: the registry's type chain, for the lifecycle's walks
-  // over every component (a dynamic_cast across the shared library compares type names).
+  // The component as a behaviour, or null (classCast), for the lifecycle's walks over every
+  // component.
   static Behaviour* of(Component* c);
 
   virtual void awake() {}
