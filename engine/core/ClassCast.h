@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/reflect/TypeInfo.h"
 
 namespace engine {
@@ -37,6 +38,16 @@ T* classCast(Component* c) {
   const TypeInfo* t = &c->type();
   bool is = detail::perClass<bool>(t, [t] { return t->isA(T::staticType()); });
   return is ? static_cast<T*>(c) : nullptr;
+}
+
+// The object's first component that is a registered class T, or null: getComponent without
+// its dynamic_cast, for the lookups every frame makes.
+template <class T>
+T* classComponent(const GameObject* o) {
+  if (!o) return nullptr;
+  for (auto& c : o->components())
+    if (T* t = classCast<T>(c.get())) return t;
+  return nullptr;
 }
 
 }  // namespace engine

@@ -8,14 +8,71 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <mutex>
+#include <utility>
 
 namespace engine {
 
 namespace {
 
 constexpr int MAX_SIDE = 8192;
+
+// The game's own videos are AVI, and a RIFF AVI header names its demuxer for certain: opening
+// one then skips asking every demuxer FFmpeg has to probe it. Anything else is probed.
+const AVInputFormat* knownContainer(const std::string& path) {
+  unsigned char head[12] = {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const ssize_t got = ::read(fd, head, sizeof head);
+  ::close(fd);
+  if (got != ssize_t(sizeof head) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "AVI ", 4) != 0)
+    return nullptr;
+  static const AVInputFormat* const avi = av_find_input_format("avi");
+  return avi;
+}
+
+// What a scaler converts: from the decoded frame's size and format to RGBA of a size.
+struct ScalerShape {
+  int fromWidth = 0, fromHeight = 0, fromFormat = -1, toWidth = 0, toHeight = 0;
+  bool operator==(const ScalerShape&) const = default;
+};
+
+// The scalers closed decoders leave behind, for the next decoders on the thread: a video
+// reopened at the same size (the menu's advert at each return) takes its scaler as it is
+// instead of building its filters again. A few shapes are kept, the oldest let go first.
+class SpareScalers {
+public:
+  ~SpareScalers() {
+    for (Spare& s : _spares) sws_freeContext(std::exchange(s.context, nullptr));
+  }
+  void keep(SwsContext* context, const ScalerShape& shape) {
+    if (!context) return;
+    Spare& slot = _spares[_next];
+    _next = (_next + 1) % KEPT;
+    sws_freeContext(slot.context);
+    slot = {context, shape};
+  }
+  // A kept scaler of the shape, or null.
+  SwsContext* take(const ScalerShape& shape) {
+    for (Spare& s : _spares)
+      if (s.context && s.shape == shape) return std::exchange(s.context, nullptr);
+    return nullptr;
+  }
+
+private:
+  static constexpr int KEPT = 4;
+  struct Spare {
+    SwsContext* context = nullptr;
+    ScalerShape shape;
+  };
+  Spare _spares[KEPT];
+  int _next = 0;
+};
+thread_local SpareScalers spareScalers;
 
 std::string avError(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -31,6 +88,7 @@ struct VideoDecoder::Impl {
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   SwsContext* sws = nullptr;
+  ScalerShape swsShape;  // what sws was made for
   // The scaler writes into a picture of its own alignment and padding (its vector code may
   // write past the end of a tight row), copied row by row into the caller's pixels.
   uint8_t* scaled[4] = {};
@@ -57,8 +115,7 @@ struct VideoDecoder::Impl {
     scaledWidth = scaledHeight = 0;
   }
   void close() {
-    sws_freeContext(sws);
-    sws = nullptr;
+    spareScalers.keep(std::exchange(sws, nullptr), swsShape);
     freeScaled();
     av_frame_free(&frame);
     av_packet_free(&packet);
@@ -86,7 +143,7 @@ bool VideoDecoder::open(const std::string& path) {
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
   av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi", 0);
-  int r = avformat_open_input(&d.format, ("file:" + path).c_str(), nullptr, &options);
+  int r = avformat_open_input(&d.format, ("file:" + path).c_str(), knownContainer(path), &options);
   av_dict_free(&options);
   if (r < 0) {
     d.format = nullptr;
@@ -183,9 +240,18 @@ bool VideoDecoder::convert(int width, int height, std::vector<uint8_t>& rgba) {
   if (!d.hasFrame) return d.fail("no decoded frame");
   if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE)
     return d.fail("cannot scale a frame to " + std::to_string(width) + "x" + std::to_string(height));
-  d.sws = sws_getCachedContext(d.sws, d.frame->width, d.frame->height, AVPixelFormat(d.frame->format), width, height,
-                               AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!d.sws) return d.fail("cannot convert frames of this video");
+  // The scaler is kept while the shape holds. FFmpeg's sws_getCachedContext built the one for
+  // this game's RGBA frames anew at every call, for every frame of a playing video.
+  const ScalerShape shape{d.frame->width, d.frame->height, d.frame->format, width, height};
+  if (!d.sws || !(d.swsShape == shape)) {
+    SwsContext* scaler = spareScalers.take(shape);
+    if (!scaler)
+      scaler = sws_getContext(shape.fromWidth, shape.fromHeight, AVPixelFormat(shape.fromFormat), width, height,
+                              AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler) return d.fail("cannot convert frames of this video");
+    spareScalers.keep(std::exchange(d.sws, scaler), d.swsShape);
+    d.swsShape = shape;
+  }
   if (d.scaledWidth != width || d.scaledHeight != height) {
     d.freeScaled();
     if (av_image_alloc(d.scaled, d.scaledStride, width, height, AV_PIX_FMT_RGBA, 64) < 0)

@@ -22,14 +22,10 @@ T* uiCast(Component* c) {
   return classCast<T>(c);
 }
 
-// The object's first component that is a registered class T, or null: getComponent without
-// its dynamic_cast, for the checks every frame makes.
+// The object's first component that is a registered class T, or null.
 template <class T>
 T* uiComponent(const GameObject* o) {
-  if (!o) return nullptr;
-  for (auto& c : o->components())
-    if (T* t = uiCast<T>(c.get())) return t;
-  return nullptr;
+  return classComponent<T>(o);
 }
 
 // getComponentsInChildren(true) without its dynamic_cast: every component that is a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ClassCast.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "engine/core/Transform.h"
@@ -42,7 +43,7 @@ void Rope::update() { CachePhysicalLength(); }
 
 BoxCollider2D* Rope::firstTemplateCollider() const {
   if (linkTemplates.empty() || !linkTemplates[0]) return nullptr;
-  return linkTemplates[0]->getComponent<BoxCollider2D>();
+  return classComponent<BoxCollider2D>(linkTemplates[0].get());
 }
 
 bool Rope::IsValid() const {

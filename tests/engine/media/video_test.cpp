@@ -106,6 +106,42 @@ TEST_F(VideoFiles, DecoderRefusesWhatIsNoPlayableVideo) {
   EXPECT_LT(frames, 4);
 }
 
+
+// Scalers outlive their decoder for the next one on the thread; each conversion must still get
+// a scaler of its own source and target size, whichever decoder or size came before.
+TEST_F(VideoFiles, EachConversionScalesFromItsOwnFrameToItsOwnSize) {
+  const std::string other = (dir / "other.avi").string();
+  writeBytes(other, makeAvi(6, 4, 10, {{0, 0, 255}, {255, 0, 0}}));
+  struct Step {
+    bool first;   // the 8x6 red clip, else the 6x4 blue one
+    bool reopen;  // a decoder of its own, else the last one again
+    int width, height;
+  } steps[] = {{true, true, 8, 6},    {true, false, 16, 12}, {false, true, 6, 4},  {true, true, 16, 12},
+               {false, true, 16, 12}, {false, false, 6, 4},  {true, true, 6, 4},   {false, true, 18, 12},
+               {true, true, 16, 12},  {true, false, 16, 12}};
+  std::unique_ptr<VideoDecoder> d;
+  std::vector<uint8_t> rgba;
+  int n = 0;
+  for (const Step& s : steps) {
+    std::string where = "step " + std::to_string(n++);
+    if (s.reopen || !d) {
+      d.reset();  // closed first: its scaler is left for the next decoder
+      d = std::make_unique<VideoDecoder>();
+      ASSERT_TRUE(d->open(s.first ? clip : other)) << where << ": " << d->error();
+    } else {
+      ASSERT_TRUE(d->rewind()) << where << ": " << d->error();
+    }
+    ASSERT_TRUE(d->nextFrame()) << where << ": " << d->error();
+    ASSERT_TRUE(d->convert(s.width, s.height, rgba)) << where << ": " << d->error();
+    ASSERT_EQ(rgba.size(), size_t(s.width) * size_t(s.height) * 4) << where;
+    const Rgb want = s.first ? COLOURS[0] : Rgb{0, 0, 255};
+    for (int y = s.height / 2; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x)
+        expectNear(pixelAt(rgba, s.width, x, y), want, where + " at " + std::to_string(x) + "," + std::to_string(y));
+    if (s.width == (s.first ? 8 : 6))
+      expectNear(pixelAt(rgba, s.width, s.width - 1, 0), {255, 255, 255}, where + ", the top row");
+  }
+}
 class VideoPlayerTest : public uitest::UITest {
 protected:
   void SetUp() override {
