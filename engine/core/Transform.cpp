@@ -35,6 +35,7 @@ void Transform::updateWorld() const {
     _worldScale = _localScale;
   }
   _dirty = false;
+  _inverseKept = false;
 }
 
 void Transform::setLocalPosition(const Vector3& p) {
@@ -58,6 +59,15 @@ void Transform::setLocalScale(const Vector3& s) {
 const Matrix4x4& Transform::localToWorldMatrix() const {
   updateWorld();
   return _world;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+  updateWorld();
+  if (!_inverseKept) {
+    _worldInverse = _world.inverse();
+    _inverseKept = true;
+  }
+  return _worldInverse;
 }
 
 Vector3 Transform::position() const {

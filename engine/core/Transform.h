@@ -40,7 +40,8 @@ public:
   Vector3 forward() const { return rotation() * Vector3::forward(); }
 
   const Matrix4x4& localToWorldMatrix() const;
-  Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
+  // Kept with the world pose: a body's parent is inverted once, not once per body written.
+  Matrix4x4 worldToLocalMatrix() const;
   // Points include position, rotation and scale; vectors rotation and scale; directions rotation only.
   Vector3 transformPoint(const Vector3& p) const { return localToWorldMatrix().multiplyPoint3x4(p); }
   Vector3 inverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().multiplyPoint3x4(p); }
@@ -83,7 +84,9 @@ private:
   mutable Matrix4x4 _world;
   mutable Quaternion _worldRotation;
   mutable Vector3 _worldScale;
+  mutable Matrix4x4 _worldInverse;  // of _world, while _inverseKept
   mutable bool _dirty = true;
+  mutable bool _inverseKept = false;
   bool _hasChanged = true;
 };
 

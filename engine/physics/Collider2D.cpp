@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ClassCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -70,7 +71,7 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
   // Not built yet: the nearest enabled body on the object or above.
   for (GameObject* o = gameObject(); o; o = o->parent())
     for (auto& c : o->components())
-      if (auto* rb = dynamic_cast<Rigidbody2D*>(c.get()); rb && rb->enabled()) return rb;
+      if (auto* rb = classCast<Rigidbody2D>(c.get()); rb && rb->enabled()) return rb;
   return nullptr;
 }
 

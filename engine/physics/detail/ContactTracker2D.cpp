@@ -20,7 +20,7 @@ void forEachReceiver(Collider2D* c, uint32_t bit, F&& fn) {
   for (GameObject* o : objects) {
     if (!o || !o->activeInHierarchy()) continue;
     for (auto& comp : o->components())
-      if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && (b->type().callbacks() & bit)) fn(b);
+      if (Behaviour* b = Behaviour::of(comp.get()); b && (b->type().callbacks() & bit)) fn(b);
   }
 }
 

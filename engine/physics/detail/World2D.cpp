@@ -839,8 +839,10 @@ void World2D::writePoses() {
       if (std::abs(tp.x - p.x) <= tol && std::abs(tp.y - p.y) <= tol && std::abs(wrapPi(angleOf(t->rotation()) - angle)) <= 1e-5f)
         continue;
     }
-    t->setPosition(Vector3(p.x, p.y, t->position().z));
+    // The world rotation does not depend on the local position: read before the move, it is
+    // the rotation the move would leave, without working out the world pose again.
     Quaternion q = t->rotation();
+    t->setPosition(Vector3(p.x, p.y, t->position().z));
     float turn = wrapPi(angle - angleOf(q));
     if (std::abs(q.x) < 1e-6f && std::abs(q.y) < 1e-6f)
       t->setRotation(Quaternion::euler(0, 0, angle * Mathf::Rad2Deg));

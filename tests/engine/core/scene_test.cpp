@@ -1,12 +1,15 @@
 #include "Fixture.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "engine/core/Find.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/Registry.h"
 #include "engine/scene/Instantiate.h"
 
@@ -453,4 +456,43 @@ TEST_F(EngineTest, SceneRootsKeepTheirOrderThroughRemovals) {
   made[6]->setParent(nullptr);
   EXPECT_EQ(names(), "10 8 9 new 6 ");
   EXPECT_EQ(s->rootObjects().size(), 5u);
+}
+
+// The inverse of a world pose is kept with it: after any change of the object, an ancestor or
+// the hierarchy it must be the inverse of the pose as it is then, to the bit.
+TEST_F(EngineTest, AKeptInverseFollowsEveryChangeOfTheWorldPose) {
+  GameObject* root = GameObject::create("Root");
+  GameObject* mid = GameObject::create("Mid");
+  GameObject* leaf = GameObject::create("Leaf");
+  GameObject* other = GameObject::create("Other");
+  mid->setParent(root, false);
+  leaf->setParent(mid, false);
+  other->transform()->setPosition({-4, 1, 0});
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+  } steps[] = {
+      {"nothing", [] {}},
+      {"the leaf moves", [&] { leaf->transform()->setLocalPosition({1.5f, -2, 0}); }},
+      {"the leaf turns", [&] { leaf->transform()->setLocalRotation(Quaternion::euler(0, 0, 33)); }},
+      {"the root moves", [&] { root->transform()->setPosition({3, 4, 0}); }},
+      {"the middle turns", [&] { mid->transform()->setRotation(Quaternion::euler(0, 0, -71)); }},
+      {"the middle scales", [&] { mid->transform()->setLocalScale({2, 0.5f, 1}); }},
+      {"the root scales negative", [&] { root->transform()->setLocalScale({-1, 1, 1}); }},
+      {"the leaf is moved in the world", [&] { leaf->transform()->setPosition({0.25f, 7, 0}); }},
+      {"the middle goes under another", [&] { mid->setParent(other, true); }},
+      {"the other root moves", [&] { other->transform()->setPosition({10, -3, 0}); }},
+      {"the middle becomes a root", [&] { mid->setParent(nullptr, false); }},
+  };
+  for (const Step& s : steps) {
+    s.apply();
+    for (GameObject* o : {root, mid, leaf, other}) {
+      const Transform* t = o->transform();
+      // Asked twice: the second answer comes from what the first one kept.
+      for (int ask = 0; ask < 2; ++ask) {
+        Matrix4x4 kept = t->worldToLocalMatrix(), fresh = t->localToWorldMatrix().inverse();
+        EXPECT_EQ(std::memcmp(&kept, &fresh, sizeof kept), 0) << s.change << ": " << o->name();
+      }
+    }
+  }
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/reflect/Registry.h"
 #include "engine/ui/EventInterfaces.h"
 #include "engine/ui/Graphic.h"
@@ -35,9 +36,10 @@ std::vector<std::string> disagreements(const std::vector<std::unique_ptr<Object>
     check(c, "UIBehaviour", uiCast<UIBehaviour>(c), dynamic_cast<UIBehaviour*>(c));
     check(c, "Graphic", uiCast<Graphic>(c), dynamic_cast<Graphic*>(c));
     check(c, "Selectable", uiCast<Selectable>(c), dynamic_cast<Selectable*>(c));
-    // The same cast serves other walks (a rope finding its links' box).
+    // The same cast serves other walks (a rope finding its links' box, a collider its body).
     check(c, "Collider2D", classCast<Collider2D>(c), dynamic_cast<Collider2D*>(c));
     check(c, "BoxCollider2D", classCast<BoxCollider2D>(c), dynamic_cast<BoxCollider2D*>(c));
+    check(c, "Rigidbody2D", classCast<Rigidbody2D>(c), dynamic_cast<Rigidbody2D*>(c));
     check(c, "ILayoutElement", uiInterface<ILayoutElement>(c), dynamic_cast<ILayoutElement*>(c));
     check(c, "ILayoutController", uiInterface<ILayoutController>(c), dynamic_cast<ILayoutController*>(c));
     check(c, "ILayoutSelfController", uiInterface<ILayoutSelfController>(c), dynamic_cast<ILayoutSelfController*>(c));
