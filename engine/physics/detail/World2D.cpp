@@ -839,15 +839,23 @@ void World2D::writePoses() {
       if (std::abs(tp.x - p.x) <= tol && std::abs(tp.y - p.y) <= tol && std::abs(wrapPi(angleOf(t->rotation()) - angle)) <= 1e-5f)
         continue;
     }
+    // Nothing moved the transform or its parents since its last write (only this world clears
+    // the flag, after its writes).
+    const bool untouched = !t->hasChanged() && !b->bodyLeads;
     // The world rotation does not depend on the local position: read before the move, it is
     // the rotation the move would leave, without working out the world pose again.
     Quaternion q = t->rotation();
     t->setPosition(Vector3(p.x, p.y, t->position().z));
-    float turn = wrapPi(angle - angleOf(q));
-    if (std::abs(q.x) < 1e-6f && std::abs(q.y) < 1e-6f)
-      t->setRotation(Quaternion::euler(0, 0, angle * Mathf::Rad2Deg));
-    else if (std::abs(turn) > 1e-7f)
-      t->setRotation(Quaternion::angleAxis(turn * Mathf::Rad2Deg, Vector3::forward()) * q);
+    if (std::abs(q.x) < 1e-6f && std::abs(q.y) < 1e-6f) {
+      // The same angle written again under the same parents would give the same rotation.
+      if (!(untouched && b->rotationFromAngle && angle == b->syncedAngle))
+        t->setRotation(Quaternion::euler(0, 0, angle * Mathf::Rad2Deg));
+      b->rotationFromAngle = true;
+    } else {
+      float turn = wrapPi(angle - angleOf(q));
+      if (std::abs(turn) > 1e-7f) t->setRotation(Quaternion::angleAxis(turn * Mathf::Rad2Deg, Vector3::forward()) * q);
+      b->rotationFromAngle = false;
+    }
     b->syncedPos = p;
     b->syncedAngle = angle;
     b->bodyLeads = false;

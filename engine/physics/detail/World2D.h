@@ -34,6 +34,7 @@ struct BodyLink {
   b2Vec2 syncedPos{0, 0};               // pose last exchanged with the transform
   float syncedAngle = 0;                // radians
   bool bodyLeads = false;               // the pose was set on the body: the transform follows
+  bool rotationFromAngle = false;       // the last write set the rotation from syncedAngle alone
   Vector2 syncedScale{1, 1};            // transform's lossy scale when last checked
   bool massDirty = true;
   bool massApplied = false;

@@ -156,6 +156,74 @@ TEST_F(Physics2DWorld, WritingATransformTeleportsItsBodyAndCarriesChildBodies) {
   EXPECT_TRUE(Vector2::approximately(child->position(), {10.2f, 6.8f}, 1e-3f));
 }
 
+// A body's pose is written back into its transform after every step. Whatever moved the
+// transform or its parent meanwhile, the transform must sit where the body is and hold, to the
+// bit, the rotation a fresh write of the body's angle under its parent gives. A transform
+// tilted out of the plane is turned about its own tilt instead, until it is flat again.
+TEST_F(Physics2DWorld, WrittenPosesAreWhatAFreshWriteGivesAfterAnyChange) {
+  GameObject* holder = GameObject::create("Holder");
+  holder->transform()->setRotation(Quaternion::euler(0, 0, 37.3f));
+  GameObject* object = GameObject::create("Slider", holder);
+  object->transform()->setPosition(Vector3(1, 2, 0));
+  object->transform()->setRotation(Quaternion::euler(0, 0, 11.7f));
+  auto* body = object->addComponent<Rigidbody2D>();
+  body->setGravityScale(0);
+  body->setAngularDrag(0);
+  object->addComponent<CircleCollider2D>()->setRadius(0.25f);
+  Transform* t = object->transform();
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    int steps = 3;
+    bool flat = true;  // a fresh write of the angle is what the transform must hold
+  } changes[] = {
+      {"sliding", [&] { body->setVelocity({1.5f, -0.5f}); }},
+      {"sliding on", [] {}},
+      {"the holder turns", [&] { holder->transform()->setRotation(Quaternion::euler(0, 0, -52.9f)); }},
+      {"sliding after the turn", [] {}},
+      {"the holder turns and the slider turns back",
+       [&] {
+         Quaternion world = t->rotation();
+         holder->transform()->setRotation(Quaternion::euler(0, 0, 81.1f));
+         t->setRotation(world);
+       }},
+      {"sliding after both", [] {}},
+      {"the slider is turned", [&] { t->setLocalRotation(Quaternion::euler(0, 0, 200.4f)); }},
+      {"the slider turns by itself", [&] { body->setAngularVelocity(33.0f); }},
+      {"the turn stops", [&] { body->setAngularVelocity(0); }},
+      {"the holder moves", [&] { holder->transform()->setPosition(Vector3(-3, 0.5f, 0)); }},
+      // Tilted by a hair about x: the write turns it about its tilt, and an 80 degree turn
+      // leaves both tilted parts small enough for the next write to lay it flat.
+      {"the slider is tilted", [&] {
+         holder->transform()->setRotation(Quaternion::identity());
+         t->setRotation(Quaternion::angleAxis(1.375e-4f, Vector3::right()));
+       }, 3, false},
+      {"the tilted slider turns", [&] { body->setAngularVelocity(80.0f / 0.02f); }, 1, false},  // degrees a second
+      {"the tilted turn stops", [&] { body->setAngularVelocity(0); }},
+      {"sliding last", [] {}},
+  };
+  for (const Step& s : changes) {
+    s.apply();
+    for (int n = 0; n < s.steps; ++n) {
+      steps(1);
+      std::string where = std::string(s.change) + ", step " + std::to_string(n);
+      Vector2 p = body->position();
+      EXPECT_NEAR(t->position().x, p.x, 1e-5f) << where;
+      EXPECT_NEAR(t->position().y, p.y, 1e-5f) << where;
+      if (!s.flat) {
+        EXPECT_NE(t->rotation().x, 0.0f) << where << ": the tilt stays";
+        continue;
+      }
+      Quaternion fresh = (Quaternion::inverse(holder->transform()->rotation()) *
+                          Quaternion::euler(0, 0, body->rotation())).normalized();
+      Quaternion kept = t->localRotation();
+      EXPECT_EQ(std::memcmp(&kept, &fresh, sizeof kept), 0)
+          << where << ": " << kept.x << " " << kept.y << " " << kept.z << " " << kept.w << " against " << fresh.x
+          << " " << fresh.y << " " << fresh.z << " " << fresh.w;
+    }
+  }
+}
+
 TEST_F(Physics2DWorld, ScaleChangesRebuildTheShapes) {
   struct Case {
     Vector3 scale;
