@@ -42,8 +42,8 @@ struct ScalerShape {
 };
 
 // The scalers closed decoders leave behind, for the next decoders on the thread: a video
-// reopened at the same size (the menu's advert at each return) takes its scaler as it is
-// instead of building its filters again. A few shapes are kept, the oldest let go first.
+// prepared again at the same size (an element shown anew opens its file again) takes its scaler
+// as it is instead of building its filters again. A few shapes are kept, the oldest let go first.
 class SpareScalers {
 public:
   ~SpareScalers() {
