@@ -243,7 +243,7 @@ bool VideoDecoder::convert(int width, int height, std::vector<uint8_t>& rgba) {
   // The scaler is kept while the shape holds. FFmpeg's sws_getCachedContext built the one for
   // this game's RGBA frames anew at every call, for every frame of a playing video.
   const ScalerShape shape{d.frame->width, d.frame->height, d.frame->format, width, height};
-  if (!d.sws || !(d.swsShape == shape)) {
+  if (!d.sws || d.swsShape != shape) {
     SwsContext* scaler = spareScalers.take(shape);
     if (!scaler)
       scaler = sws_getContext(shape.fromWidth, shape.fromHeight, AVPixelFormat(shape.fromFormat), width, height,

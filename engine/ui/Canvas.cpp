@@ -45,7 +45,7 @@ void Canvas::setScaleFactor(float f) {
 Canvas* Canvas::findFor(const GameObject* object) {
   for (const GameObject* o = object; o; o = o->parent())
     for (auto& c : o->components())
-      if (auto* cv = uiCast<Canvas>(c.get()); cv && cv->enabled()) return cv;
+      if (auto* cv = classCast<Canvas>(c.get()); cv && cv->enabled()) return cv;
   return nullptr;
 }
 
@@ -54,7 +54,7 @@ Canvas* Canvas::rootCanvas() const {
   GameObject* go = gameObject();
   for (GameObject* o = go ? go->parent() : nullptr; o; o = o->parent())
     for (auto& comp : o->components())
-      if (Canvas* c = uiCast<Canvas>(comp.get()); c && c->enabled()) {
+      if (Canvas* c = classCast<Canvas>(comp.get()); c && c->enabled()) {
         root = c;
         break;
       }

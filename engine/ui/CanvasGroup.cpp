@@ -33,7 +33,7 @@ void forGroups(const GameObject* object, F&& fn) {
   for (const GameObject* o = object; o; o = o->parent()) {
     bool lastLevel = false;
     for (auto& c : o->components())
-      if (auto* g = uiCast<CanvasGroup>(c.get()); g && !visitGroup(*g, fn, lastLevel)) return;
+      if (auto* g = classCast<CanvasGroup>(c.get()); g && !visitGroup(*g, fn, lastLevel)) return;
     if (lastLevel) return;
   }
 }
@@ -67,7 +67,7 @@ bool CanvasGroupChain::interactable(const GameObject* object) {
     for (const GameObject* o = object; o; o = o->parent()) {
       Level& level = _levels.emplace_back();
       for (auto& c : o->components())
-        if (auto* g = uiCast<CanvasGroup>(c.get())) level.groups.emplace_back(g);
+        if (auto* g = classCast<CanvasGroup>(c.get())) level.groups.emplace_back(g);
     }
   }
   auto use = [](CanvasGroup& g) { return g.interactable; };

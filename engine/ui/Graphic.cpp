@@ -34,7 +34,7 @@ void Graphic::buildMesh(VertexHelper& vh) {
   onPopulateMesh(vh);
   if (!gameObject()) return;
   for (auto& c : gameObject()->components())
-    if (auto* e = uiCast<BaseMeshEffect>(c.get()); e && e->isActiveAndEnabled()) e->modifyMesh(vh);
+    if (auto* e = classCast<BaseMeshEffect>(c.get()); e && e->isActiveAndEnabled()) e->modifyMesh(vh);
 }
 
 namespace {

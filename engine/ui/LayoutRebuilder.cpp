@@ -63,7 +63,7 @@ void collect(GameObject* o, std::vector<GameObject*>& out) {
 template <class I, class F>
 void each(GameObject* o, F&& fn) {
   for (auto& c : o->components()) {
-    UIBehaviour* b = uiCast<UIBehaviour>(c.get());
+    UIBehaviour* b = classCast<UIBehaviour>(c.get());
     if (!b || !b->isActiveAndEnabled()) continue;
     if (auto* i = uiInterface<I>(b)) fn(*i);
   }
@@ -74,7 +74,7 @@ void controllers(GameObject* o, bool horizontal) {
   auto call = [horizontal](ILayoutController& c) { horizontal ? c.setLayoutHorizontal() : c.setLayoutVertical(); };
   each<ILayoutSelfController>(o, call);
   for (auto& c : o->components()) {
-    UIBehaviour* b = uiCast<UIBehaviour>(c.get());
+    UIBehaviour* b = classCast<UIBehaviour>(c.get());
     if (!b || !b->isActiveAndEnabled() || uiInterface<ILayoutSelfController>(b)) continue;
     if (auto* i = uiInterface<ILayoutController>(b)) call(*i);
   }
@@ -84,7 +84,7 @@ void controllers(GameObject* o, bool horizontal) {
 bool hasController(GameObject* o, bool self) {
   if (!o) return false;
   for (auto& c : o->components()) {
-    UIBehaviour* b = uiCast<UIBehaviour>(c.get());
+    UIBehaviour* b = classCast<UIBehaviour>(c.get());
     if (!b || !b->isActiveAndEnabled()) continue;
     bool isSelf = uiInterface<ILayoutSelfController>(b) != nullptr;
     if (self ? isSelf : (!isSelf && uiInterface<ILayoutController>(b))) return true;
@@ -98,7 +98,7 @@ bool hasController(GameObject* o, bool self) {
 void watch(GameObject* o, std::vector<Watched>& out) {
   if (!hasController(o->parent(), false) && !hasController(o, true)) return;
   for (auto& c : o->components()) {
-    UIBehaviour* b = uiCast<UIBehaviour>(c.get());
+    UIBehaviour* b = classCast<UIBehaviour>(c.get());
     if (!b || !b->isActiveAndEnabled() || uiInterface<ILayoutController>(b)) continue;
     ILayoutElement* e = uiInterface<ILayoutElement>(b);
     ILayoutIgnorer* ig = uiInterface<ILayoutIgnorer>(b);
@@ -206,7 +206,7 @@ void tell(std::vector<Ref<GameObject>>& list, void (UIBehaviour::*fn)()) {
       if (!o) continue;
       std::vector<Ref<UIBehaviour>> targets;
       for (auto& c : o->components())
-        if (auto* b = uiCast<UIBehaviour>(c.get()); b && b->isActiveAndEnabled()) targets.emplace_back(b);
+        if (auto* b = classCast<UIBehaviour>(c.get()); b && b->isActiveAndEnabled()) targets.emplace_back(b);
       for (auto& t : targets)
         if (UIBehaviour* b = t.get()) (b->*fn)();
     }

@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 // Layout elements are UI behaviours; other components are skipped without a cross cast.
 UIBehaviour* usable(Component* c) {
-  UIBehaviour* b = uiCast<UIBehaviour>(c);
+  UIBehaviour* b = classCast<UIBehaviour>(c);
   return b && b->enabled() ? b : nullptr;
 }
 

@@ -164,7 +164,7 @@ bool placedByParent(GameObject* o) {
   GameObject* parent = o ? o->parent() : nullptr;
   if (!parent) return false;
   for (auto& c : parent->components()) {
-    UIBehaviour* b = uiCast<UIBehaviour>(c.get());
+    UIBehaviour* b = classCast<UIBehaviour>(c.get());
     if (b && b->isActiveAndEnabled() && !uiInterface<ILayoutSelfController>(b) && uiInterface<ILayoutController>(b))
       return true;
   }

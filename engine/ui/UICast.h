@@ -1,7 +1,7 @@
 #pragma once
-// Downcasts for the UI's per-frame tree walks. dynamic_cast across the shared library
-// compares type names; these go through the registry's type chain, and remember per class
-// where an interface sits in it.
+// Lookups for the UI's per-frame tree walks, over classCast (engine/core/ClassCast.h): what
+// dynamic_cast would find, through the registry's type chain, remembering per class where an
+// interface sits in it.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,29 +16,17 @@
 
 namespace engine {
 
-// The component as a registered class T, or null.
-template <class T>
-T* uiCast(Component* c) {
-  return classCast<T>(c);
-}
-
-// The object's first component that is a registered class T, or null.
-template <class T>
-T* uiComponent(const GameObject* o) {
-  return classComponent<T>(o);
-}
-
 // getComponentsInChildren(true) without its dynamic_cast: every component that is a
 // registered class T on the object and below, inactive ones included, in hierarchy order.
 template <class T>
 void uiComponentsInChildren(const GameObject* o, std::vector<T*>& out) {
   if (!o) return;
   for (auto& c : o->components())
-    if (T* t = uiCast<T>(c.get())) out.push_back(t);
+    if (T* t = classCast<T>(c.get())) out.push_back(t);
   for (size_t i = 0; i < o->childCount(); ++i) uiComponentsInChildren(o->child(i), out);
 }
 
-// uiComponent for a lookup every frame makes on the same object: the answer is kept while no
+// classComponent for a lookup every frame makes on the same object: the answer is kept while no
 // object changed its components (GameObject::structureGeneration).
 template <class T>
 class KeptComponent {
@@ -48,7 +36,7 @@ public:
     if (o != _object || now != _generation || (_found.wasSet() && !_found)) {
       _object = o;
       _generation = now;
-      _found = uiComponent<T>(o);
+      _found = classComponent<T>(o);
     }
     return _found.get();
   }

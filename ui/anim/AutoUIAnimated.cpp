@@ -35,7 +35,7 @@ bool AutoUIAnimated::recordSubtree(GameObject* object, int depth) {
   AutoUIAnimator* animator = AutoUIAnimator::i();
   if (!animator || !animator->isReady()) return false;
   if (inited) return true;
-  auto* settings = uiComponent<AutoUIAnimationSettings>(object);
+  auto* settings = classComponent<AutoUIAnimationSettings>(object);
   if (!settings || settings->animateThis) animator->createInitialStateFor(object, depth);
   if ((settings && !settings->animateChildren) || depth >= recursiveDepth) return true;
   for (size_t i = 0; i < object->childCount(); ++i)
@@ -94,7 +94,7 @@ void AutoUIAnimated::onDisable() {
 void AutoUIAnimated::restoreSubtree(GameObject* object, int depth) {
   AutoUIAnimator* animator = AutoUIAnimator::i();
   if (animator->stateOf(object)) animator->returnInitialStateFor(object, depth);
-  auto* settings = uiComponent<AutoUIAnimationSettings>(object);
+  auto* settings = classComponent<AutoUIAnimationSettings>(object);
   if ((settings && (!settings->animateThis || !settings->animateChildren)) || depth >= recursiveDepth) return;
   for (size_t i = 0; i < object->childCount(); ++i)
     if (GameObject* child = object->child(i)) restoreSubtree(child, depth + 1);

@@ -107,7 +107,7 @@ bool AutoUIAnimator::initTweenFor(GameObject* object, int depth) {
   std::string named;
   std::string_view method = s.methodName;
   if (method.empty()) method = named = methodNameOf(s.method);
-  if (auto* settings = uiComponent<AutoUIAnimationSettings>(object); settings && settings->stayStill)
+  if (auto* settings = classComponent<AutoUIAnimationSettings>(object); settings && settings->stayStill)
     method = "useAnimMethodStayStill";
   if (method == "useAnimMethodSlide") useAnimMethodSlide(*state);
   else if (method == "useAnimMethodRotate") useAnimMethodRotate(*state);

@@ -1,4 +1,4 @@
-// The UI's downcasts answer each class from a table kept per question: for every component
+// The class casts answer each class from a table kept per question: for every component
 // class the engine registers, asked again and again in different orders (so classes share
 // table slots and come back after others took them), they must agree with dynamic_cast.
 #include <gtest/gtest.h>
@@ -33,9 +33,9 @@ std::vector<std::string> disagreements(const std::vector<std::unique_ptr<Object>
   };
   for (auto& o : objects) {
     auto* c = static_cast<Component*>(o.get());
-    check(c, "UIBehaviour", uiCast<UIBehaviour>(c), dynamic_cast<UIBehaviour*>(c));
-    check(c, "Graphic", uiCast<Graphic>(c), dynamic_cast<Graphic*>(c));
-    check(c, "Selectable", uiCast<Selectable>(c), dynamic_cast<Selectable*>(c));
+    check(c, "UIBehaviour", classCast<UIBehaviour>(c), dynamic_cast<UIBehaviour*>(c));
+    check(c, "Graphic", classCast<Graphic>(c), dynamic_cast<Graphic*>(c));
+    check(c, "Selectable", classCast<Selectable>(c), dynamic_cast<Selectable*>(c));
     // The same cast serves other walks (a rope finding its links' box, a collider its body).
     check(c, "Collider2D", classCast<Collider2D>(c), dynamic_cast<Collider2D*>(c));
     check(c, "BoxCollider2D", classCast<BoxCollider2D>(c), dynamic_cast<BoxCollider2D*>(c));
