@@ -132,7 +132,7 @@ void Timer::raise(Result result, int count) { completeCallback.invoke(result, th
 void Timer::update(double nowSecs, double nowSecsUnbiased) {
   if (ended) return;
   restarted = false;
-  if (secsLeftFast(nowSecs, nowSecsUnbiased) > 0 || !registered) return;
+  if (!dueAt(nowSecs, nowSecsUnbiased)) return;
   // A duration of 0 or less has no periods to count: it ends at once, once.
   if (timerType == Type::ONCE || duration <= 0) {
     raise(Result::ENDED, 1);

@@ -76,6 +76,10 @@ public:
 
   // The per-frame step, called by the store.
   void update(double nowSecs, double nowSecsUnbiased);
+  // Whether the step would end or restart it now (a claimed timer with no time left).
+  bool dueAt(double nowSecs, double nowSecsUnbiased) const {
+    return !(secsLeftFast(nowSecs, nowSecsUnbiased) > 0) && registered;
+  }
 
   const std::string& _id() const { return id; }
   double _startingTime() const { return startingTime; }

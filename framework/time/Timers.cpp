@@ -300,12 +300,28 @@ void Timers::removeUnregistered() {
   if (removedPersistent) writeToLocalStorage();
 }
 
+namespace {
+constexpr size_t kFetchAhead = 16;
+}  // namespace
+
 void Timers::update() {
   const double now = TimeTools::getNowSecs(true);
   const double nowUnbiased = TimeTools::getNowSecsUnbiased();
   // Listeners may add or remove timers: the length is read afresh and each timer found again.
   size_t i = 0;
   while (i < items.size()) {
+    // Most timers are running and not due: one look at their times, without holding them,
+    // and the timers a few places on fetched meanwhile (thousands of them are spread over the heap).
+    if (i + kFetchAhead < items.size()) {
+      const Timer* ahead = items[i + kFetchAhead].get();
+      __builtin_prefetch(&ahead->startingTime);
+      __builtin_prefetch(&ahead->ended);
+    }
+    if (Timer* running = items[i].get(); !running->ended && !running->dueAt(now, nowUnbiased)) {
+      running->restarted = false;
+      ++i;
+      continue;
+    }
     std::shared_ptr<Timer> t = items[i];
     t->update(now, nowUnbiased);
     // Mostly the list is as it was: only when a listener changed it is the timer searched.
