@@ -7,6 +7,7 @@
 // searches by id go through an index of the ids, kept up to date with the appends and rebuilt
 // after any other change of the list, so a catalog or inventory of any size answers in constant
 // time; an item's id must not change while it is in the list.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,7 +16,6 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -162,9 +162,10 @@ private:
     size_t first = 0;  // position of the first item with the id
     size_t count = 0;  // items with the id
   };
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  struct IndexedId {
+    std::string id;
+    size_t hash = 0;
+    IdEntry entry;
   };
 
   // The item's id; none when it has none (an optional id that is missing).
@@ -185,7 +186,10 @@ private:
   // The index entry of the id, or null; brings the index up to date first.
   const IdEntry* entryOf(std::string_view id) const {
     if (_indexedRewrites != items.rewrites() || _indexed > items.size()) {
-      _byId.clear();
+      _ids.clear();
+      size_t slots = 16;
+      while (slots * 3 < items.size() * 4) slots *= 2;
+      _slots.assign(slots, 0);
       _indexed = 0;
       _indexedRewrites = items.rewrites();
     }
@@ -194,11 +198,42 @@ private:
       if (!item) continue;
       std::optional<std::string> itemId = idOf(*item);
       if (!itemId) continue;
-      auto [it, added] = _byId.try_emplace(std::move(*itemId), IdEntry{_indexed, 0});
-      ++it->second.count;
+      const size_t hash = std::hash<std::string_view>{}(*itemId);
+      if (IdEntry* known = find(*itemId, hash)) {
+        ++known->count;
+        continue;
+      }
+      if ((_ids.size() + 1) * 4 > _slots.size() * 3) grow();
+      _ids.push_back({std::move(*itemId), hash, IdEntry{_indexed, 1}});
+      place(_ids.size() - 1, hash);
     }
-    auto it = _byId.find(id);
-    return it == _byId.end() ? nullptr : &it->second;
+    return find(id, std::hash<std::string_view>{}(id));
+  }
+  // Open addressing over _ids: a slot holds the id's position + 1 in its low half and the top of
+  // its hash in the high half, so a probe reads a text only when the hashes agree. The slots and
+  // ids are two flat arrays, so a look-up in a list of thousands touches two places.
+  static uint64_t slotOf(size_t position, size_t hash) { return (uint64_t(hash) & ~0xffffffffull) | (position + 1); }
+  IdEntry* find(std::string_view id, size_t hash) const {
+    if (_slots.empty()) return nullptr;
+    const size_t mask = _slots.size() - 1;
+    const uint64_t top = uint64_t(hash) & ~0xffffffffull;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const uint64_t slot = _slots[at];
+      if (slot == 0) return nullptr;
+      if ((slot & ~0xffffffffull) != top) continue;
+      IndexedId& known = _ids[(slot & 0xffffffffull) - 1];
+      if (known.id == id) return &known.entry;
+    }
+  }
+  void place(size_t position, size_t hash) const {
+    const size_t mask = _slots.size() - 1;
+    size_t at = hash & mask;
+    while (_slots[at] != 0) at = (at + 1) & mask;
+    _slots[at] = slotOf(position, hash);
+  }
+  void grow() const {
+    _slots.assign(std::max<size_t>(16, _slots.size() * 2), 0);
+    for (size_t i = 0; i < _ids.size(); ++i) place(i, _ids[i].hash);
   }
   // A checked cast: an item of another class answers null instead of failing.
   template <class T>
@@ -218,8 +253,10 @@ private:
     }
   }
 
-  // The id index over items[0, _indexed), made at _indexedRewrites.
-  mutable std::unordered_map<std::string, IdEntry, TextHash, std::equal_to<>> _byId;
+  // The id index over items[0, _indexed), made at _indexedRewrites: each id once, in order of
+  // its first item, and the slots that find it.
+  mutable std::vector<IndexedId> _ids;
+  mutable std::vector<uint64_t> _slots;
   mutable size_t _indexed = 0;
   mutable uint64_t _indexedRewrites = UINT64_MAX;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -372,6 +373,36 @@ TEST_F(DataComponentTest, ItemListSearchesFollowEachChangeOfTheList) {
       EXPECT_EQ(list->getItemWithId(id), first < 0 ? nullptr : list->items[size_t(first)]);
     }
   }
+}
+
+// The index grows with appends made between searches and after a rebuild holds thousands of
+// ids, repeated ones among them: every id answers its first place and count, absent ids none.
+TEST_F(DataComponentTest, ItemListIndexHoldsThousandsOfIds) {
+  auto* list = make<TestItemList>("Many");
+  std::map<std::string, std::pair<int, int>> expected;  // id -> first place, count
+  auto check = [&] {
+    for (const auto& [id, want] : expected) {
+      ASSERT_EQ(list->getItemIndex(id), want.first) << id;
+      ASSERT_EQ(list->getAmountOfItemsWithId(id), want.second) << id;
+    }
+    for (const char* absent : {"item_", "item_3000", "Item_1", "item_01"}) EXPECT_FALSE(list->hasItemWithId(absent));
+  };
+  for (int i = 0; i < 3000; ++i) {
+    auto item = std::make_shared<TestItem>();
+    item->id = cat("item_", (i * 7) % 2000);  // the first thousand ids come twice
+    auto [at, added] = expected.try_emplace(item->id, i, 0);
+    ++at->second.second;
+    list->items.push_back(item);
+    if (i % 97 == 0) ASSERT_EQ(list->getItemIndex(item->id), at->second.first);  // extends the index as it goes
+  }
+  check();
+  list->items.erase(list->items.begin());  // a rebuild of the whole index
+  expected.clear();
+  for (size_t i = 0; i < list->items.size(); ++i) {
+    auto [at, added] = expected.try_emplace(list->items[i]->id, int(i), 0);
+    ++at->second.second;
+  }
+  check();
 }
 
 TEST_F(DataComponentTest, SingletonListFormKeepsTheLastConstructed) {
