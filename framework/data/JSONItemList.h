@@ -199,21 +199,21 @@ private:
       std::optional<std::string> itemId = idOf(*item);
       if (!itemId) continue;
       const size_t hash = std::hash<std::string_view>{}(*itemId);
-      if (IdEntry* known = find(*itemId, hash)) {
+      if (IdEntry* known = findIndexed(*itemId, hash)) {
         ++known->count;
         continue;
       }
-      if ((_ids.size() + 1) * 4 > _slots.size() * 3) grow();
+      if ((_ids.size() + 1) * 4 > _slots.size() * 3) growSlots();
       _ids.push_back({std::move(*itemId), hash, IdEntry{_indexed, 1}});
-      place(_ids.size() - 1, hash);
+      placeSlot(_ids.size() - 1, hash);
     }
-    return find(id, std::hash<std::string_view>{}(id));
+    return findIndexed(id, std::hash<std::string_view>{}(id));
   }
   // Open addressing over _ids: a slot holds the id's position + 1 in its low half and the top of
   // its hash in the high half, so a probe reads a text only when the hashes agree. The slots and
   // ids are two flat arrays, so a look-up in a list of thousands touches two places.
   static uint64_t slotOf(size_t position, size_t hash) { return (uint64_t(hash) & ~0xffffffffull) | (position + 1); }
-  IdEntry* find(std::string_view id, size_t hash) const {
+  IdEntry* findIndexed(std::string_view id, size_t hash) const {
     if (_slots.empty()) return nullptr;
     const size_t mask = _slots.size() - 1;
     const uint64_t top = uint64_t(hash) & ~0xffffffffull;
@@ -225,15 +225,15 @@ private:
       if (known.id == id) return &known.entry;
     }
   }
-  void place(size_t position, size_t hash) const {
+  void placeSlot(size_t position, size_t hash) const {
     const size_t mask = _slots.size() - 1;
     size_t at = hash & mask;
     while (_slots[at] != 0) at = (at + 1) & mask;
     _slots[at] = slotOf(position, hash);
   }
-  void grow() const {
+  void growSlots() const {
     _slots.assign(std::max<size_t>(16, _slots.size() * 2), 0);
-    for (size_t i = 0; i < _ids.size(); ++i) place(i, _ids[i].hash);
+    for (size_t i = 0; i < _ids.size(); ++i) placeSlot(i, _ids[i].hash);
   }
   // A checked cast: an item of another class answers null instead of failing.
   template <class T>
